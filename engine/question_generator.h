@@ -1,0 +1,26 @@
+#pragma once
+// The process-wide random source and the drawing of questions.
+
+#include <cstdint>
+
+namespace quillsum {
+
+struct TTestState;
+
+// Reference MT19937 seeding from one 32-bit value.
+void SeedRandom(std::uint32_t seed);
+
+// Uniform in 0..n-1 from one output (the high 32 bits of u * n). n >= 1.
+std::int32_t RandomInt(std::int32_t n);
+
+// Uniform in 0..n-1 from two outputs (low word first, 63 bits) modulo n. n >= 1.
+std::int64_t RandomInt64(std::int64_t n);
+
+// Milliseconds since the system started, as 32 bits (wraps after about 49 days).
+std::uint32_t TickCount();
+
+// Draws factors until neither factor nor the product ends in 0, the product fits 8 columns
+// and its text is positional; writes Multiplicand, Multiplier and Product only.
+void MakeQuestion(TTestState& state);
+
+}  // namespace quillsum

@@ -1,0 +1,60 @@
+#include "test_state.h"
+
+#include <cmath>
+
+#include "number_text.h"
+
+namespace quillsum {
+
+void TTestState::SetDefaults() {
+    QuestionsOption = 10;
+    MultiplicandMax = 9999;
+    MultiplierMax = 99;
+    DecimalNumbers = false;
+}
+
+void TTestState::StartTest() {
+    TestQuestions = QuestionsOption;
+    QuestionNumber = 0;
+    CorrectAnswers = 0;
+}
+
+void TTestState::SetMultiplicandMax(std::int32_t value) { MultiplicandMax = value; }
+
+void TTestState::SetMultiplierMax(std::int32_t value) { MultiplierMax = value; }
+
+void TTestState::SetDecimalNumbers(bool on) { DecimalNumbers = on; }
+
+void TTestState::SetQuestionsOption(std::int32_t count) { QuestionsOption = count < 5 ? 5 : count; }
+
+void TTestState::CountQuestion() { ++QuestionNumber; }
+
+bool TTestState::JudgeAnswer(std::string_view answer) {
+    const bool correct = answer == NumberToText(Product);
+    if (correct) {
+        ++CorrectAnswers;
+    }
+    return correct;
+}
+
+TScore TTestState::GetScore() const {
+    TScore score;
+    score.QuestionCount = QuestionNumber;
+    score.CorrectCount = CorrectAnswers;
+    score.FalseCount = QuestionNumber - CorrectAnswers;
+    // Divide first, then scale: 23 of 40 is 57.49999999999999 and must give 57.
+    const double share = static_cast<double>(CorrectAnswers) / static_cast<double>(QuestionNumber);
+    score.SuccessPercent = static_cast<std::int32_t>(std::nearbyint(share * 100.0));
+    if (score.SuccessPercent >= 60) {
+        score.Band = TSuccessBand::sbHigh;
+    } else if (score.SuccessPercent >= 50) {
+        score.Band = TSuccessBand::sbMiddle;
+    } else {
+        score.Band = TSuccessBand::sbLow;
+    }
+    return score;
+}
+
+bool TTestState::IsTestOver() const { return QuestionNumber == TestQuestions; }
+
+}  // namespace quillsum

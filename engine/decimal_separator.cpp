@@ -41,22 +41,23 @@ char ReduceDecimalSeparator(std::string_view radix) {
         const auto c = static_cast<unsigned char>(radix[0]);
         return c < 0x80 ? static_cast<char>(c) : '.';
     }
-    while (!radix.empty()) {
-        const std::string_view ch = FirstCharacter(radix);
-        const long cp = Decode(ch);
-        if (IsTypographicSpace(cp)) {
-            radix.remove_prefix(ch.size());
-            continue;
-        }
-        if (cp >= 0 && cp < 0x80) {
-            return static_cast<char>(cp);
-        }
-        if (cp == 0x066B) {
-            return ',';
-        }
-        return '.';  // U+00B7 and everything unusable alike
+    // Typographic spaces in front are passed over; what is left must be one character.
+    std::string_view ch = FirstCharacter(radix);
+    while (!ch.empty() && IsTypographicSpace(Decode(ch))) {
+        radix.remove_prefix(ch.size());
+        ch = FirstCharacter(radix);
     }
-    return '.';
+    if (ch.empty() || ch.size() != radix.size()) {
+        return '.';
+    }
+    const long cp = Decode(ch);
+    if (cp >= 0 && cp < 0x80) {
+        return static_cast<char>(cp);
+    }
+    if (cp == 0x066B) {
+        return ',';
+    }
+    return '.';  // U+00B7 and everything unusable alike
 }
 
 std::optional<std::string> ReadUserRadix() {

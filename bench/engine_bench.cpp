@@ -1,0 +1,85 @@
+// The engine's hot paths: number text of products and the drawing of questions.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "number_text.h"
+#include "question_generator.h"
+#include "test_state.h"
+
+namespace {
+
+// Products of two decimal factors drawn as the program draws them: up to 9999, 1 to 3 decimals.
+const std::vector<double>& Products() {
+    static const std::vector<double> products = [] {
+        constexpr double kPowers[] = {10.0, 100.0, 1000.0};
+        std::mt19937 draw(12345u);
+        std::uniform_int_distribution<int> whole(1, 9999);
+        std::uniform_int_distribution<int> decimals(0, 2);
+        std::vector<double> out(4096);
+        for (double& p : out) {
+            const double a = whole(draw) / kPowers[decimals(draw)];
+            const double b = whole(draw) / kPowers[decimals(draw)];
+            p = a * b;
+        }
+        return out;
+    }();
+    return products;
+}
+
+void BM_NumberToText_Product(benchmark::State& state) {
+    const auto& products = Products();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(quillsum::NumberToText(products[i], '.'));
+        i = (i + 1) % products.size();
+    }
+}
+BENCHMARK(BM_NumberToText_Product);
+
+// The bound NumberToText is measured against: plain 15-digit general formatting.
+void BM_ToChars_Baseline(benchmark::State& state) {
+    const auto& products = Products();
+    std::array<char, 32> buf;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), products[i],
+                                       std::chars_format::general, 15);
+        benchmark::DoNotOptimize(res.ptr);
+        benchmark::ClobberMemory();
+        i = (i + 1) % products.size();
+    }
+}
+BENCHMARK(BM_ToChars_Baseline);
+
+void RunMakeQuestion(benchmark::State& state, quillsum::TTestState options) {
+    quillsum::SeedRandom(2021u);
+    for (auto _ : state) {
+        quillsum::MakeQuestion(options);
+        benchmark::DoNotOptimize(options.Product);
+    }
+}
+
+void BM_MakeQuestion_Default(benchmark::State& state) {
+    quillsum::TTestState options;
+    options.SetDefaults();
+    RunMakeQuestion(state, options);
+}
+BENCHMARK(BM_MakeQuestion_Default);
+
+void BM_MakeQuestion_Hardest(benchmark::State& state) {
+    quillsum::TTestState options;
+    options.SetDefaults();
+    options.SetMultiplicandMax(9999);
+    options.SetMultiplierMax(9999);
+    options.SetDecimalNumbers(true);
+    RunMakeQuestion(state, options);
+}
+BENCHMARK(BM_MakeQuestion_Hardest);
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "quillsum_help.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+
+namespace quillsum {
+
+QString HelpText() {
+    const QStringList lines = {
+        QStringLiteral(
+            "Quillsum is a maths exercise generator for primary school pupils that deals with "
+            "column multiplication. The calculations are done just as with a pencil and a sheet "
+            "of paper: choose \"Example\" in the \"Test\" menu to see how the table should look. "
+            "You may use the cream-coloured fields to note the carries of the partial "
+            "multiplications and of the final addition; the \"Clear\" button empties all carry "
+            "fields."),
+        QString(),
+        QStringLiteral(
+            "To do a test, choose the options in the \"Options\" menu, choose \"New\" in the "
+            "\"Test\" menu, push the \"Question\" button, do the exercise and push \"Answer\". "
+            "The evaluation counters are then updated, with the success given as a percentage. "
+            "Note that the current version 1.0 checks only the final result and does not "
+            "consider what was entered in the partial multiplication fields."),
+        QString(),
+        QStringLiteral("\"Options\" menu."),
+        QStringLiteral("==============="),
+        QString(),
+        QStringLiteral("Number of questions."),
+        QStringLiteral("--------------------"),
+        QStringLiteral("The number of exercise questions of the test, at least 5. Choose \"New\" "
+                       "in the \"Test\" menu for the new number to take effect."),
+        QString(),
+        QStringLiteral("Multiplicand maximum:"),
+        QStringLiteral("---------------------"),
+        QStringLiteral("The maximum value of the first operand: 99, 999 or 9999. This value is "
+                       "used only with integers."),
+        QString(),
+        QStringLiteral("Multiplier maximum:"),
+        QStringLiteral("-------------------"),
+        QStringLiteral("The maximum value of the second operand: 99, 999 or 9999. This value is "
+                       "used only with integers."),
+        QString(),
+        QStringLiteral("Decimal numbers."),
+        QStringLiteral("----------------"),
+        QStringLiteral(
+            "With this option unchecked all operands are integers; with it checked the operands "
+            "may have a decimal part of 1 to 3 digits. In that case the multiplicand and "
+            "multiplier maximum settings are not considered."),
+    };
+    return lines.join(u'\n');
+}
+
+TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("fHelp"));
+    setWindowTitle(QStringLiteral("Slatewise Help"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Only the main window's closing ends the program, even while this one is shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    QFont windowFont = font();
+    windowFont.setPixelSize(17);
+    setFont(windowFont);
+
+    btClose = new QPushButton(QStringLiteral("Close"), this);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->setAccessibleName(QStringLiteral("Close"));
+    btClose->setGeometry(792, 464, 94, 31);
+    btClose->setAutoDefault(true);
+    btClose->setFocusPolicy(Qt::StrongFocus);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Help text"));
+    Memo1->setGeometry(10, 10, 876, 438);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+    Memo1->setTabChangesFocus(true);
+    QFont memoFont(QStringLiteral("Consolas"));
+    memoFont.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
+                          QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
+    memoFont.setStyleHint(QFont::Monospace);
+    memoFont.setFixedPitch(true);
+    memoFont.setPixelSize(17);
+    Memo1->setFont(memoFont);
+    Memo1->setPlainText(HelpText());
+
+    setTabOrder(btClose, Memo1);
+    // Client area of the designed size; the frame is placed where it was designed.
+    resize(894, 499);
+    move(426, 264);
+
+    connect(btClose, &QPushButton::clicked, this, &TfHelp::btCloseClick);
+}
+
+void TfHelp::btCloseClick() {
+    close();
+}
+
+}  // namespace quillsum

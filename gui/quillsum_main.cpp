@@ -1,0 +1,541 @@
+#include "quillsum_main.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImage>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <stdexcept>
+
+#include "edit_box.h"
+#include "edit_cell.h"
+#include "handler_guard.h"
+#include "locale_watcher.h"
+#include "number_text.h"
+#include "question_generator.h"
+#include "quillsum_help.h"
+
+namespace quillsum {
+namespace {
+
+QString Text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+constexpr int kColumnLeft = 16;
+constexpr int kColumnStep = 35;
+constexpr int kBoxWidth = 24;
+constexpr int kBoxHeight = 31;
+constexpr int kCarryHeight = 23;
+constexpr int kTableTops[TWorksheet::kRows + 1] = {0, 152, 192, 256, 296, 336, 376};
+constexpr int kCarryTop = 416;
+constexpr int kResultTop = 466;
+constexpr int kClientWidth = 538;
+constexpr int kClientHeight = 505;
+
+QColor BandColour(TSuccessBand band) {
+    switch (band) {
+        case TSuccessBand::sbHigh:
+            return QColor(0, 255, 0);
+        case TSuccessBand::sbMiddle:
+            return QColor(255, 255, 0);
+        case TSuccessBand::sbLow:
+            return QColor(255, 0, 0);
+        case TSuccessBand::sbNone:
+            break;
+    }
+    return QColor();
+}
+
+QFont SizedFont(const QFont& base, int pixels, bool bold = false, bool underline = false) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+QString ColumnName(int column) {
+    return QStringLiteral("column %1").arg(column);
+}
+
+QString TableBoxName(int row, int column) {
+    if (row == 1) {
+        return QStringLiteral("Multiplicand, ") + ColumnName(column);
+    }
+    if (row == 2) {
+        return QStringLiteral("Multiplier, ") + ColumnName(column);
+    }
+    return QStringLiteral("Partial product %1, ").arg(row - 2) + ColumnName(column);
+}
+
+}  // namespace
+
+TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("fQuillsum"));
+    setWindowTitle(QStringLiteral("Arithmetic trainer"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(SizedFont(font(), 17));
+    BuildMenu();
+    BuildControls();
+    BuildTabOrder();
+    new TLocaleWatcher(this);
+    resize(kClientWidth, kClientHeight + mMenu->sizeHint().height());
+    move(362, 54);
+    RunGuarded(this, [this] { FormCreate(); });
+}
+
+TfQuillsum::~TfQuillsum() = default;
+
+void TfQuillsum::ConnectHandler(QAction* action, void (TfQuillsum::*handler)()) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); });
+}
+
+void TfQuillsum::BuildMenu() {
+    mMenu = menuBar();
+    mMenu->setObjectName(QStringLiteral("mMenu"));
+    // Our own menu bar in the window, so it is the same on every desktop.
+    mMenu->setNativeMenuBar(false);
+
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption,
+                             void (TfQuillsum::*handler)(), bool checkable = false,
+                             bool checked = false) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(checkable);
+        action->setChecked(checked);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setIconVisibleInMenu(false);
+        ConnectHandler(action, handler);
+        return action;
+    };
+    const auto submenu = [](QWidget* owner, const char* name, const QString& title) {
+        auto* menu = new QMenu(title, owner);
+        menu->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+
+    mTest = submenu(this, "mTest", QStringLiteral("Test"));
+    mMenu->addMenu(mTest);
+    mTestNew = item(mTest, "mTestNew", QStringLiteral("New"), &TfQuillsum::mTestNewClick);
+    mTestExample =
+        item(mTest, "mTestExample", QStringLiteral("Example"), &TfQuillsum::mTestExampleClick);
+    mTestExit = item(mTest, "mTestExit", QStringLiteral("Exit"), &TfQuillsum::mTestExitClick);
+
+    mOptions = submenu(this, "mOptions", QStringLiteral("Options"));
+    mMenu->addMenu(mOptions);
+    mOptionsQuestions =
+        item(mOptions, "mOptionsQuestions", QStringLiteral("Number of questions ..."),
+             &TfQuillsum::mOptionsQuestionsClick);
+
+    mOptionsMultiplicand =
+        submenu(mOptions, "mOptionsMultiplicand", QStringLiteral("Multiplicand maximum"));
+    mOptions->addMenu(mOptionsMultiplicand);
+    mOptionsMultiplicand99 =
+        item(mOptionsMultiplicand, "mOptionsMultiplicand99", QStringLiteral("    99"),
+             &TfQuillsum::mOptionsMultiplicand99Click, true, false);
+    mOptionsMultiplicand999 =
+        item(mOptionsMultiplicand, "mOptionsMultiplicand999", QStringLiteral("  999"),
+             &TfQuillsum::mOptionsMultiplicand999Click, true, false);
+    mOptionsMultiplicand9999 =
+        item(mOptionsMultiplicand, "mOptionsMultiplicand9999", QStringLiteral("9999"),
+             &TfQuillsum::mOptionsMultiplicand9999Click, true, true);
+
+    mOptionsMultiplier =
+        submenu(mOptions, "mOptionsMultiplier", QStringLiteral("Multiplier maximum"));
+    mOptions->addMenu(mOptionsMultiplier);
+    mOptionsMultiplier99 =
+        item(mOptionsMultiplier, "mOptionsMultiplier99", QStringLiteral("    99"),
+             &TfQuillsum::mOptionsMultiplier99Click, true, true);
+    mOptionsMultiplier999 =
+        item(mOptionsMultiplier, "mOptionsMultiplier999", QStringLiteral("  999"),
+             &TfQuillsum::mOptionsMultiplier999Click, true, false);
+    mOptionsMultiplier9999 =
+        item(mOptionsMultiplier, "mOptionsMultiplier9999", QStringLiteral("9999"),
+             &TfQuillsum::mOptionsMultiplier9999Click, true, false);
+
+    mOptionsDecimal = item(mOptions, "mOptionsDecimal", QStringLiteral("Decimal numbers"),
+                           &TfQuillsum::mOptionsDecimalClick, true, false);
+
+    mHelp = submenu(this, "mHelp", QStringLiteral("Help"));
+    mMenu->addMenu(mHelp);
+    mHelpHelp = item(mHelp, "mHelpHelp", QStringLiteral("Help"), &TfQuillsum::mHelpHelpClick);
+    mHelpAbout = item(mHelp, "mHelpAbout", QStringLiteral("About"), &TfQuillsum::mHelpAboutClick);
+}
+
+void TfQuillsum::BuildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    const QFont windowFont = font();
+
+    const auto rule = [client](const char* name, int top, int height) {
+        auto* shape = new QFrame(client);
+        shape->setObjectName(QString::fromLatin1(name));
+        shape->setFrameShape(QFrame::NoFrame);
+        shape->setAutoFillBackground(true);
+        QPalette palette = shape->palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        shape->setPalette(palette);
+        shape->setGeometry(16, top, 280, height);
+        return shape;
+    };
+    const auto label = [this, client](const char* name, const QString& caption, int left, int top) {
+        auto* text = new QLabel(client);
+        text->setObjectName(QString::fromLatin1(name));
+        text->move(left, top);
+        SetLabelCaption(text, caption);
+        return text;
+    };
+    const auto box = [client](const char* name, const QString& accessible, int left, int top,
+                              int width, Qt::Alignment alignment) -> QLineEdit* {
+        auto* edit = new TEditBox(client);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setAccessibleName(accessible);
+        edit->setGeometry(left, top, width, kBoxHeight);
+        edit->setAlignment(alignment | Qt::AlignVCenter);
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        return edit;
+    };
+
+    shLine1 = rule("shLine1", 238, 2);
+
+    StaticText1 = new QLabel(QStringLiteral("Arithmetic: Column multiplication."), client);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(66, 10, 407, 33);
+    StaticText1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    StaticText1->setFont(SizedFont(windowFont, 20, true));
+
+    laQuestion = label("laQuestion", QStringLiteral("Question"), 16, 64);
+
+    edQuestion = box("edQuestion", QStringLiteral("Question line"), 16, 96, 512, Qt::AlignLeft);
+
+    const auto cell = [client, &windowFont](const QString& name, const QString& accessible,
+                                            int column, int top, bool carry) {
+        auto* edit = new TEditBox(client, true);
+        edit->setObjectName(name);
+        edit->setAccessibleName(accessible);
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setGeometry(kColumnLeft + kColumnStep * (column - 1), top, kBoxWidth,
+                          carry ? kCarryHeight : kBoxHeight);
+        if (carry) {
+            edit->setFont(SizedFont(windowFont, 12));
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, QColor(255, 251, 240));
+            edit->setPalette(palette);
+        }
+        return edit;
+    };
+
+    for (int r = 1; r <= TWorksheet::kRows; ++r) {
+        for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+            QLineEdit* edit = cell(QStringLiteral("ed%1%2").arg(r).arg(c), TableBoxName(r, c), c,
+                                   kTableTops[r], false);
+            const bool factorRow = r <= 2;
+            edit->setReadOnly(factorRow);
+            edit->setFocusPolicy(factorRow ? Qt::ClickFocus : Qt::StrongFocus);
+            edTable[r][c] = edit;
+        }
+    }
+
+    edOperator = box("edOperator", QStringLiteral("Operator"), 305, 152, 24, Qt::AlignHCenter);
+    edOperator->setText(QStringLiteral("x"));
+    edOperator->setFont(SizedFont(windowFont, 17, true));
+
+    for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+        edResult[c] = cell(QStringLiteral("edR%1").arg(c),
+                           QStringLiteral("Result, ") + ColumnName(c), c, kResultTop, false);
+        edResult[c]->setFocusPolicy(Qt::StrongFocus);
+    }
+    for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+        edCarry[c] = cell(QStringLiteral("edC%1").arg(c), QStringLiteral("Carry, ") + ColumnName(c),
+                          c, kCarryTop, true);
+        // Carries are noted with the mouse only; Tab keeps to the digit rows.
+        edCarry[c]->setFocusPolicy(Qt::ClickFocus);
+    }
+
+    shLine = rule("shLine", 451, 3);
+
+    Label1 = label("Label1", QStringLiteral("Evaluation"), 384, 152);
+    Label1->setFont(SizedFont(windowFont, 17, true, true));
+    SetLabelCaption(Label1, Label1->text());
+    Label2 = label("Label2", QStringLiteral("Questions"), 384, 190);
+    edQuestions = box("edQuestions", QStringLiteral("Questions"), 472, 186, 56, Qt::AlignRight);
+    Label3 = label("Label3", QStringLiteral("Correct"), 384, 229);
+    edCorrect = box("edCorrect", QStringLiteral("Correct"), 472, 225, 56, Qt::AlignRight);
+    Label4 = label("Label4", QStringLiteral("False"), 384, 269);
+    edFalse = box("edFalse", QStringLiteral("False"), 472, 265, 56, Qt::AlignRight);
+    Label5 = label("Label5", QStringLiteral("Success"), 384, 309);
+    edSuccess = box("edSuccess", QStringLiteral("Success"), 472, 305, 56, Qt::AlignRight);
+
+    imSuccess = new QLabel(client);
+    imSuccess->setObjectName(QStringLiteral("imSuccess"));
+    imSuccess->setAccessibleName(QStringLiteral("Verdict"));
+    imSuccess->setGeometry(384, 466, 31, 31);
+    imSuccess->setAlignment(Qt::AlignCenter);
+    imSuccess->setScaledContents(false);
+
+    btQuestion = new QPushButton(QStringLiteral("Question"), client);
+    btQuestion->setObjectName(QStringLiteral("btQuestion"));
+    btQuestion->setAccessibleName(QStringLiteral("Question"));
+    btQuestion->setGeometry(434, 466, 94, 31);
+    btQuestion->setFocusPolicy(Qt::StrongFocus);
+    // Enter as well as Space presses the focused button, as on the pupil's usual desktop.
+    btQuestion->setAutoDefault(true);
+    connect(btQuestion, &QPushButton::clicked, this,
+            [this] { RunGuarded(this, [this] { btQuestionClick(); }); });
+
+    btClear = new QPushButton(QStringLiteral("Clear"), client);
+    btClear->setObjectName(QStringLiteral("btClear"));
+    btClear->setAccessibleName(QStringLiteral("Clear carries"));
+    btClear->setGeometry(305, 416, 60, 23);
+    btClear->setFocusPolicy(Qt::ClickFocus);
+    btClear->setAutoDefault(true);
+    connect(btClear, &QPushButton::clicked, this,
+            [this] { RunGuarded(this, [this] { btClearClick(); }); });
+}
+
+void TfQuillsum::BuildTabOrder() {
+    std::vector<QWidget*> order{btQuestion};
+    for (int r = 3; r <= TWorksheet::kRows; ++r) {
+        for (int c = TWorksheet::kColumns; c >= 1; --c) {
+            order.push_back(edTable[r][c]);
+        }
+    }
+    for (int c = TWorksheet::kColumns; c >= 1; --c) {
+        order.push_back(edResult[c]);
+    }
+    for (int r = 1; r <= 2; ++r) {
+        for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+            order.push_back(edTable[r][c]);
+        }
+    }
+    order.push_back(StaticText1);
+    order.push_back(edOperator);
+    for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+        order.push_back(edCarry[c]);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(edQuestion), static_cast<QWidget*>(edQuestions),
+                       static_cast<QWidget*>(edCorrect), static_cast<QWidget*>(edFalse),
+                       static_cast<QWidget*>(edSuccess), static_cast<QWidget*>(btClear)}) {
+        order.push_back(w);
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void TfQuillsum::SetLabelCaption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    label->adjustSize();
+}
+
+void TfQuillsum::SetSuccessColour(const QColor& colour) {
+    QPalette palette = edSuccess->palette();
+    palette.setColor(QPalette::Base, colour);
+    edSuccess->setPalette(palette);
+}
+
+void TfQuillsum::ResetSuccessColour() {
+    edSuccess->setPalette(QPalette());
+}
+
+void TfQuillsum::LoadVerdictPicture(const QString& fileName) {
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error(
+            QStringLiteral("Unable to open file \"%1\"").arg(fileName).toStdString());
+    }
+    QImageReader reader(&file, QFileInfo(fileName).suffix().toLatin1());
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        throw std::runtime_error(reader.errorString().toStdString());
+    }
+    imSuccess->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TfQuillsum::FormCreate() {
+    for (int r = 1; r <= TWorksheet::kRows; ++r) {
+        for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+            cells_.push_back(std::make_unique<TEditCell>(*edTable[r][c]));
+            worksheet_.BindTable(r, c, *cells_.back());
+        }
+    }
+    for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+        cells_.push_back(std::make_unique<TEditCell>(*edResult[c]));
+        worksheet_.BindResult(c, *cells_.back());
+        cells_.push_back(std::make_unique<TEditCell>(*edCarry[c]));
+        worksheet_.BindCarry(c, *cells_.back());
+    }
+    state_.SetDefaults();
+    SeedRandom(TickCount());
+    mTestNew->trigger();
+}
+
+void TfQuillsum::ClearTable() {
+    worksheet_.ClearAll();
+    btQuestion->setEnabled(true);
+    btQuestion->setText(QStringLiteral("Question"));
+}
+
+void TfQuillsum::btQuestionClick() {
+    if (btQuestion->text() == QStringLiteral("Question")) {
+        state_.CountQuestion();
+        SetLabelCaption(laQuestion,
+                        QStringLiteral("Question ") + Text(IntegerToText(state_.QuestionNumber)) +
+                            QStringLiteral(" / ") + Text(IntegerToText(state_.TestQuestions)));
+        MakeQuestion(state_);
+        ClearTable();
+        const std::string multiplicand = NumberToText(state_.Multiplicand);
+        const std::string multiplier = NumberToText(state_.Multiplier);
+        edQuestion->setText(Text(multiplicand + " x " + multiplier + " = ? "));
+        worksheet_.PlaceRightAligned(1, multiplicand);
+        worksheet_.PlaceRightAligned(2, multiplier);
+        imSuccess->clear();
+        edTable[3][8]->setFocus(Qt::OtherFocusReason);
+        btQuestion->setText(QStringLiteral("Answer"));
+        return;
+    }
+
+    const bool correct = state_.JudgeAnswer(worksheet_.ReadAnswer());
+    const QString picture = correct ? QStringLiteral("correct.png") : QStringLiteral("false.png");
+    // A picture that cannot be shown is reported, but the answer is scored all the same: going
+    // on keeps the button from judging (and counting) the same answer a second time.
+    RunGuarded(this, [this, &picture] { LoadVerdictPicture(picture); });
+    const TScore score = state_.GetScore();
+    edQuestions->setText(Text(IntegerToText(score.QuestionCount)));
+    edCorrect->setText(Text(IntegerToText(score.CorrectCount)));
+    edFalse->setText(Text(IntegerToText(score.FalseCount)));
+    edSuccess->setText(Text(IntegerToText(score.SuccessPercent)) + u'%');
+    SetSuccessColour(BandColour(score.Band));
+    if (state_.IsTestOver()) {
+        QMessageBox message(QMessageBox::Information, QStringLiteral("Algebra test"),
+                            QStringLiteral("All questions have been done. End of test."),
+                            QMessageBox::Ok, this);
+        message.setTextFormat(Qt::PlainText);
+        message.exec();
+        btQuestion->setEnabled(false);
+    } else {
+        btQuestion->setText(QStringLiteral("Question"));
+        btQuestion->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TfQuillsum::btClearClick() {
+    worksheet_.ClearCarries();
+}
+
+void TfQuillsum::mTestNewClick() {
+    SetLabelCaption(laQuestion, QStringLiteral("Question"));
+    edQuestion->clear();
+    ClearTable();
+    edQuestions->clear();
+    edCorrect->clear();
+    edFalse->clear();
+    edSuccess->clear();
+    ResetSuccessColour();
+    imSuccess->clear();
+    state_.StartTest();
+}
+
+void TfQuillsum::mTestExampleClick() {
+    ClearTable();
+    edQuestion->setText(Text(worksheet_.FillExample()));
+}
+
+void TfQuillsum::mTestExitClick() {
+    close();
+}
+
+void TfQuillsum::mOptionsQuestionsClick() {
+    const QString initial = Text(IntegerToText(state_.TestQuestions));
+    bool accepted = false;
+    QString answer = QInputDialog::getText(this, QStringLiteral("Arithmetic test"),
+                                           QStringLiteral("Number of questions"), QLineEdit::Normal,
+                                           initial, &accepted);
+    if (!accepted) {
+        answer = initial;
+    }
+    if (answer.isEmpty()) {
+        return;
+    }
+    state_.SetQuestionsOption(TextToInteger(answer.toStdString()));
+}
+
+void TfQuillsum::SetMultiplicandMax(QAction* chosen, int value) {
+    for (QAction* a : {mOptionsMultiplicand99, mOptionsMultiplicand999, mOptionsMultiplicand9999}) {
+        a->setChecked(a == chosen);
+    }
+    state_.SetMultiplicandMax(value);
+}
+
+void TfQuillsum::SetMultiplierMax(QAction* chosen, int value) {
+    for (QAction* a : {mOptionsMultiplier99, mOptionsMultiplier999, mOptionsMultiplier9999}) {
+        a->setChecked(a == chosen);
+    }
+    state_.SetMultiplierMax(value);
+}
+
+void TfQuillsum::mOptionsMultiplicand99Click() {
+    SetMultiplicandMax(mOptionsMultiplicand99, 99);
+}
+void TfQuillsum::mOptionsMultiplicand999Click() {
+    SetMultiplicandMax(mOptionsMultiplicand999, 999);
+}
+void TfQuillsum::mOptionsMultiplicand9999Click() {
+    SetMultiplicandMax(mOptionsMultiplicand9999, 9999);
+}
+void TfQuillsum::mOptionsMultiplier99Click() {
+    SetMultiplierMax(mOptionsMultiplier99, 99);
+}
+void TfQuillsum::mOptionsMultiplier999Click() {
+    SetMultiplierMax(mOptionsMultiplier999, 999);
+}
+void TfQuillsum::mOptionsMultiplier9999Click() {
+    SetMultiplierMax(mOptionsMultiplier9999, 9999);
+}
+
+void TfQuillsum::mOptionsDecimalClick() {
+    // The toolkit may already have flipped the mark on its own; turn over what the test uses.
+    const bool on = !state_.DecimalNumbers;
+    mOptionsDecimal->setChecked(on);
+    state_.SetDecimalNumbers(on);
+}
+
+void TfQuillsum::mHelpHelpClick() {
+    if (fHelp_ == nullptr) {
+        throw std::runtime_error("The help window is not available");
+    }
+    if (fHelp_->isVisible()) {
+        fHelp_->close();
+    } else {
+        fHelp_->show();
+        fHelp_->raise();
+        fHelp_->activateWindow();
+    }
+}
+
+void TfQuillsum::mHelpAboutClick() {
+    QMessageBox about(QMessageBox::Information, QStringLiteral("About \"Quillsum\""),
+                      QStringLiteral("Arithmetic: Column multiplication.\r\n"
+                                     "Primary school maths exercise generator.\r\n\r\n"
+                                     "Version 1.0, December 2020 - January 2021"),
+                      QMessageBox::Ok, this);
+    about.setTextFormat(Qt::PlainText);
+    about.exec();
+}
+
+}  // namespace quillsum

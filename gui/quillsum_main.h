@@ -1,0 +1,123 @@
+#pragma once
+// The main window: the worksheet of 64 boxes, the question line, the evaluation area, the
+// Question/Answer button and the menu. Its handlers call the engine for every rule.
+
+#include <QColor>
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "test_state.h"
+#include "worksheet.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace quillsum {
+
+class TEditCell;
+class TfHelp;
+
+class TfQuillsum final : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds every control, then runs FormCreate (which starts the first test).
+    explicit TfQuillsum(QWidget* parent = nullptr);
+    ~TfQuillsum() override;
+
+    // The help window that Help > Help shows and hides; it must outlive this window.
+    void SetHelpWindow(TfHelp* help) { fHelp_ = help; }
+    // The exercise state, for reading only.
+    const TTestState& State() const { return state_; }
+
+    // Handlers; each runs inside the failure guard when an event calls it.
+    void FormCreate();
+    void btQuestionClick();
+    void btClearClick();
+    void mTestNewClick();
+    void mTestExampleClick();
+    void mTestExitClick();
+    void mOptionsQuestionsClick();
+    void mOptionsMultiplicand99Click();
+    void mOptionsMultiplicand999Click();
+    void mOptionsMultiplicand9999Click();
+    void mOptionsMultiplier99Click();
+    void mOptionsMultiplier999Click();
+    void mOptionsMultiplier9999Click();
+    void mOptionsDecimalClick();
+    void mHelpHelpClick();
+    void mHelpAboutClick();
+    // Empties all 64 cells and gives the button back its caption "Question", enabled.
+    void ClearTable();
+
+    QMenuBar* mMenu = nullptr;
+    QMenu* mTest = nullptr;
+    QAction* mTestNew = nullptr;
+    QAction* mTestExample = nullptr;
+    QAction* mTestExit = nullptr;
+    QMenu* mOptions = nullptr;
+    QAction* mOptionsQuestions = nullptr;
+    QAction* mOptionsDecimal = nullptr;
+    QMenu* mOptionsMultiplier = nullptr;
+    QAction* mOptionsMultiplier99 = nullptr;
+    QAction* mOptionsMultiplier999 = nullptr;
+    QAction* mOptionsMultiplier9999 = nullptr;
+    QMenu* mOptionsMultiplicand = nullptr;
+    QAction* mOptionsMultiplicand99 = nullptr;
+    QAction* mOptionsMultiplicand999 = nullptr;
+    QAction* mOptionsMultiplicand9999 = nullptr;
+    QMenu* mHelp = nullptr;
+    QAction* mHelpHelp = nullptr;
+    QAction* mHelpAbout = nullptr;
+    QFrame* shLine1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLabel* laQuestion = nullptr;
+    QLineEdit* edQuestion = nullptr;
+    QLineEdit* edOperator = nullptr;
+    QFrame* shLine = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* edQuestions = nullptr;
+    QLineEdit* edCorrect = nullptr;
+    QLineEdit* edFalse = nullptr;
+    QLineEdit* edSuccess = nullptr;
+    QLabel* imSuccess = nullptr;
+    QPushButton* btQuestion = nullptr;
+    QPushButton* btClear = nullptr;
+
+    // Worksheet boxes, indices from 1 (index 0 unused): edTable[r][c], edResult[c], edCarry[c].
+    std::array<std::array<QLineEdit*, TWorksheet::kColumns + 1>, TWorksheet::kRows + 1> edTable{};
+    std::array<QLineEdit*, TWorksheet::kColumns + 1> edResult{};
+    std::array<QLineEdit*, TWorksheet::kColumns + 1> edCarry{};
+
+private:
+    void BuildControls();
+    // The whole menu bar with its handlers, in one place.
+    void BuildMenu();
+    void BuildTabOrder();
+    // Connects an action to a handler run inside the failure guard.
+    void ConnectHandler(QAction* action, void (TfQuillsum::*handler)());
+    void SetLabelCaption(QLabel* label, const QString& caption);
+    void SetSuccessColour(const QColor& colour);
+    void ResetSuccessColour();
+    void SetMultiplicandMax(QAction* chosen, int value);
+    void SetMultiplierMax(QAction* chosen, int value);
+    // Shows the named picture file in imSuccess; throws when it cannot be read.
+    void LoadVerdictPicture(const QString& fileName);
+
+    TTestState state_;
+    std::vector<std::unique_ptr<TEditCell>> cells_;
+    TWorksheet worksheet_;
+    TfHelp* fHelp_ = nullptr;
+};
+
+}  // namespace quillsum

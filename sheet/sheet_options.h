@@ -1,0 +1,35 @@
+#pragma once
+// The sheet tool's command line: what it asks for, read and checked in one pass.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillsum {
+
+struct TSheetOptions {
+    std::int32_t Questions = 10;          // 1..1000
+    std::int32_t MultiplicandMax = 9999;  // 99, 999 or 9999
+    std::int32_t MultiplierMax = 99;      // 99, 999 or 9999
+    bool Decimals = false;
+    std::optional<std::uint32_t> Seed;  // none: the caller seeds from the tick count
+    std::optional<char> Separator;      // none: the user's decimal separator
+    std::string Output;                 // never empty once parsed
+};
+
+enum class TSheetCommand { Run, Help, Fail };
+
+struct TSheetArguments {
+    TSheetCommand Command = TSheetCommand::Fail;
+    TSheetOptions Options;  // meaningful for Run
+    std::string Error;      // one line without the program name, for Fail
+};
+
+// args without the program name. "--help" anywhere wins; values go as "--opt V" or "--opt=V".
+TSheetArguments ParseSheetArguments(const std::vector<std::string>& args);
+
+// The usage text printed by --help, ending in a newline.
+std::string SheetUsage();
+
+}  // namespace quillsum

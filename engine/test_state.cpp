@@ -19,15 +19,25 @@ void TTestState::StartTest() {
     CorrectAnswers = 0;
 }
 
-void TTestState::SetMultiplicandMax(std::int32_t value) { MultiplicandMax = value; }
+void TTestState::SetMultiplicandMax(std::int32_t value) {
+    MultiplicandMax = value;
+}
 
-void TTestState::SetMultiplierMax(std::int32_t value) { MultiplierMax = value; }
+void TTestState::SetMultiplierMax(std::int32_t value) {
+    MultiplierMax = value;
+}
 
-void TTestState::SetDecimalNumbers(bool on) { DecimalNumbers = on; }
+void TTestState::SetDecimalNumbers(bool on) {
+    DecimalNumbers = on;
+}
 
-void TTestState::SetQuestionsOption(std::int32_t count) { QuestionsOption = count < 5 ? 5 : count; }
+void TTestState::SetQuestionsOption(std::int32_t count) {
+    QuestionsOption = count < 5 ? 5 : count;
+}
 
-void TTestState::CountQuestion() { ++QuestionNumber; }
+void TTestState::CountQuestion() {
+    ++QuestionNumber;
+}
 
 bool TTestState::JudgeAnswer(std::string_view answer) {
     const bool correct = answer == NumberToText(Product);
@@ -42,6 +52,11 @@ TScore TTestState::GetScore() const {
     score.QuestionCount = QuestionNumber;
     score.CorrectCount = CorrectAnswers;
     score.FalseCount = QuestionNumber - CorrectAnswers;
+    if (QuestionNumber <= 0) {
+        // Nothing asked yet: 0/0 would be NaN, and converting NaN to an integer is undefined.
+        score.Band = TSuccessBand::sbLow;
+        return score;
+    }
     // Divide first, then scale: 23 of 40 is 57.49999999999999 and must give 57.
     const double share = static_cast<double>(CorrectAnswers) / static_cast<double>(QuestionNumber);
     score.SuccessPercent = static_cast<std::int32_t>(std::nearbyint(share * 100.0));
@@ -55,6 +70,8 @@ TScore TTestState::GetScore() const {
     return score;
 }
 
-bool TTestState::IsTestOver() const { return QuestionNumber == TestQuestions; }
+bool TTestState::IsTestOver() const {
+    return QuestionNumber == TestQuestions;
+}
 
 }  // namespace quillsum

@@ -1,0 +1,155 @@
+#include "sheet_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillsum {
+namespace {
+
+struct AcceptedCase {
+    const char* name;
+    std::vector<std::string> args;
+    TSheetOptions expected;
+};
+
+void PrintTo(const AcceptedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TSheetOptions With(void (*change)(TSheetOptions&)) {
+    TSheetOptions o;
+    o.Output = "s.pdf";
+    change(o);
+    return o;
+}
+
+class SheetArgumentsAccepted : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(SheetArgumentsAccepted, GiveTheseOptions) {
+    const AcceptedCase& c = GetParam();
+    const TSheetArguments parsed = ParseSheetArguments(c.args);
+    ASSERT_EQ(parsed.Command, TSheetCommand::Run) << c.name << ": " << parsed.Error;
+    const TSheetOptions& o = parsed.Options;
+    const TSheetOptions& e = c.expected;
+    EXPECT_EQ(o.Questions, e.Questions) << c.name;
+    EXPECT_EQ(o.MultiplicandMax, e.MultiplicandMax) << c.name;
+    EXPECT_EQ(o.MultiplierMax, e.MultiplierMax) << c.name;
+    EXPECT_EQ(o.Decimals, e.Decimals) << c.name;
+    EXPECT_EQ(o.Seed, e.Seed) << c.name;
+    EXPECT_EQ(o.Separator, e.Separator) << c.name;
+    EXPECT_EQ(o.Output, e.Output) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, SheetArgumentsAccepted,
+    ::testing::Values(AcceptedCase{"output_alone_gives_the_programs_defaults",
+                                   {"--output", "s.pdf"},
+                                   With([](TSheetOptions&) {})},
+                      AcceptedCase{"every_option",
+                                   {"--questions", "20", "--multiplicand-max", "99",
+                                    "--multiplier-max", "9999", "--decimals", "--seed", "7",
+                                    "--separator", ",", "--output", "s.pdf"},
+                                   With([](TSheetOptions& o) {
+                                       o.Questions = 20;
+                                       o.MultiplicandMax = 99;
+                                       o.MultiplierMax = 9999;
+                                       o.Decimals = true;
+                                       o.Seed = 7;
+                                       o.Separator = ',';
+                                   })},
+                      AcceptedCase{"values_after_equals_signs",
+                                   {"--questions=1000", "--multiplier-max=999", "--seed=4294967295",
+                                    "--separator=;", "--output=s.pdf"},
+                                   With([](TSheetOptions& o) {
+                                       o.Questions = 1000;
+                                       o.MultiplierMax = 999;
+                                       o.Seed = 4294967295u;
+                                       o.Separator = ';';
+                                   })},
+                      AcceptedCase{"smallest_count_and_seed_zero",
+                                   {"--output", "s.pdf", "--questions", "1", "--seed", "0"},
+                                   With([](TSheetOptions& o) {
+                                       o.Questions = 1;
+                                       o.Seed = 0;
+                                   })}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* messagePart;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SheetArgumentsRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(SheetArgumentsRefused, FailWithOneClearLine) {
+    const RefusedCase& c = GetParam();
+    const TSheetArguments parsed = ParseSheetArguments(c.args);
+    ASSERT_EQ(parsed.Command, TSheetCommand::Fail) << c.name;
+    EXPECT_NE(parsed.Error.find(c.messagePart), std::string::npos)
+        << c.name << ": " << parsed.Error;
+    EXPECT_EQ(parsed.Error.find('\n'), std::string::npos) << c.name << ": " << parsed.Error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, SheetArgumentsRefused,
+    ::testing::Values(
+        RefusedCase{"no_arguments", {}, "--output"},
+        RefusedCase{"no_output", {"--questions", "5"}, "--output"},
+        RefusedCase{"empty_output", {"--output="}, "--output"},
+        RefusedCase{"unknown_option", {"--pages", "2", "--output", "s.pdf"}, "--pages"},
+        RefusedCase{"stray_word", {"extra", "--output", "s.pdf"}, "extra"},
+        RefusedCase{"missing_value_at_end", {"--output", "s.pdf", "--seed"}, "--seed needs"},
+        RefusedCase{"option_taken_for_a_value", {"--output", "--decimals"}, "--output needs"},
+        RefusedCase{"zero_questions", {"--questions", "0", "--output", "s.pdf"}, "--questions"},
+        RefusedCase{
+            "too_many_questions", {"--questions", "1001", "--output", "s.pdf"}, "1 to 1000"},
+        RefusedCase{"signed_count", {"--questions", "+5", "--output", "s.pdf"}, "\"+5\""},
+        RefusedCase{
+            "fraction_as_count", {"--questions", "2.5", "--output", "s.pdf"}, "--questions"},
+        RefusedCase{"count_with_blank", {"--questions", " 5", "--output", "s.pdf"}, "--questions"},
+        RefusedCase{"huge_count",
+                    {"--questions", "99999999999999999999", "--output", "s.pdf"},
+                    "--questions"},
+        RefusedCase{"maximum_not_offered",
+                    {"--multiplicand-max", "100", "--output", "s.pdf"},
+                    "99, 999 or 9999"},
+        RefusedCase{"maximum_with_leading_zero",
+                    {"--multiplier-max", "0099", "--output", "s.pdf"},
+                    "--multiplier-max"},
+        RefusedCase{"negative_seed", {"--seed", "-1", "--output", "s.pdf"}, "--seed"},
+        RefusedCase{"seed_past_32_bits", {"--seed", "4294967296", "--output", "s.pdf"}, "--seed"},
+        RefusedCase{"seed_in_hex", {"--seed", "0x10", "--output", "s.pdf"}, "--seed"},
+        RefusedCase{"separator_of_two_characters",
+                    {"--separator", ",,", "--output", "s.pdf"},
+                    "--separator"},
+        RefusedCase{
+            "separator_not_7_bit", {"--separator", "\xC2\xB7", "--output", "s.pdf"}, "--separator"},
+        RefusedCase{"blank_separator", {"--separator", " ", "--output", "s.pdf"}, "--separator"},
+        RefusedCase{"digit_separator", {"--separator", "5", "--output", "s.pdf"}, "--separator"},
+        RefusedCase{"decimals_with_value", {"--decimals=yes", "--output", "s.pdf"}, "--decimals"},
+        RefusedCase{"option_given_twice",
+                    {"--seed", "1", "--seed", "2", "--output", "s.pdf"},
+                    "more than once"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SheetArguments, HelpWinsOverEverythingElse) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"--bogus", "--help"}, {"--output", "s.pdf", "-h"}}) {
+        EXPECT_EQ(ParseSheetArguments(args).Command, TSheetCommand::Help) << args.front();
+    }
+    const std::string usage = SheetUsage();
+    for (const char* option : {"--questions", "--multiplicand-max", "--multiplier-max",
+                               "--decimals", "--seed", "--separator", "--output", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
+}  // namespace quillsum

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -19,11 +20,15 @@ std::mt19937& Generator() {
 
 constexpr double kPowersOfTen[] = {1.0, 10.0, 100.0, 1000.0};
 
-bool EndsWithZero(const std::string& text) { return !text.empty() && text.back() == '0'; }
+bool EndsWithZero(const std::string& text) {
+    return !text.empty() && text.back() == '0';
+}
 
 }  // namespace
 
-void SeedRandom(std::uint32_t seed) { Generator().seed(seed); }
+void SeedRandom(std::uint32_t seed) {
+    Generator().seed(seed);
+}
 
 std::int32_t RandomInt(std::int32_t n) {
     const std::uint64_t u = Generator()();
@@ -45,10 +50,14 @@ std::uint32_t TickCount() {
 }
 
 void MakeQuestion(TTestState& state) {
+    // A maximum below 1 (a record never given its options) would leave only 0, a factor that is
+    // always rejected, or a bound of 0 to divide by; 1 keeps the loop finite.
+    const std::int64_t multiplicand_bound = std::max<std::int64_t>(state.MultiplicandMax, 1) + 1;
+    const std::int64_t multiplier_bound = std::max<std::int64_t>(state.MultiplierMax, 1) + 1;
     const std::int32_t variant = RandomInt(5);
     for (;;) {
-        double multiplicand = static_cast<double>(RandomInt64(std::int64_t{state.MultiplicandMax} + 1));
-        double multiplier = static_cast<double>(RandomInt64(std::int64_t{state.MultiplierMax} + 1));
+        double multiplicand = static_cast<double>(RandomInt64(multiplicand_bound));
+        double multiplier = static_cast<double>(RandomInt64(multiplier_bound));
         int d1 = 0;
         int d2 = 0;
         int s = 0;

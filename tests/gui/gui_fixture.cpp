@@ -1,0 +1,123 @@
+#include "gui_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "number_text.h"
+
+namespace quillsum::testing {
+namespace {
+
+QString g_startFolder;
+
+// Polls rather than firing once: the dialog opens in a nested loop a few events later.
+constexpr int kPollMs = 5;
+constexpr int kPollLimit = 2000;
+
+}  // namespace
+
+QString PictureSource(const QString& name) {
+    if (g_startFolder.isEmpty()) {
+        g_startFolder = QDir::currentPath();
+    }
+    return QDir(g_startFolder).filePath(name);
+}
+
+TProgramFixture::TProgramFixture() : startFolder_(QDir::currentPath()) {
+    for (const QString& name : {QStringLiteral("correct.png"), QStringLiteral("false.png")}) {
+        QFile::copy(PictureSource(name), QDir(folder_.path()).filePath(name));
+    }
+    QDir::setCurrent(folder_.path());
+    main_ = std::make_unique<TfQuillsum>();
+    help_ = std::make_unique<TfHelp>();
+    main_->SetHelpWindow(help_.get());
+    main_->show();
+    QApplication::setActiveWindow(main_.get());
+    if (!QTest::qWaitForWindowActive(main_.get())) {
+        qWarning("main window did not become active");
+    }
+}
+
+TProgramFixture::~TProgramFixture() {
+    // Windows go first; the folder must not be the current one when it is removed.
+    help_.reset();
+    main_.reset();
+    QDir::setCurrent(startFolder_);
+}
+
+QLineEdit* TProgramFixture::Box(const QString& name) const {
+    auto* box = main_->findChild<QLineEdit*>(name);
+    if (box == nullptr) {
+        qFatal("no edit box named %s", qPrintable(name));
+    }
+    return box;
+}
+
+void TProgramFixture::TypeProduct() {
+    const QString product = QString::fromStdString(NumberToText(main_->State().Product));
+    const qsizetype first = 9 - product.size();
+    for (qsizetype i = 0; i < product.size(); ++i) {
+        QLineEdit* box = Box(QStringLiteral("edR%1").arg(first + i));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, product.mid(i, 1));
+    }
+}
+
+void TProgramFixture::PressQuestion() {
+    QTest::mouseClick(main_->btQuestion, Qt::LeftButton);
+}
+
+std::shared_ptr<TModalSeen> AnswerModal(std::function<void(QWidget*)> act) {
+    auto seen = std::make_shared<TModalSeen>();
+    auto* timer = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(kPollMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, tries, act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) {
+            if (++*tries > kPollLimit) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        seen->seen = true;
+        seen->className = QString::fromLatin1(modal->metaObject()->className());
+        seen->title = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen->text = box->text();
+            seen->icon = box->icon();
+            QStringList texts;
+            for (QAbstractButton* b : box->buttons()) {
+                texts << b->text();
+            }
+            texts.sort();
+            seen->buttons = texts.join(u'|');
+        }
+        act(modal);
+    });
+    timer->start();
+    return seen;
+}
+
+std::shared_ptr<TModalSeen> AnswerMessageBox(int button) {
+    return AnswerModal([button](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (QAbstractButton* b =
+                    box->button(static_cast<QMessageBox::StandardButton>(button))) {
+                b->click();
+                return;
+            }
+        }
+        modal->close();
+    });
+}
+
+}  // namespace quillsum::testing

@@ -1,0 +1,63 @@
+#pragma once
+// What the GUI tests share: both windows as the program creates them, the controls by name, a
+// working folder with the verdict pictures, and answering modal dialogs from the event loop.
+
+#include <QDir>
+#include <QLineEdit>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "quillsum_help.h"
+#include "quillsum_main.h"
+
+namespace quillsum::testing {
+
+// The main window shown and active with its help window attached, in a fresh folder that holds
+// copies of correct.png and false.png (taken from the folder the test started in).
+class TProgramFixture {
+public:
+    TProgramFixture();
+    ~TProgramFixture();
+
+    TfQuillsum& Main() { return *main_; }
+    TfHelp& Help() { return *help_; }
+    // The folder the program sees as its working directory.
+    QString Folder() const { return folder_.path(); }
+
+    // A control of the main window by its object name; fails the lookup loudly when missing.
+    QLineEdit* Box(const QString& name) const;
+    // Types the product of the open question into the result row, right-aligned.
+    void TypeProduct();
+    // Presses btQuestion with the mouse.
+    void PressQuestion();
+
+private:
+    QString startFolder_;
+    QTemporaryDir folder_;
+    std::unique_ptr<TfQuillsum> main_;
+    std::unique_ptr<TfHelp> help_;
+};
+
+// What a modal dialog showed when it was answered.
+struct TModalSeen {
+    bool seen = false;
+    QString className;
+    QString title;
+    QString text;
+    int icon = -1;    // QMessageBox::Icon for message boxes
+    QString buttons;  // button texts of a message box, joined by '|'
+};
+
+// Waits (from the event loop) for the next modal dialog and hands it to act once.
+// The returned record is filled when the dialog was found.
+std::shared_ptr<TModalSeen> AnswerModal(std::function<void(QWidget*)> act);
+
+// Answers the next message box with the given standard button (QMessageBox::StandardButton).
+std::shared_ptr<TModalSeen> AnswerMessageBox(int button);
+
+// Starting-folder copy of a picture, for tests that replace it.
+QString PictureSource(const QString& name);
+
+}  // namespace quillsum::testing

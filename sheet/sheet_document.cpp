@@ -42,6 +42,8 @@ constexpr int kBlockPitch = 405;
 constexpr int kBlocksAcross = 3;
 constexpr int kBlocksDown = 4;
 constexpr int kPerPage = kBlocksAcross * kBlocksDown;
+static_assert(kCaptionHeight + kGridHeight < kBlockPitch, "blocks must not overlap");
+static_assert(kSignLeft + kBoxWidth < kBlockWidth, "blocks must not overlap");
 
 constexpr int kMargin = 80;
 constexpr int kTitleTop = 50;

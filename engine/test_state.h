@@ -41,7 +41,7 @@ struct TTestState {
     void CountQuestion();
     // True when answer equals NumberToText(Product) exactly; counts a correct answer.
     bool JudgeAnswer(std::string_view answer);
-    // Precondition: QuestionNumber >= 1. Percent rounds ties to even; never sbNone.
+    // Percent rounds ties to even; never sbNone. Before any question: 0% and sbLow.
     TScore GetScore() const;
     // True exactly when QuestionNumber == TestQuestions.
     bool IsTestOver() const;

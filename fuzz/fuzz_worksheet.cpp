@@ -6,6 +6,7 @@
 //   E            FillExample                 Z          ClearAll
 //   L x          LoadDecimalSeparator under de_DE.UTF-8 ("L," ) or C (anything else)
 //   O r c        cell access with r, c = byte - '0', out of range must throw
+//   B T r c, B R c, B C c   binds that cell to a new, empty outside cell
 // Other first bytes pick a step by their value. After every step each cell holds at most one
 // character and the whole sheet matches a shadow copy that follows each step's rules.
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -105,8 +107,11 @@ int Pick(std::string_view line, std::size_t at, int count) {
     return ((b - '1') % count + count) % count + 1;
 }
 
-void Step(TWorksheet& sheet, Shadow& shadow, std::string_view line) {
-    static constexpr std::string_view kSteps = "TRCPAKEZLO";
+// Outside cells live as long as the input's worksheet, as the GUI's boxes outlive theirs.
+using OutsideCells = std::deque<quillsum::TMemoryCell>;
+
+void Step(TWorksheet& sheet, Shadow& shadow, OutsideCells& outside, std::string_view line) {
+    static constexpr std::string_view kSteps = "TRCPAKEZLOB";
     char op = line.empty() ? 'A' : line[0];
     if (kSteps.find(op) == kSteps.npos) {
         op = kSteps[static_cast<unsigned char>(op) % kSteps.size()];
@@ -208,6 +213,27 @@ void Step(TWorksheet& sheet, Shadow& shadow, std::string_view line) {
             }
             break;
         }
+        case 'B': {
+            // Kind by its letter, any other byte by its value.
+            const char k = line.size() > 1 ? line[1] : 'T';
+            const int kind = k == 'T' ? 0 : k == 'R' ? 1 : k == 'C' ? 2 : Pick(line, 1, 3) - 1;
+            quillsum::TCell& cell = outside.emplace_back();
+            if (kind == 0) {
+                const int r = Pick(line, 2, TWorksheet::kRows);
+                const int c = Pick(line, 3, TWorksheet::kColumns);
+                sheet.BindTable(r, c, cell);
+                shadow[TableIndex(r, c)].clear();
+            } else {
+                const int c = Pick(line, 2, TWorksheet::kColumns);
+                if (kind == 1) {
+                    sheet.BindResult(c, cell);
+                } else {
+                    sheet.BindCarry(c, cell);
+                }
+                shadow[kind == 1 ? ResultIndex(c) : CarryIndex(c)].clear();
+            }
+            break;
+        }
         case 'O': {
             const int r = line.size() > 1 ? static_cast<signed char>(line[1]) - '0' : 0;
             const int c = line.size() > 2 ? static_cast<signed char>(line[2]) - '0' : 0;
@@ -239,15 +265,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (g_locale_changed) {
         UseLocale("C");
     }
+    OutsideCells outside;
     TWorksheet sheet;
     Shadow shadow;
     int steps = 0;
     // A cap keeps one input from running for long; the interesting sheets are short scripts.
     while (!script.empty() && steps++ < 200) {
         const std::size_t end = script.find('\n');
-        Step(sheet, shadow, script.substr(0, end));
+        Step(sheet, shadow, outside, script.substr(0, end));
         script.remove_prefix(end == script.npos ? script.size() : end + 1);
     }
-    Step(sheet, shadow, "A");
+    Step(sheet, shadow, outside, "A");
     return 0;
 }

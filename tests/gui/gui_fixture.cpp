@@ -19,6 +19,22 @@ QString g_startFolder;
 constexpr int kPollMs = 5;
 constexpr int kPollLimit = 2000;
 
+void Record(TModalSeen& seen, QWidget* modal) {
+    seen.seen = true;
+    seen.className = QString::fromLatin1(modal->metaObject()->className());
+    seen.title = modal->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen.text = box->text();
+        seen.icon = box->icon();
+        QStringList texts;
+        for (QAbstractButton* b : box->buttons()) {
+            texts << b->text();
+        }
+        texts.sort();
+        seen.buttons = texts.join(u'|');
+    }
+}
+
 }  // namespace
 
 QString PictureSource(const QString& name) {
@@ -75,34 +91,27 @@ void TProgramFixture::PressQuestion() {
 std::shared_ptr<TModalSeen> AnswerModal(std::function<void(QWidget*)> act) {
     auto seen = std::make_shared<TModalSeen>();
     auto* timer = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
     timer->setInterval(kPollMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, tries, act = std::move(act)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) {
-            if (++*tries > kPollLimit) {
+    // Holds the record weakly: once the test lets go of it, nobody waits any more.
+    QObject::connect(
+        timer, &QTimer::timeout, timer,
+        [timer, weak = std::weak_ptr<TModalSeen>(seen), tries = 0, act = std::move(act)]() mutable {
+            const std::shared_ptr<TModalSeen> record = weak.lock();
+            QWidget* modal = QApplication::activeModalWidget();
+            const bool found = modal != nullptr && modal->isVisible();
+            if (record == nullptr || (!found && ++tries > kPollLimit)) {
                 timer->stop();
                 timer->deleteLater();
+                return;
             }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        seen->seen = true;
-        seen->className = QString::fromLatin1(modal->metaObject()->className());
-        seen->title = modal->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            seen->text = box->text();
-            seen->icon = box->icon();
-            QStringList texts;
-            for (QAbstractButton* b : box->buttons()) {
-                texts << b->text();
+            if (!found) {
+                return;
             }
-            texts.sort();
-            seen->buttons = texts.join(u'|');
-        }
-        act(modal);
-    });
+            timer->stop();
+            timer->deleteLater();
+            Record(*record, modal);
+            act(modal);
+        });
     timer->start();
     return seen;
 }

@@ -50,12 +50,12 @@ struct TModalSeen {
     QString buttons;  // button texts of a message box, joined by '|'
 };
 
-// Waits (from the event loop) for the next modal dialog and hands it to act once.
-// The returned record is filled when the dialog was found.
-std::shared_ptr<TModalSeen> AnswerModal(std::function<void(QWidget*)> act);
+// Waits (from the event loop) for the next modal dialog and hands it to act once. The returned
+// record is filled when the dialog was found; dropping it stops the waiting.
+[[nodiscard]] std::shared_ptr<TModalSeen> AnswerModal(std::function<void(QWidget*)> act);
 
 // Answers the next message box with the given standard button (QMessageBox::StandardButton).
-std::shared_ptr<TModalSeen> AnswerMessageBox(int button);
+[[nodiscard]] std::shared_ptr<TModalSeen> AnswerMessageBox(int button);
 
 // Starting-folder copy of a picture, for tests that replace it.
 QString PictureSource(const QString& name);

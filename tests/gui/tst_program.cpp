@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "gui_fixture.h"
 #include "handler_guard.h"
@@ -97,11 +98,11 @@ private slots:
     void ends();
 
 private:
-    static QProcess* Child(const QString& scenario);
+    static std::unique_ptr<QProcess> Child(const QString& scenario);
 };
 
-QProcess* TestProgram::Child(const QString& scenario) {
-    auto* child = new QProcess(qApp);
+std::unique_ptr<QProcess> TestProgram::Child(const QString& scenario) {
+    auto child = std::make_unique<QProcess>();
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), scenario});
     return child;
@@ -123,7 +124,7 @@ void TestProgram::ends() {
     QFETCH(int, status);
     QFETCH(QString, output);
 
-    std::unique_ptr<QProcess> child(Child(scenario));
+    const std::unique_ptr<QProcess> child = Child(scenario);
     QVERIFY(child->waitForFinished(kWatchdogMs + 5000));
     QCOMPARE(child->exitStatus(), QProcess::NormalExit);
     QCOMPARE(QString::fromLocal8Bit(child->readAllStandardOutput()), output);

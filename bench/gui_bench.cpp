@@ -1,0 +1,232 @@
+// GUI speed: the program's startup against a bare Qt window with as many controls (both through
+// quillsum_startup_probe, alternately), the question and answer steps on a real main window, and
+// peak memory. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "program_start.h"
+#include "quillsum_help.h"
+#include "quillsum_main.h"
+
+extern char** environ;
+
+namespace {
+
+struct TProbeRun {
+    double ms = 0;
+    double peakRssKb = 0;
+};
+
+std::string ProbePath() {
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("quillsum_startup_probe"))
+        .toStdString();
+}
+
+// Starts the probe in mode (--main or --bare) and reads its one line; empty when it failed.
+std::optional<TProbeRun> RunProbe(const std::string& probe, const char* mode) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::string> settings;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("QUILLSUM_PROBE_", 0) != 0) {
+            settings.push_back(entry);
+        }
+    }
+    settings.push_back("QT_QPA_PLATFORM=offscreen");
+    settings.push_back("QT_ENABLE_HIGHDPI_SCALING=0");
+    settings.emplace_back();  // the launch time, filled in last
+    std::vector<char*> environment;
+    for (std::string& s : settings) {
+        environment.push_back(s.data());
+    }
+    environment.push_back(nullptr);
+    std::string program = probe;
+    std::string argument = mode;
+    char* arguments[] = {program.data(), argument.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    settings.back() =
+        "QUILLSUM_PROBE_LAUNCH_NS=" +
+        std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    environment[environment.size() - 2] = settings.back().data();
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeEnds[0]);
+    if (spawned != 0) {
+        return std::nullopt;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    TProbeRun run;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(output.c_str(), "startup_ms=%lf peak_rss_kb=%lf", &run.ms, &run.peakRssKb) !=
+            2) {
+        return std::nullopt;
+    }
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Process start to first paint, the real window against the bare one, launched alternately so
+// that both meet the same machine load; the argument is the number of launches of each.
+void BM_Startup(benchmark::State& state) {
+    const std::string probe = ProbePath();
+    const auto runs = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        std::vector<double> mainMs;
+        std::vector<double> bareMs;
+        std::vector<double> mainRss;
+        std::vector<double> bareRss;
+        // One pair first, unmeasured, so that both find the libraries in the page cache.
+        RunProbe(probe, "--main");
+        RunProbe(probe, "--bare");
+        for (std::size_t i = 0; i < runs; ++i) {
+            const std::optional<TProbeRun> main = RunProbe(probe, "--main");
+            const std::optional<TProbeRun> bare = RunProbe(probe, "--bare");
+            if (!main || !bare) {
+                state.SkipWithError(("the startup probe failed: " + probe).c_str());
+                return;
+            }
+            mainMs.push_back(main->ms);
+            bareMs.push_back(bare->ms);
+            mainRss.push_back(main->peakRssKb);
+            bareRss.push_back(bare->peakRssKb);
+        }
+        const double mainMedian = Median(mainMs);
+        const double bareMedian = Median(bareMs);
+        state.counters["main_ms"] = mainMedian;
+        state.counters["bare_ms"] = bareMedian;
+        state.counters["ratio"] = mainMedian / bareMedian;
+        state.counters["main_peak_rss_MiB"] = Median(mainRss) / 1024;
+        state.counters["bare_peak_rss_MiB"] = Median(bareRss) / 1024;
+    }
+}
+BENCHMARK(BM_Startup)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One main window with its help window for the in-process steps, in a test so long that its
+// end-of-test message never comes.
+struct TStepWindows {
+    quillsum::TfHelp help;
+    quillsum::TfQuillsum main;
+};
+// Ended by main() while the application object still exists.
+std::unique_ptr<TStepWindows> g_windows;
+
+quillsum::TfQuillsum& Window() {
+    if (!g_windows) {
+        g_windows = std::make_unique<TStepWindows>();
+        quillsum::TfQuillsum* w = &g_windows->main;
+        w->SetHelpWindow(&g_windows->help);
+        w->show();
+        QCoreApplication::processEvents();
+        // The questions dialog is modal: answer it from its own event loop.
+        QTimer::singleShot(0, [] {
+            if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                input->setTextValue(QStringLiteral("2147483647"));
+                input->accept();
+            }
+        });
+        w->mOptionsQuestions->trigger();
+        w->mTestNew->trigger();
+        QCoreApplication::processEvents();
+    }
+    return g_windows->main;
+}
+
+// Presses btQuestion and lets the window repaint; returns the seconds it took.
+double Press(quillsum::TfQuillsum& w) {
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mouseClick(w.btQuestion, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// step: the caption whose press is measured; the other press runs untimed between.
+void MeasureStep(benchmark::State& state, const QString& step) {
+    quillsum::TfQuillsum& w = Window();
+    if (w.State().TestQuestions < 1000000) {
+        state.SkipWithError("the long test could not be set up");
+        return;
+    }
+    for (auto _ : state) {
+        if (w.btQuestion->text() != step) {
+            Press(w);
+        }
+        state.SetIterationTime(Press(w));
+    }
+}
+
+// Counts the question, draws factors, fills the question line and rows 1 and 2, repaints.
+void BM_QuestionStep(benchmark::State& state) {
+    MeasureStep(state, QStringLiteral("Question"));
+}
+BENCHMARK(BM_QuestionStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Reads and judges the result row, loads the verdict picture, updates the score, repaints.
+void BM_AnswerStep(benchmark::State& state) {
+    MeasureStep(state, QStringLiteral("Answer"));
+}
+BENCHMARK(BM_AnswerStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    quillsum::PrepareApplication();
+    QApplication application(argc, argv);
+    // The answer step loads its pictures from the working folder; the build puts them here.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_windows.reset();
+    return 0;
+}

@@ -1,0 +1,205 @@
+// Startup probe: starts either the real main window (--main) or a bare Qt window with as many
+// controls (--bare), and prints the milliseconds from process start to the window's first paint
+// and the peak resident memory, then exits.
+//
+// The start is the launcher's CLOCK_MONOTONIC reading in QUILLSUM_PROBE_LAUNCH_NS when given
+// (exec and loading included), else the kernel's start time of this process.
+//
+// Output, one line: "startup_ms=<ms> peak_rss_kb=<kB>".
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "number_text.h"
+#include "program_start.h"
+#include "quillsum_help.h"
+#include "quillsum_main.h"
+
+namespace {
+
+double Seconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Seconds on CLOCK_MONOTONIC when the process started, or on CLOCK_BOOTTIME from the kernel's
+// record (field 22 of /proc/self/stat, in clock ticks since boot).
+struct TStart {
+    clockid_t clock;
+    double at;
+};
+
+std::optional<TStart> ProcessStart() {
+    if (const char* launch = std::getenv("QUILLSUM_PROBE_LAUNCH_NS")) {
+        return TStart{CLOCK_MONOTONIC, std::strtod(launch, nullptr) * 1e-9};
+    }
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray line = stat.readAll();
+    // The command name may hold blanks; the fields after it start past its closing parenthesis.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    constexpr int kStartTimeAfterName = 19;  // field 22 counted from field 3
+    if (fields.size() <= kStartTimeAfterName) {
+        return std::nullopt;
+    }
+    const double ticks = fields[kStartTimeAfterName].toDouble();
+    return TStart{CLOCK_BOOTTIME, ticks / static_cast<double>(sysconf(_SC_CLK_TCK))};
+}
+
+// Ends the run at the first paint of the watched window.
+class TFirstPaint final : public QObject {
+public:
+    TFirstPaint(QWidget& window, TStart start) : window_(&window), start_(start) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            const double ms = (Seconds(start_.clock) - start_.at) * 1e3;
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            std::printf("startup_ms=%.3f peak_rss_kb=%ld\n", ms, usage.ru_maxrss);
+            std::fflush(stdout);
+            // Let this paint finish before the loop ends.
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    TStart start_;
+    bool done_ = false;
+};
+
+// A plain window with the main window's controls: 64 one-character boxes, the six other edit
+// boxes, the labels, two rules, two buttons, a picture label and the same menu.
+std::unique_ptr<QMainWindow> BareWindow() {
+    auto window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(QStringLiteral("Bare"));
+    QFont font = window->font();
+    font.setPixelSize(17);
+    window->setFont(font);
+    QMenuBar* bar = window->menuBar();
+    bar->setNativeMenuBar(false);
+    QMenu* test = bar->addMenu(QStringLiteral("Test"));
+    for (const char* item : {"New", "Example", "Exit"}) {
+        test->addAction(QString::fromLatin1(item));
+    }
+    QMenu* options = bar->addMenu(QStringLiteral("Options"));
+    options->addAction(QStringLiteral("Number of questions ..."));
+    for (const char* title : {"Multiplicand maximum", "Multiplier maximum"}) {
+        QMenu* sub = options->addMenu(QString::fromLatin1(title));
+        for (const char* item : {"    99", "  999", "9999"}) {
+            sub->addAction(QString::fromLatin1(item))->setCheckable(true);
+        }
+    }
+    options->addAction(QStringLiteral("Decimal numbers"))->setCheckable(true);
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    help->addAction(QStringLiteral("Help"));
+    help->addAction(QStringLiteral("About"));
+
+    auto* client = new QWidget(window.get());
+    window->setCentralWidget(client);
+    const int tops[] = {152, 192, 256, 296, 336, 376, 416, 466};
+    for (const int top : tops) {
+        for (int c = 0; c < 8; ++c) {
+            auto* cell = new QLineEdit(client);
+            cell->setMaxLength(1);
+            cell->setAlignment(Qt::AlignCenter);
+            cell->setGeometry(16 + 35 * c, top, 24, 31);
+        }
+    }
+    const QRect boxes[] = {{16, 96, 512, 31},  {305, 152, 24, 31}, {472, 186, 56, 31},
+                           {472, 225, 56, 31}, {472, 265, 56, 31}, {472, 305, 56, 31}};
+    for (const QRect& place : boxes) {
+        (new QLineEdit(client))->setGeometry(place);
+    }
+    const char* labels[] = {"Arithmetic: Column multiplication.",
+                            "Question",
+                            "Evaluation",
+                            "Questions",
+                            "Correct",
+                            "False",
+                            "Success",
+                            ""};
+    int top = 10;
+    for (const char* text : labels) {
+        (new QLabel(QString::fromLatin1(text), client))->move(384, top);
+        top += 38;
+    }
+    for (const int ruleTop : {238, 451}) {
+        auto* rule = new QFrame(client);
+        rule->setFrameShape(QFrame::HLine);
+        rule->setGeometry(16, ruleTop, 280, 3);
+    }
+    (new QPushButton(QStringLiteral("Question"), client))->setGeometry(434, 466, 94, 31);
+    (new QPushButton(QStringLiteral("Clear"), client))->setGeometry(305, 416, 60, 23);
+    window->resize(538, 530);
+    window->move(362, 54);
+    return window;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
+    if (argc != 2 || (!bare && std::strcmp(argv[1], "--main") != 0)) {
+        std::fprintf(stderr, "usage: %s --main|--bare\n", argv[0]);
+        return 2;
+    }
+    const std::optional<TStart> start = ProcessStart();
+    if (!start) {
+        std::fprintf(stderr, "%s: cannot read the process start time\n", argv[0]);
+        return 1;
+    }
+    if (!bare) {
+        quillsum::PrepareApplication();
+    }
+    QApplication application(argc, argv);
+
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<QWidget> help;
+    if (bare) {
+        window = BareWindow();
+        // The second window the program creates at start and keeps hidden, with its text.
+        help = std::make_unique<QWidget>();
+        auto* text = new QPlainTextEdit(help.get());
+        text->setPlainText(quillsum::HelpText());
+        text->setReadOnly(true);
+        new QPushButton(QStringLiteral("Close"), help.get());
+    } else {
+        // What the program's start does before its main loop.
+        quillsum::LoadDecimalSeparator();
+        auto main = std::make_unique<quillsum::TfQuillsum>();
+        auto fHelp = std::make_unique<quillsum::TfHelp>();
+        main->SetHelpWindow(fHelp.get());
+        help = std::move(fHelp);
+        window = std::move(main);
+    }
+    TFirstPaint watch(*window, *start);
+    window->installEventFilter(&watch);
+    window->show();
+    return QApplication::exec();
+}

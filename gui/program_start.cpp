@@ -1,6 +1,7 @@
 #include "program_start.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include "number_text.h"
 #include "quillsum_help.h"
@@ -17,6 +18,9 @@ void PrepareApplication() {
 
 int RunProgram() {
     LoadDecimalSeparator();
+    // Lets the desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillsum.quillsum"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quillsum.quillsum")));
     TfQuillsum fQuillsum;
     TfHelp fHelp;
     fQuillsum.SetHelpWindow(&fHelp);

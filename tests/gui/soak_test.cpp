@@ -166,7 +166,6 @@ private:
         quillsum::TTestState state;
         QStringList cells;  // all 64, in cells_ order
         bool helpVisible = false;
-        qsizetype answered = 0;  // correct answers typed by the run itself before the action
     };
 
     // One random action; returns its name for the record.

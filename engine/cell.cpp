@@ -4,6 +4,8 @@
 
 namespace quillsum {
 
-void TMemoryCell::SetText(std::string_view text) { text_ = FirstCharacter(text); }
+void TMemoryCell::SetText(std::string_view text) {
+    text_ = FirstCharacter(text);
+}
 
 }  // namespace quillsum

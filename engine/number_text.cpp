@@ -25,8 +25,8 @@ struct Digits {
 Digits RoundTo15(double magnitude) {
     // "d.dddddddddddddddde+XX": 17 significant digits.
     std::array<char, 40> buf;
-    const auto res =
-        std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific, 16);
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                   std::chars_format::scientific, 16);
     const char* e = buf.data() + 18;  // the 'e'
     Digits out{};
     out.d[0] = buf[0];
@@ -58,7 +58,9 @@ Digits RoundTo15(double magnitude) {
 
 }  // namespace
 
-std::string NumberToText(double x) { return NumberToText(x, g_separator); }
+std::string NumberToText(double x) {
+    return NumberToText(x, g_separator);
+}
 
 std::string NumberToText(double x, char separator) {
     if (x == 0) {
@@ -112,7 +114,9 @@ std::string NumberToText(double x, char separator) {
     return text;
 }
 
-char GetDecimalSeparator() { return NumberToText(1.2)[1]; }
+char GetDecimalSeparator() {
+    return NumberToText(1.2)[1];
+}
 
 std::string IntegerToText(std::int32_t n) {
     std::array<char, 16> buf;

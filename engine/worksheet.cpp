@@ -61,9 +61,13 @@ TCell& TWorksheet::Table(int row, int column) const {
     return At(table_[static_cast<std::size_t>(row - 1)], column);
 }
 
-TCell& TWorksheet::ResultRow(int column) const { return At(result_, column); }
+TCell& TWorksheet::ResultRow(int column) const {
+    return At(result_, column);
+}
 
-TCell& TWorksheet::CarryRow(int column) const { return At(carry_, column); }
+TCell& TWorksheet::CarryRow(int column) const {
+    return At(carry_, column);
+}
 
 void TWorksheet::BindTable(int row, int column, TCell& cell) {
     Table(row, column);  // range check

@@ -343,6 +343,11 @@ void TfQuillsum::SetLabelCaption(QLabel* label, const QString& caption) {
     label->adjustSize();
 }
 
+void TfQuillsum::SetQuestionCaption(const QString& caption) {
+    btQuestion->setText(caption);
+    btQuestion->setAccessibleName(caption);
+}
+
 void TfQuillsum::SetSuccessColour(const QColor& colour) {
     QPalette palette = edSuccess->palette();
     palette.setColor(QPalette::Base, colour);
@@ -388,7 +393,7 @@ void TfQuillsum::FormCreate() {
 void TfQuillsum::ClearTable() {
     worksheet_.ClearAll();
     btQuestion->setEnabled(true);
-    btQuestion->setText(QStringLiteral("Question"));
+    SetQuestionCaption(QStringLiteral("Question"));
 }
 
 void TfQuillsum::btQuestionClick() {
@@ -406,7 +411,7 @@ void TfQuillsum::btQuestionClick() {
         worksheet_.PlaceRightAligned(2, multiplier);
         imSuccess->clear();
         edTable[3][8]->setFocus(Qt::OtherFocusReason);
-        btQuestion->setText(QStringLiteral("Answer"));
+        SetQuestionCaption(QStringLiteral("Answer"));
         return;
     }
 
@@ -429,7 +434,7 @@ void TfQuillsum::btQuestionClick() {
         message.exec();
         btQuestion->setEnabled(false);
     } else {
-        btQuestion->setText(QStringLiteral("Question"));
+        SetQuestionCaption(QStringLiteral("Question"));
         btQuestion->setFocus(Qt::OtherFocusReason);
     }
 }

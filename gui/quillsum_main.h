@@ -107,6 +107,8 @@ private:
     // Connects an action to a handler run inside the failure guard.
     void ConnectHandler(QAction* action, void (TfQuillsum::*handler)());
     void SetLabelCaption(QLabel* label, const QString& caption);
+    // The button's caption, also as the name a screen reader speaks.
+    void SetQuestionCaption(const QString& caption);
     void SetSuccessColour(const QColor& colour);
     void ResetSuccessColour();
     void SetMultiplicandMax(QAction* chosen, int value);

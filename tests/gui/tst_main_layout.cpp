@@ -1,5 +1,6 @@
 // The main window as the pupil finds it: controls, menu, tab walk, typing and selection.
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFontInfo>
@@ -520,6 +521,19 @@ void TestMainLayout::accessibleNames() {
     QCOMPARE(Box("edR8")->accessibleName(), QStringLiteral("Result, column 8"));
     QCOMPARE(Main().edSuccess->accessibleName(), QStringLiteral("Success"));
     QCOMPARE(Main().btQuestion->accessibleName(), QStringLiteral("Question"));
+
+    // A screen reader speaks the button by the caption it shows, Question or Answer.
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(Main().btQuestion);
+    QVERIFY(button != nullptr);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Question"));
+    QTest::mouseClick(Main().btQuestion, Qt::LeftButton);
+    QCOMPARE(Main().btQuestion->text(), QStringLiteral("Answer"));
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Answer"));
+    QTest::mouseClick(Main().btQuestion, Qt::LeftButton);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Question"));
+    QTest::mouseClick(Main().btQuestion, Qt::LeftButton);
+    Main().mTestExample->trigger();
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Question"));
 
     QSet<QString> names;
     for (QWidget* w : Main().centralWidget()->findChildren<QWidget*>()) {

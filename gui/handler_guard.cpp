@@ -17,7 +17,8 @@ QString ApplicationErrorText(const QString& message) {
 }
 
 QString ApplicationTitle() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+    // Only the last suffix is the extension: "quillsum.v2.bin" is captioned "quillsum.v2".
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
 void ShowApplicationError(QWidget* parent, const QString& message) {

@@ -1,12 +1,15 @@
 // The program as a whole, run in a child process: its start, its end with the help window
-// shown, and the error dialog's Abort, which ends the process at once.
+// shown, the error dialog's caption, and its Abort, which ends the process at once.
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -72,6 +75,26 @@ int RunChild(int argc, char** argv, const QByteArray& scenario) {
             QCoreApplication::exit(kScenarioFailed);
             return;
         }
+        if (scenario == "caption") {
+            error = quillsum::testing::AnswerModal([&error](QWidget* modal) {
+                auto* input = qobject_cast<QInputDialog*>(modal);
+                if (input == nullptr) {
+                    return;
+                }
+                error = quillsum::testing::AnswerModal([](QWidget* dialog) {
+                    std::printf("caption: %s\n", qPrintable(dialog->windowTitle()));
+                    std::fflush(stdout);
+                    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                        box->button(QMessageBox::Ok)->click();
+                    }
+                });
+                input->setTextValue(QStringLiteral("abc"));
+                input->accept();
+            });
+            main->mOptionsQuestions->trigger();
+            main->mTestExit->trigger();
+            return;
+        }
         main->mHelpHelp->trigger();
         std::printf("help shown: %d\n", int(help->isVisible()));
         std::fflush(stdout);
@@ -98,33 +121,55 @@ private slots:
     void ends();
 
 private:
-    static std::unique_ptr<QProcess> Child(const QString& scenario);
+    // Runs this test program as the child; under another file name when program is given.
+    std::unique_ptr<QProcess> Child(const QString& scenario, const QString& program);
+    QTemporaryDir folder_;
 };
 
-std::unique_ptr<QProcess> TestProgram::Child(const QString& scenario) {
+std::unique_ptr<QProcess> TestProgram::Child(const QString& scenario, const QString& program) {
+    QString file = QCoreApplication::applicationFilePath();
+    if (!program.isEmpty()) {
+        const QString copy = QDir(folder_.path()).filePath(program);
+        QFile::remove(copy);
+        if (!QFile::copy(file, copy)) {
+            qWarning("cannot copy the program to %s", qPrintable(copy));
+        }
+        file = copy;
+    }
     auto child = std::make_unique<QProcess>();
     child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), scenario});
+    child->start(file, {QStringLiteral("--child"), scenario});
     return child;
 }
 
 void TestProgram::ends_data() {
     QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("program");  // file name of a copy to run; empty: this one
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("output");
 
-    QTest::newRow("Test > Exit with the help shown") << "exit" << 0 << "help shown: 1\n";
-    QTest::newRow("close box with the help shown") << "closebox" << 0 << "help shown: 1\n";
+    QTest::newRow("Test > Exit with the help shown") << "exit"
+                                                     << "" << 0 << "help shown: 1\n";
+    QTest::newRow("close box with the help shown") << "closebox"
+                                                   << "" << 0 << "help shown: 1\n";
     QTest::newRow("Abort in the error dialog")
-        << "abort" << quillsum::kAbortExitCode << "\"abc\" is an invalid integer.\n";
+        << "abort"
+        << "" << quillsum::kAbortExitCode << "\"abc\" is an invalid integer.\n";
+    QTest::newRow("error caption is the file name") << "caption"
+                                                    << "" << 0 << "caption: tst_program\n";
+    QTest::newRow("error caption drops only the extension")
+        << "caption"
+        << "tst_program.v2.bin" << 0 << "caption: tst_program.v2\n";
 }
 
 void TestProgram::ends() {
     QFETCH(QString, scenario);
+    QFETCH(QString, program);
     QFETCH(int, status);
     QFETCH(QString, output);
 
-    const std::unique_ptr<QProcess> child = Child(scenario);
+    QVERIFY(folder_.isValid());
+    const std::unique_ptr<QProcess> child = Child(scenario, program);
     QVERIFY(child->waitForFinished(kWatchdogMs + 5000));
     QCOMPARE(child->exitStatus(), QProcess::NormalExit);
     QCOMPARE(QString::fromLocal8Bit(child->readAllStandardOutput()), output);

@@ -5,9 +5,6 @@
 
 namespace quillsum {
 
-// Number of code points in text; a lone surrogate counts as one.
-qsizetype CountCodePoints(const QString& text);
-
 class TOneCharacterValidator final : public QValidator {
     Q_OBJECT
 public:

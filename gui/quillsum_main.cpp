@@ -23,6 +23,7 @@
 #include "number_text.h"
 #include "question_generator.h"
 #include "quillsum_help.h"
+#include "worksheet_layout.h"
 
 namespace quillsum {
 namespace {
@@ -31,14 +32,8 @@ QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-constexpr int kColumnLeft = 16;
-constexpr int kColumnStep = 35;
-constexpr int kBoxWidth = 24;
-constexpr int kBoxHeight = 31;
-constexpr int kCarryHeight = 23;
-constexpr int kTableTops[TWorksheet::kRows + 1] = {0, 152, 192, 256, 296, 336, 376};
-constexpr int kCarryTop = 416;
-constexpr int kResultTop = 466;
+using namespace layout;
+
 constexpr int kClientWidth = 538;
 constexpr int kClientHeight = 505;
 
@@ -189,7 +184,7 @@ void TfQuillsum::BuildControls() {
         QPalette palette = shape->palette();
         palette.setColor(QPalette::Window, Qt::black);
         shape->setPalette(palette);
-        shape->setGeometry(16, top, 280, height);
+        shape->setGeometry(kColumnLeft, top, kRuleWidth, height);
         return shape;
     };
     const auto label = [this, client](const char* name, const QString& caption, int left, int top) {
@@ -211,7 +206,7 @@ void TfQuillsum::BuildControls() {
         return edit;
     };
 
-    shLine1 = rule("shLine1", 238, 2);
+    shLine1 = rule("shLine1", kThinRuleTop, kThinRuleHeight);
 
     StaticText1 = new QLabel(QStringLiteral("Arithmetic: Column multiplication."), client);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
@@ -229,7 +224,7 @@ void TfQuillsum::BuildControls() {
         edit->setObjectName(name);
         edit->setAccessibleName(accessible);
         edit->setAlignment(Qt::AlignCenter);
-        edit->setGeometry(kColumnLeft + kColumnStep * (column - 1), top, kBoxWidth,
+        edit->setGeometry(kColumnLeft + kColumnPitch * (column - 1), top, kBoxWidth,
                           carry ? kCarryHeight : kBoxHeight);
         if (carry) {
             edit->setFont(SizedFont(windowFont, 12));
@@ -243,7 +238,7 @@ void TfQuillsum::BuildControls() {
     for (int r = 1; r <= TWorksheet::kRows; ++r) {
         for (int c = 1; c <= TWorksheet::kColumns; ++c) {
             QLineEdit* edit = cell(QStringLiteral("ed%1%2").arg(r).arg(c), TableBoxName(r, c), c,
-                                   kTableTops[r], false);
+                                   kTableTops[static_cast<std::size_t>(r)], false);
             const bool factorRow = r <= 2;
             edit->setReadOnly(factorRow);
             edit->setFocusPolicy(factorRow ? Qt::ClickFocus : Qt::StrongFocus);
@@ -251,7 +246,8 @@ void TfQuillsum::BuildControls() {
         }
     }
 
-    edOperator = box("edOperator", QStringLiteral("Operator"), 305, 152, 24, Qt::AlignHCenter);
+    edOperator = box("edOperator", QStringLiteral("Operator"), kSignLeft, kTableTops[1], kBoxWidth,
+                     Qt::AlignHCenter);
     edOperator->setText(QStringLiteral("x"));
     edOperator->setFont(SizedFont(windowFont, 17, true));
 
@@ -267,7 +263,7 @@ void TfQuillsum::BuildControls() {
         edCarry[c]->setFocusPolicy(Qt::ClickFocus);
     }
 
-    shLine = rule("shLine", 451, 3);
+    shLine = rule("shLine", kThickRuleTop, kThickRuleHeight);
 
     Label1 = label("Label1", QStringLiteral("Evaluation"), 384, 152);
     Label1->setFont(SizedFont(windowFont, 17, true, true));

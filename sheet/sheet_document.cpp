@@ -12,6 +12,8 @@
 #include <QRectF>
 #include <QSaveFile>
 
+#include "worksheet_layout.h"
+
 namespace quillsum {
 namespace {
 
@@ -20,19 +22,19 @@ namespace {
 constexpr int kResolution = 120;
 constexpr double kScale = 0.75;
 
-// The grid, relative to its first box: the window's proportions.
-constexpr int kBoxWidth = 24;
-constexpr int kColumnPitch = 35;
+// The grid, relative to its first box, from the window's own figures.
+constexpr int kBoxWidth = layout::kBoxWidth;
+constexpr int kColumnPitch = layout::kColumnPitch;
 constexpr int kColumns = 8;
-constexpr std::array<int, 6> kTableTops = {0, 40, 104, 144, 184, 224};
-constexpr int kRowHeight = 31;
-constexpr int kCarryTop = 264;
-constexpr int kCarryHeight = 23;
-constexpr int kResultTop = 314;
-constexpr int kThinRuleTop = 86;
-constexpr int kThickRuleTop = 299;
-constexpr int kRuleWidth = 280;
-constexpr int kSignLeft = 289;
+constexpr int kRowHeight = layout::kBoxHeight;
+constexpr int kCarryHeight = layout::kCarryHeight;
+constexpr int kGridTop = layout::kTableTops[1];
+constexpr int kCarryTop = layout::kCarryTop - kGridTop;
+constexpr int kResultTop = layout::kResultTop - kGridTop;
+constexpr int kThinRuleTop = layout::kThinRuleTop - kGridTop;
+constexpr int kThickRuleTop = layout::kThickRuleTop - kGridTop;
+constexpr int kRuleWidth = layout::kRuleWidth;
+constexpr int kSignLeft = layout::kSignLeft - layout::kColumnLeft;
 constexpr int kGridHeight = kResultTop + kRowHeight;
 
 // A question block: its caption line, then the grid.
@@ -96,7 +98,8 @@ void DrawBlock(QPainter& painter, QPointF origin, int number, const TColumnWorki
     const QPointF grid(origin.x(), origin.y() + kCaptionHeight);
     painter.setFont(PixelFont(17, false));
     for (std::size_t r = 0; r < w.Table.size(); ++r) {
-        DrawRow(painter, grid, kTableTops[r], kRowHeight, w.Table[r], answers || r < 2, Qt::white);
+        DrawRow(painter, grid, layout::kTableTops[r + 1] - kGridTop, kRowHeight, w.Table[r],
+                answers || r < 2, Qt::white);
     }
     painter.setFont(PixelFont(12, false));
     DrawRow(painter, grid, kCarryTop, kCarryHeight, w.CarryRow, answers, kCarryFill);
@@ -105,8 +108,10 @@ void DrawBlock(QPainter& painter, QPointF origin, int number, const TColumnWorki
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    painter.drawRect(QRectF(grid.x(), grid.y() + kThinRuleTop, kRuleWidth, 2));
-    painter.drawRect(QRectF(grid.x(), grid.y() + kThickRuleTop, kRuleWidth, 3));
+    painter.drawRect(
+        QRectF(grid.x(), grid.y() + kThinRuleTop, kRuleWidth, layout::kThinRuleHeight));
+    painter.drawRect(
+        QRectF(grid.x(), grid.y() + kThickRuleTop, kRuleWidth, layout::kThickRuleHeight));
 
     painter.setFont(PixelFont(17, true));
     painter.setPen(Qt::black);

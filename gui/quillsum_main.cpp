@@ -390,6 +390,7 @@ void TfQuillsum::ClearTable() {
     worksheet_.ClearAll();
     btQuestion->setEnabled(true);
     SetQuestionCaption(QStringLiteral("Question"));
+    emit worksheetCleared();
 }
 
 void TfQuillsum::btQuestionClick() {
@@ -408,6 +409,7 @@ void TfQuillsum::btQuestionClick() {
         imSuccess->clear();
         edTable[3][8]->setFocus(Qt::OtherFocusReason);
         SetQuestionCaption(QStringLiteral("Answer"));
+        emit questionAsked();
         return;
     }
 
@@ -422,7 +424,9 @@ void TfQuillsum::btQuestionClick() {
     edFalse->setText(Text(IntegerToText(score.FalseCount)));
     edSuccess->setText(Text(IntegerToText(score.SuccessPercent)) + u'%');
     SetSuccessColour(BandColour(score.Band));
+    emit answerJudged(correct);
     if (state_.IsTestOver()) {
+        emit testFinished();
         QMessageBox message(QMessageBox::Information, QStringLiteral("Algebra test"),
                             QStringLiteral("All questions have been done. End of test."),
                             QMessageBox::Ok, this);
@@ -450,6 +454,7 @@ void TfQuillsum::mTestNewClick() {
     ResetSuccessColour();
     imSuccess->clear();
     state_.StartTest();
+    emit testStarted();
 }
 
 void TfQuillsum::mTestExampleClick() {

@@ -35,6 +35,8 @@ public:
     void SetHelpWindow(TfHelp* help) { fHelp_ = help; }
     // The exercise state, for reading only.
     const TTestState& State() const { return state_; }
+    // The worksheet bound to the boxes, for reading only.
+    const TWorksheet& Worksheet() const { return worksheet_; }
 
     // Handlers; each runs inside the failure guard when an event calls it.
     void FormCreate();
@@ -98,6 +100,19 @@ public:
     std::array<std::array<QLineEdit*, TWorksheet::kColumns + 1>, TWorksheet::kRows + 1> edTable{};
     std::array<QLineEdit*, TWorksheet::kColumns + 1> edResult{};
     std::array<QLineEdit*, TWorksheet::kColumns + 1> edCarry{};
+
+signals:
+    // A new test has begun: the counters are back at 0 (Test > New and every start like it).
+    void testStarted();
+    // A question is laid out in the worksheet and the button reads "Answer".
+    void questionAsked();
+    // An answer has been judged and scored; the worksheet still holds the pupil's working.
+    // Sent before the end-of-test message, so listeners see every answer of the test.
+    void answerJudged(bool correct);
+    // The last answer of the test has been judged (sent right after its answerJudged).
+    void testFinished();
+    // The worksheet was emptied for the next question, New or Example: the working is gone.
+    void worksheetCleared();
 
 private:
     void BuildControls();

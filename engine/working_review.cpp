@@ -614,8 +614,9 @@ std::string AdditionText(const TAddition& a, int place) {
     if (carry > 0) {
         sum += (sum.empty() ? "" : " + ") + Num(carry) + " carried";
     }
-    if (sum.empty()) {
-        sum = "0";
+    if (sum.empty() || (carry == 0 && a.Terms[static_cast<std::size_t>(column - 1)].size() == 1)) {
+        return "Column " + Num(column) + " holds only " + Num(total) + ", so the " +
+               Num(total % 10) + " belongs here in the result.";
     }
     return "Add column " + Num(column) + " again: " + sum + " = " + Num(total) + ", so the " +
            Num(total % 10) + " belongs here in the result.";
@@ -855,6 +856,19 @@ void ReviewResult(const TRowRead& row, const TAddition& a, bool additionReadable
             (hasSeparator || w.Top.Decimals + w.Bottom.Decimals > 0)) {
             review.Findings.push_back({TFindingKind::fkPoint, TArea::arResult, 0, 0, PointText(x)});
             return;
+        }
+    }
+    if (!r.Plain) {
+        for (std::size_t i = 0; i < r.Columns.size(); ++i) {
+            const std::string& text = At(row, r.Columns[i]).Text;
+            if (At(row, r.Columns[i]).Digit < 0 && !IsSeparatorLike(text, w.Separator)) {
+                review.Findings.push_back({TFindingKind::fkAddition, TArea::arResult, 0,
+                                           r.Columns[i],
+                                           "Only digits and " + w.SeparatorWord(w.Separator) +
+                                               " belong in the result row: column " +
+                                               Num(r.Columns[i]) + " holds " + Quoted(text) + "."});
+                return;
+            }
         }
     }
     if (additionReadable) {

@@ -217,7 +217,8 @@ struct TReading {
     int Cost = kCostWrong;
 };
 
-TReading Read(const TRowRead& row, const TPartial& p) {
+// run/runEnd: the row's DigitRun, read once per row.
+TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPartial& p) {
     TReading r;
     int last = 0;
     if (p.Zeros) {
@@ -239,8 +240,7 @@ TReading Read(const TRowRead& row, const TPartial& p) {
         return r;
     }
     // The right digits in the wrong place; zeros behind them may fill the shifted places.
-    int end = 0;
-    std::string run = DigitRun(row, &end);
+    const int end = runEnd;
     for (int dropped = 0; !p.Zeros && !run.empty(); ++dropped) {
         if (run == p.Text) {
             if (end - dropped != p.End) {
@@ -254,7 +254,7 @@ TReading Read(const TRowRead& row, const TPartial& p) {
         if (run.back() != '0') {
             break;
         }
-        run.pop_back();
+        run.remove_suffix(1);
     }
     if (!p.Zeros && p.NoCarry != p.Text && Differences(row, p.NoCarry, p.End, &last) == 0) {
         // The rightmost column where the product with carries and the one without part.
@@ -409,6 +409,9 @@ void Search(const std::array<std::array<TReading, kPartialRows>, kPartialRows>& 
             const std::array<bool, kPartialRows>& filled, const std::vector<TPartial>& partials,
             int row, std::array<bool, kPartialRows>& used, TAssignment& current,
             TAssignment& best) {
+    if (current.Cost >= best.Cost) {
+        return;  // costs only grow further down
+    }
     if (row == kPartialRows) {
         int cost = current.Cost;
         for (std::size_t k = 0; k < partials.size(); ++k) {
@@ -467,7 +470,7 @@ TMark MarkCell(const TCellRead& cell, char expected) {
     if (cell.Blank) {
         return TMark::mkMissing;
     }
-    return cell.Text == std::string(1, expected) ? TMark::mkRight : TMark::mkWrong;
+    return cell.Text.size() == 1 && cell.Text[0] == expected ? TMark::mkRight : TMark::mkWrong;
 }
 
 void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
@@ -484,8 +487,10 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
     }
     std::array<std::array<TReading, kPartialRows>, kPartialRows> readings{};
     for (std::size_t r = 0; r < rows.size(); ++r) {
+        int end = 0;
+        const std::string run = filled[r] ? DigitRun(rows[r], &end) : std::string();
         for (std::size_t k = 0; filled[r] && k < partials.size(); ++k) {
-            readings[r][k] = Read(rows[r], partials[k]);
+            readings[r][k] = Read(rows[r], run, end, partials[k]);
         }
     }
     std::array<bool, kPartialRows> used{};
@@ -573,23 +578,26 @@ struct TAddition {
     std::uint64_t Sum = 0;
     std::array<int, kPlaces + 1> CarryIn{};
     std::array<int, kPlaces> Total{};
-    std::array<std::vector<int>, kColumns> Terms;  // [column - 1]: the digits added there
+    std::array<std::array<int, kPartialRows>, kColumns> Terms{};  // [column - 1]: digits there
+    std::array<int, kColumns> TermCount{};
 };
 
 TAddition Add(const std::array<TRowRead, kPartialRows>& rows) {
     TAddition a;
     for (const TRowRead& row : rows) {
         for (int c = 1; c <= kColumns; ++c) {
+            const std::size_t i = static_cast<std::size_t>(c - 1);
             if (At(row, c).Digit >= 0) {
-                a.Terms[static_cast<std::size_t>(c - 1)].push_back(At(row, c).Digit);
+                a.Terms[i][static_cast<std::size_t>(a.TermCount[i]++)] = At(row, c).Digit;
             }
         }
     }
     for (int p = 0; p < kPlaces; ++p) {
         int total = a.CarryIn[static_cast<std::size_t>(p)];
         if (p < kColumns) {
-            for (const int d : a.Terms[static_cast<std::size_t>(kColumns - 1 - p)]) {
-                total += d;
+            const std::size_t i = static_cast<std::size_t>(kColumns - 1 - p);
+            for (int t = 0; t < a.TermCount[i]; ++t) {
+                total += a.Terms[i][static_cast<std::size_t>(t)];
             }
         }
         a.Total[static_cast<std::size_t>(p)] = total;
@@ -608,13 +616,14 @@ std::string AdditionText(const TAddition& a, int place) {
         return "The last carry, " + Num(carry) + ", belongs at the front of the result.";
     }
     std::string sum;
-    for (const int d : a.Terms[static_cast<std::size_t>(column - 1)]) {
-        sum += (sum.empty() ? "" : " + ") + Num(d);
+    const std::size_t i = static_cast<std::size_t>(column - 1);
+    for (int t = 0; t < a.TermCount[i]; ++t) {
+        sum += (sum.empty() ? "" : " + ") + Num(a.Terms[i][static_cast<std::size_t>(t)]);
     }
     if (carry > 0) {
         sum += (sum.empty() ? "" : " + ") + Num(carry) + " carried";
     }
-    if (sum.empty() || (carry == 0 && a.Terms[static_cast<std::size_t>(column - 1)].size() == 1)) {
+    if (sum.empty() || (carry == 0 && a.TermCount[i] == 1)) {
         return "Column " + Num(column) + " holds only " + Num(total) + ", so the " +
                Num(total % 10) + " belongs here in the result.";
     }
@@ -898,37 +907,26 @@ void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review
         carries[static_cast<std::size_t>(c - 1)] = ReadCell(pupil.CarryRow(c));
     }
 
+    review.Findings.reserve(kPartialRows + 2);
     ReviewRows(rows, partials, words, review);
 
-    // Worked in the head: the addition is taken as the correct rows would give it.
-    std::array<TRowRead, kPartialRows> added = rows;
-    if (!anyRow) {
-        for (std::size_t r = 0; r < added.size(); ++r) {
-            for (int c = 1; c <= kColumns; ++c) {
-                TCellRead cell;
-                cell.Text = std::string(1, w.Table[2 + r][static_cast<std::size_t>(c - 1)]);
-                cell.Blank = cell.Text == " ";
-                cell.Digit = cell.Blank ? -1 : cell.Text[0] - '0';
-                added[r][static_cast<std::size_t>(c - 1)] = cell;
-            }
-        }
-    }
-    const TAddition addition = Add(added);
     std::array<TRowRead, kPartialRows> correct;
     for (std::size_t r = 0; r < correct.size(); ++r) {
         for (int c = 1; c <= kColumns; ++c) {
-            TCellRead cell;
+            TCellRead& cell = correct[r][static_cast<std::size_t>(c - 1)];
             const char ch = w.Table[2 + r][static_cast<std::size_t>(c - 1)];
             cell.Blank = ch == ' ';
             cell.Digit = cell.Blank ? -1 : ch - '0';
-            correct[r][static_cast<std::size_t>(c - 1)] = cell;
         }
     }
+    const TAddition right = Add(correct);
+    // Worked in the head: the addition is taken as the correct rows give it.
+    const TAddition addition = anyRow ? Add(rows) : right;
 
     TResultContext x;
     const std::size_t first = w.ResultRow.find_first_not_of(' ');
     x.Product = w.ResultRow.substr(first == std::string::npos ? w.ResultRow.size() : first);
-    x.Value = Add(correct).Sum;
+    x.Value = right.Sum;
     x.Words = &words;
     std::uint64_t shown = 0;
     for (const char c : x.Product) {

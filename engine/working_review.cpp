@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "number_text.h"
+#include "review_key.h"
 
 namespace quillsum {
 namespace {
@@ -473,9 +474,18 @@ TMark MarkCell(const TCellRead& cell, char expected) {
     return cell.Text.size() == 1 && cell.Text[0] == expected ? TMark::mkRight : TMark::mkWrong;
 }
 
+using TKeyRows = std::array<std::string, TWorksheet::kRows>;
+
+std::string Placed(const std::string& text, int end) {
+    std::string row(kColumns, ' ');
+    row.replace(static_cast<std::size_t>(end) - text.size(), text.size(), text);
+    return row;
+}
+
+// key: the correct rows as the pupil's rows were read.
 void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
-                const std::vector<TPartial>& partials, const TWords& words,
-                TWorkingReview& review) {
+                const std::vector<TPartial>& partials, const TWords& words, TWorkingReview& review,
+                TKeyRows& key) {
     std::array<bool, kPartialRows> filled{};
     bool any = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -518,6 +528,7 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
         }
         const TPartial& p = partials[static_cast<std::size_t>(k)];
         placed[static_cast<std::size_t>(k)] = true;
+        key[static_cast<std::size_t>(row - 1)] = Placed(p.Text, p.End);
         const TReading& reading = readings[r][static_cast<std::size_t>(k)];
         for (int c = 1; c <= kColumns; ++c) {
             const TCellRead& cell = At(rows[r], c);
@@ -561,6 +572,7 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
         const int row = nextEmpty < filled.size() ? kFirstPartialRow + static_cast<int>(nextEmpty)
                                                   : kFirstPartialRow + kPartialRows - 1;
         if (nextEmpty < filled.size()) {
+            key[static_cast<std::size_t>(row - 1)] = Placed(p.Text, p.End);
             auto& marks = review.Table[static_cast<std::size_t>(row - 1)];
             for (int c = 1; c <= kColumns; ++c) {
                 marks[static_cast<std::size_t>(c - 1)] =
@@ -886,7 +898,7 @@ void ReviewResult(const TRowRead& row, const TAddition& a, bool additionReadable
 }
 
 // Marks and findings of a question the correct working exists for.
-void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review) {
+void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review, TKeyRows& key) {
     const TColumnWorking& w = review.Expected;
     const std::vector<TPartial> partials = Partials(w, words.Top, words.Bottom);
     std::array<TRowRead, kPartialRows> rows;
@@ -908,7 +920,11 @@ void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review
     }
 
     review.Findings.reserve(kPartialRows + 2);
-    ReviewRows(rows, partials, words, review);
+    key = {w.Table[0], w.Table[1]};
+    for (std::size_t r = 2; r < key.size(); ++r) {
+        key[r].assign(kColumns, ' ');
+    }
+    ReviewRows(rows, partials, words, review, key);
 
     std::array<TRowRead, kPartialRows> correct;
     for (std::size_t r = 0; r < correct.size(); ++r) {
@@ -962,10 +978,8 @@ void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review
     }
 }
 
-}  // namespace
-
-TWorkingReview ReviewWorking(const TWorksheet& pupil, double multiplicand, double multiplier,
-                             char separator) {
+TWorkingReview ReviewInto(const TWorksheet& pupil, double multiplicand, double multiplier,
+                          char separator, TKeyRows& key) {
     TWorkingReview review;
     const std::string product = NumberToText(multiplicand * multiplier, separator);
     review.ResultRight = pupil.ReadAnswer() == product;
@@ -993,8 +1007,24 @@ TWorkingReview ReviewWorking(const TWorksheet& pupil, double multiplicand, doubl
     words.Bottom = ReadFactor(multiplier, separator);
     words.Separator = separator;
     review.Expected = std::move(working);
-    Review(pupil, words, review);
+    Review(pupil, words, review, key);
     return review;
+}
+
+}  // namespace
+
+TWorkingReview ReviewWorking(const TWorksheet& pupil, double multiplicand, double multiplier,
+                             char separator) {
+    TKeyRows key;
+    return ReviewInto(pupil, multiplicand, multiplier, separator, key);
+}
+
+std::array<std::string, TWorksheet::kRows> ReviewKeyRows(const TWorksheet& pupil,
+                                                         double multiplicand, double multiplier,
+                                                         char separator) {
+    TKeyRows key;
+    ReviewInto(pupil, multiplicand, multiplier, separator, key);
+    return key;
 }
 
 TWorkingReview ReviewWorking(const TWorksheet& pupil, double multiplicand, double multiplier) {

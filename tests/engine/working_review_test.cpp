@@ -12,6 +12,7 @@
 #include "finding_kind_name.h"
 #include "number_text.h"
 #include "question_generator.h"
+#include "review_key.h"
 #include "test_state.h"
 
 namespace quillsum {
@@ -457,6 +458,20 @@ TEST(ReviewWorking, MarksEveryCellOfTheWorking) {
     // The row is named first, then what the result row shows.
     ASSERT_FALSE(r.Findings.empty());
     EXPECT_EQ(r.Findings[0].Kind, TFindingKind::fkShift) << Describe(r);
+}
+
+TEST(ReviewKeyRows, FollowTheOrderThePupilWroteTheRowsIn) {
+    TWorksheet sheet;
+    // Highest digit first, the units row with a slip, the tens row missing.
+    Write(sheet, 5461, 126, '.', {"  5461  ", "   32767"}, "  688086");
+    const std::array<std::string, 6> key = ReviewKeyRows(sheet, 5461, 126, '.');
+    EXPECT_EQ(key[0], "    5461");
+    EXPECT_EQ(key[1], "     126");
+    EXPECT_EQ(key[2], "  5461  ");
+    EXPECT_EQ(key[3], "   32766");
+    EXPECT_EQ(key[4], "  10922 ");
+    EXPECT_EQ(key[5], "        ");
+    EXPECT_TRUE(ReviewKeyRows(sheet, 3, 12345, '.')[0].empty());
 }
 
 TEST(ReviewWorking, MissingCarriesAreMarkedButNeverAFinding) {

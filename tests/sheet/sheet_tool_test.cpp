@@ -208,7 +208,7 @@ std::vector<std::vector<Glyph>> PageGlyphs(const QString& pdf) {
 
 // The first question block's grid as drawn: the window's boxes (24 wide, 35 apart, rows 31
 // high at 152, 192, 256, 296, 336, 376, carries at 416, result at 466) in design pixels,
-// 0.45 pt each on the page, the block's first box at (80, 170).
+// 0.45 pt each on the page, the block's first box at (80, 230) below the header.
 struct Grid {
     std::array<std::string, 6> table;
     std::string carries;
@@ -232,7 +232,7 @@ Grid ReadFirstGrid(const std::vector<Glyph>& glyphs) {
     rows[7] = &g.result;
     for (const Glyph& glyph : glyphs) {
         const double x = glyph.x / kPt - 80;
-        const double y = glyph.y / kPt - 170;
+        const double y = glyph.y / kPt - 230;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             if (std::abs(y - kRowCentres[r]) > 6) {
                 continue;

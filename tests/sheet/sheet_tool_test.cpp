@@ -22,33 +22,12 @@
 #include "number_text.h"
 #include "question_generator.h"
 #include "test_state.h"
+#include "tool_run.h"
 
 namespace quillsum {
 namespace {
 
 QString g_tool;
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun Execute(const QString& program, const QStringList& args,
-                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-        r.err = QStringLiteral("did not finish: ") + program;
-        return r;
-    }
-    r.exitCode = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
 
 QString PdfText(const QString& pdf, const QStringList& extra = {}) {
     const ToolRun r =
@@ -328,6 +307,7 @@ TEST(SheetToolFailures, BadArgumentsExitTwoWithOneLineAndWriteNothing) {
         {QStringLiteral("--separator"), QStringLiteral("ab"), QStringLiteral("--output"), pdf},
         {QStringLiteral("--output"), pdf, QStringLiteral("--questions")},
         {QStringLiteral("--decimals")},
+        {QStringLiteral("--paper"), QStringLiteral("a5"), QStringLiteral("--output"), pdf},
     };
     for (const QStringList& args : cases) {
         const std::string context = args.join(QLatin1Char(' ')).toStdString();

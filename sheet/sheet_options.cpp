@@ -93,8 +93,18 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
     if (!parser.parse(list)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            return Failure("unknown argument \"--" + unknown.front().toStdString() +
-                           "\" (try --help)");
+            // Quote the word as typed, dashes and all.
+            const std::string name = unknown.front().toStdString();
+            std::string typed = "--" + name;
+            for (const std::string& arg : args) {
+                const auto start = arg.find_first_not_of('-');
+                if (start > 0 && start != std::string::npos &&
+                    arg.substr(start, arg.find('=') - start) == name) {
+                    typed = arg.substr(0, arg.find('='));
+                    break;
+                }
+            }
+            return Failure("unknown argument \"" + typed + "\" (try --help)");
         }
         return Failure(parser.errorText().toStdString());
     }

@@ -21,6 +21,9 @@
 #include "handler_guard.h"
 #include "locale_watcher.h"
 #include "number_text.h"
+#include "practice.h"
+#include "practice_dialog.h"
+#include "print_sheet_dialog.h"
 #include "question_generator.h"
 #include "quillsum_help.h"
 #include "worksheet_layout.h"
@@ -127,6 +130,10 @@ void TfQuillsum::BuildMenu() {
     mTestNew = item(mTest, "mTestNew", QStringLiteral("New"), &TfQuillsum::mTestNewClick);
     mTestExample =
         item(mTest, "mTestExample", QStringLiteral("Example"), &TfQuillsum::mTestExampleClick);
+    mTestPractice = item(mTest, "mTestPractice", QStringLiteral("Practice ..."),
+                         &TfQuillsum::mTestPracticeClick);
+    mTestPrint = item(mTest, "mTestPrint", QStringLiteral("Print worksheet ..."),
+                      &TfQuillsum::mTestPrintClick);
     mTestExit = item(mTest, "mTestExit", QStringLiteral("Exit"), &TfQuillsum::mTestExitClick);
 
     mOptions = submenu(this, "mOptions", QStringLiteral("Options"));
@@ -399,7 +406,11 @@ void TfQuillsum::btQuestionClick() {
         SetLabelCaption(laQuestion,
                         QStringLiteral("Question ") + Text(IntegerToText(state_.QuestionNumber)) +
                             QStringLiteral(" / ") + Text(IntegerToText(state_.TestQuestions)));
-        MakeQuestion(state_);
+        if (practice_) {
+            MakePracticeQuestion(state_, *practice_);
+        } else {
+            MakeQuestion(state_);
+        }
         ClearTable();
         const std::string multiplicand = NumberToText(state_.Multiplicand);
         const std::string multiplier = NumberToText(state_.Multiplier);
@@ -444,6 +455,32 @@ void TfQuillsum::btClearClick() {
 }
 
 void TfQuillsum::mTestNewClick() {
+    practice_.reset();
+    UpdateTitle();
+    BeginTest();
+}
+
+void TfQuillsum::StartPractice(TPracticeFocus focus, int questions) {
+    practice_ = focus;
+    UpdateTitle();
+    // The practice's length is for this test only; Options keeps the one chosen there.
+    const std::int32_t option = state_.QuestionsOption;
+    state_.SetQuestionsOption(questions);
+    BeginTest();
+    state_.QuestionsOption = option;
+}
+
+void TfQuillsum::UpdateTitle() {
+    QString title = QStringLiteral("Arithmetic trainer");
+    if (practice_) {
+        const std::string_view caption = PracticeFocusCaption(*practice_);
+        title += QStringLiteral(" - practice: ") +
+                 QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+    }
+    setWindowTitle(title);
+}
+
+void TfQuillsum::BeginTest() {
     SetLabelCaption(laQuestion, QStringLiteral("Question"));
     edQuestion->clear();
     ClearTable();
@@ -460,6 +497,18 @@ void TfQuillsum::mTestNewClick() {
 void TfQuillsum::mTestExampleClick() {
     ClearTable();
     edQuestion->setText(Text(worksheet_.FillExample()));
+}
+
+void TfQuillsum::mTestPracticeClick() {
+    TdPractice dialog(state_.TestQuestions, practice_.value_or(kPracticeFoci.front()), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        StartPractice(dialog.Focus(), dialog.Questions());
+    }
+}
+
+void TfQuillsum::mTestPrintClick() {
+    TdPrintSheet dialog(state_, practice_, this);
+    dialog.exec();
 }
 
 void TfQuillsum::mTestExitClick() {

@@ -6,8 +6,10 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "practice_focus.h"
 #include "test_state.h"
 #include "worksheet.h"
 
@@ -37,6 +39,11 @@ public:
     const TTestState& State() const { return state_; }
     // The worksheet bound to the boxes, for reading only.
     const TWorksheet& Worksheet() const { return worksheet_; }
+    // The step the running test practises; nothing in a normal test.
+    std::optional<TPracticeFocus> Practice() const { return practice_; }
+    // Starts a new test as Test > New does, of this many questions aimed at focus; the
+    // questions option stays as it is.
+    void StartPractice(TPracticeFocus focus, int questions);
 
     // Handlers; each runs inside the failure guard when an event calls it.
     void FormCreate();
@@ -44,6 +51,8 @@ public:
     void btClearClick();
     void mTestNewClick();
     void mTestExampleClick();
+    void mTestPracticeClick();
+    void mTestPrintClick();
     void mTestExitClick();
     void mOptionsQuestionsClick();
     void mOptionsMultiplicand99Click();
@@ -62,6 +71,8 @@ public:
     QMenu* mTest = nullptr;
     QAction* mTestNew = nullptr;
     QAction* mTestExample = nullptr;
+    QAction* mTestPractice = nullptr;
+    QAction* mTestPrint = nullptr;
     QAction* mTestExit = nullptr;
     QMenu* mOptions = nullptr;
     QAction* mOptionsQuestions = nullptr;
@@ -119,6 +130,10 @@ private:
     // The whole menu bar with its handlers, in one place.
     void BuildMenu();
     void BuildTabOrder();
+    // Everything Test > New does but choosing the kind of questions.
+    void BeginTest();
+    // "Arithmetic trainer", with the practice's caption in a practice test.
+    void UpdateTitle();
     // Connects an action to a handler run inside the failure guard.
     void ConnectHandler(QAction* action, void (TfQuillsum::*handler)());
     void SetLabelCaption(QLabel* label, const QString& caption);
@@ -135,6 +150,7 @@ private:
     std::vector<std::unique_ptr<TEditCell>> cells_;
     TWorksheet worksheet_;
     TfHelp* fHelp_ = nullptr;
+    std::optional<TPracticeFocus> practice_;
 };
 
 }  // namespace quillsum

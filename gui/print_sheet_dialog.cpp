@@ -65,7 +65,7 @@ TdPrintSheet::TdPrintSheet(const TTestState& state, std::optional<TPracticeFocus
             cbQuestions->setCurrentIndex(cbQuestions->count() - 1);
         }
     }
-    form->addRow(QStringLiteral("Questions"), cbQuestions);
+    form->addRow(QStringLiteral("Kind of questions"), cbQuestions);
 
     cbPaper = new QComboBox(this);
     cbPaper->setObjectName(QStringLiteral("cbPaper"));

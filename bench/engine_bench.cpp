@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "number_text.h"
+#include "practice.h"
 #include "question_generator.h"
 #include "test_state.h"
 
@@ -81,5 +83,20 @@ void BM_MakeQuestion_Hardest(benchmark::State& state) {
     RunMakeQuestion(state, options);
 }
 BENCHMARK(BM_MakeQuestion_Hardest);
+
+// One practice question of each focus (the argument: its place in kPracticeFoci), default
+// options: the rejection draws must stay cheap next to the normal draw.
+void BM_MakePracticeQuestion(benchmark::State& state) {
+    quillsum::TTestState options;
+    options.SetDefaults();
+    const auto focus = quillsum::kPracticeFoci[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(std::string(quillsum::PracticeFocusName(focus)));
+    quillsum::SeedRandom(2021u);
+    for (auto _ : state) {
+        quillsum::MakePracticeQuestion(options, focus);
+        benchmark::DoNotOptimize(options.Product);
+    }
+}
+BENCHMARK(BM_MakePracticeQuestion)->DenseRange(0, 4);
 
 }  // namespace

@@ -136,6 +136,7 @@ private slots:
     void practiceCancelKeepsTheTest();
     void saveAsPdfIsTheSheetToolsSheet();
     void printGoesThroughThePrintDialog();
+    void failedSaveIsReportedAndTheDialogStays();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
 
@@ -321,6 +322,40 @@ void TestPracticePrint::printGoesThroughThePrintDialog() {
     QVERIFY(text.contains(QStringLiteral("12.")));
     QVERIFY2(!text.contains(QStringLiteral("Answer key")), "the key was switched off");
     QVERIFY(!text.contains(QStringLiteral("seed:")));
+}
+
+void TestPracticePrint::failedSaveIsReportedAndTheDialogStays() {
+    const QString gone = QDir(fixture_->Folder()).filePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkdir(gone));
+    QString warning;
+    bool stillOpen = false;
+    std::shared_ptr<bool> files;
+    std::shared_ptr<bool> told;
+    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+        files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
+            f->setDirectory(gone);
+            f->selectFile(QStringLiteral("sheet.pdf"));
+            f->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+            // The folder vanishes between choosing and writing.
+            QDir(gone).removeRecursively();
+        });
+        told = AnswerDialog<QMessageBox>([&](QMessageBox* box) {
+            warning = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        d->btSave->click();
+        stillOpen = d->isVisible();
+        d->btCancel->click();
+    });
+    Main().mTestPrint->trigger();
+    QVERIFY(*seen);
+    QVERIFY(files && *files);
+    QVERIFY(told && *told);
+    QVERIFY2(warning.startsWith(QStringLiteral("The worksheet was not saved: cannot write ")),
+             qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("gone/sheet.pdf")), qPrintable(warning));
+    QVERIFY(stillOpen);
+    QVERIFY(!QFile::exists(gone));
 }
 
 void TestPracticePrint::cancelWritesNothing_data() {

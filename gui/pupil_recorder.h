@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the tests of a named pupil in the records, answer by answer, from the main window's
-// signals. Nothing is opened or written while no pupil is chosen.
+// signals, practice tests with their focus. Nothing is opened or written while no pupil is chosen.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
-
-#include "practice_focus.h"
 
 namespace quillsum {
 
@@ -31,8 +29,6 @@ public:
     void Stop();
     // The pupil being recorded.
     std::optional<QString> Pupil() const { return pupil_; }
-    // The practice the next test that starts aims at (stored with it), or none.
-    void SetPractice(std::optional<TPracticeFocus> focus) { practice_ = focus; }
     // The records file in use now (its path), empty when nothing is recorded.
     QString RecordsPath() const;
 
@@ -51,7 +47,6 @@ private:
 
     TfQuillsum& main_;
     std::optional<QString> pupil_;
-    std::optional<TPracticeFocus> practice_;
     std::unique_ptr<TRecordsDb> db_;
     QString path_;
     std::optional<qint64> testId_;

@@ -49,12 +49,6 @@ using quillsum::testing::TProgramFixture;
 namespace {
 
 const QString kTool = QStringLiteral(QUILLSUM_RECORDS_TOOL);
-#ifdef QUILLSUM_ENGINE_HAS_REVIEW
-constexpr bool kReviewFindings = true;
-#else
-// Until the review is merged its stand-in finds nothing.
-constexpr bool kReviewFindings = false;
-#endif
 
 // Rows of a query on a read-only connection of its own, values joined by '|'.
 QStringList Rows(const QString& path, const QString& sql) {
@@ -231,7 +225,7 @@ void TestRecords::pupilTestRecordedAnswerByAnswer() {
         expected << QStringLiteral("%1|%2|%3|%4|%5|%6")
                         .arg(n)
                         .arg(question, product, right ? product : QString(), right ? "1" : "0",
-                             right || !kReviewFindings ? "" : "fkNoAnswer");
+                             right ? "" : "fkNoAnswer");
         QCOMPARE(Rows(Path(),
                       "SELECT number, question, expected, given, correct, findings "
                       "FROM answers ORDER BY id"),

@@ -46,7 +46,14 @@ void TPupilRecorder::Choose(const QString& pupil) {
     Stop();
     pupil_ = pupil;
     path_ = RecordsFilePath();
-    TRecordsOpen opened = OpenSqliteRecords(path_, TRecordsAccess::raWrite);
+    TRecordsOpen opened;
+    if (path_.isEmpty()) {
+        opened.Problem = QStringLiteral(
+            "The records cannot be kept: the system names no folder "
+            "for the program's data.");
+    } else {
+        opened = OpenSqliteRecords(path_, TRecordsAccess::raWrite);
+    }
     db_ = std::move(opened.Db);
     emit pupilChanged();
     if (!opened.Problem.isEmpty()) {

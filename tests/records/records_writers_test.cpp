@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -68,6 +70,32 @@ TEST_F(RecordsTest, WritersAtOnceWaitForEachOtherAndLoseNothing) {
                    "COUNT(a.id) FROM pupils p JOIN tests t ON t.pupil_id = p.id JOIN answers a ON "
                    "a.test_id = t.id GROUP BY p.id ORDER BY p.name"),
               expected);
+}
+
+TEST_F(RecordsTest, AWriterWaitsForAnotherProgramsLock) {
+    {
+        auto db = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db);
+    }
+    // Another program holds the write lock while the writer starts.
+    QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "lock-holder");
+    holder.setDatabaseName(RecordsPath());
+    ASSERT_TRUE(holder.open());
+    QSqlQuery lock(holder);
+    ASSERT_TRUE(lock.exec("BEGIN IMMEDIATE"));
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {"--writer-child", RecordsPath(), "Ada", "3"});
+    ASSERT_TRUE(writer.waitForStarted());
+    EXPECT_FALSE(writer.waitForFinished(700));  // still waiting for the lock
+    ASSERT_TRUE(lock.exec("COMMIT"));
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(writer.exitCode(), 0);
+    lock = QSqlQuery();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("lock-holder");
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM answers"), QStringList{"3"});
 }
 
 TEST_F(RecordsTest, AKilledWriterKeepsEveryCommittedAnswer) {

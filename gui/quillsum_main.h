@@ -23,6 +23,8 @@ namespace quillsum {
 
 class TEditCell;
 class TfHelp;
+class TfReview;
+struct TJudgedWorking;
 
 class TfQuillsum final : public QMainWindow {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
     const TTestState& State() const { return state_; }
     // The worksheet bound to the boxes, for reading only.
     const TWorksheet& Worksheet() const { return worksheet_; }
+    // The review window once Test > Review answer has opened it; null before.
+    TfReview* ReviewWindow() const { return fReview_; }
 
     // Handlers; each runs inside the failure guard when an event calls it.
     void FormCreate();
@@ -44,6 +48,7 @@ public:
     void btClearClick();
     void mTestNewClick();
     void mTestExampleClick();
+    void mTestReviewClick();
     void mTestExitClick();
     void mOptionsQuestionsClick();
     void mOptionsMultiplicand99Click();
@@ -62,6 +67,7 @@ public:
     QMenu* mTest = nullptr;
     QAction* mTestNew = nullptr;
     QAction* mTestExample = nullptr;
+    QAction* mTestReview = nullptr;
     QAction* mTestExit = nullptr;
     QMenu* mOptions = nullptr;
     QAction* mOptionsQuestions = nullptr;
@@ -131,10 +137,16 @@ private:
     // Shows the named picture file in imSuccess; throws when it cannot be read.
     void LoadVerdictPicture(const QString& fileName);
 
+    // The working of the answer just judged, kept for the review until the sheet is cleared.
+    void KeepJudgedWorking(bool correct);
+    void DropJudgedWorking();
+
     TTestState state_;
     std::vector<std::unique_ptr<TEditCell>> cells_;
     TWorksheet worksheet_;
     TfHelp* fHelp_ = nullptr;
+    std::unique_ptr<TJudgedWorking> judged_;
+    TfReview* fReview_ = nullptr;  // a child window, made when first opened
 };
 
 }  // namespace quillsum

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include "print_sheet_dialog.h"
 #include "question_generator.h"
 #include "quillsum_help.h"
+#include "quillsum_review.h"
 #include "worksheet_layout.h"
 
 namespace quillsum {
@@ -89,6 +91,8 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     BuildControls();
     BuildTabOrder();
     new TLocaleWatcher(this);
+    connect(this, &TfQuillsum::answerJudged, this, &TfQuillsum::KeepJudgedWorking);
+    connect(this, &TfQuillsum::worksheetCleared, this, &TfQuillsum::DropJudgedWorking);
     resize(kClientWidth, kClientHeight + mMenu->sizeHint().height());
     move(362, 54);
     RunGuarded(this, [this] { FormCreate(); });
@@ -130,6 +134,11 @@ void TfQuillsum::BuildMenu() {
     mTestNew = item(mTest, "mTestNew", QStringLiteral("New"), &TfQuillsum::mTestNewClick);
     mTestExample =
         item(mTest, "mTestExample", QStringLiteral("Example"), &TfQuillsum::mTestExampleClick);
+    mTestReview =
+        item(mTest, "mTestReview", QStringLiteral("Review answer"), &TfQuillsum::mTestReviewClick);
+    mTestReview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    mTestReview->setShortcutContext(Qt::WindowShortcut);
+    mTestReview->setEnabled(false);
     mTestPractice = item(mTest, "mTestPractice", QStringLiteral("Practice ..."),
                          &TfQuillsum::mTestPracticeClick);
     mTestPrint = item(mTest, "mTestPrint", QStringLiteral("Print worksheet ..."),
@@ -497,6 +506,38 @@ void TfQuillsum::BeginTest() {
 void TfQuillsum::mTestExampleClick() {
     ClearTable();
     edQuestion->setText(Text(worksheet_.FillExample()));
+}
+
+void TfQuillsum::mTestReviewClick() {
+    if (!judged_) {
+        return;
+    }
+    if (fReview_ == nullptr) {
+        fReview_ = new TfReview(this);
+        fReview_->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    fReview_->SetWorking(*judged_);
+    fReview_->show();
+    fReview_->raise();
+    fReview_->activateWindow();
+}
+
+void TfQuillsum::KeepJudgedWorking(bool correct) {
+    judged_ = std::make_unique<TJudgedWorking>();
+    CopyCells(worksheet_, judged_->Sheet);
+    judged_->Multiplicand = state_.Multiplicand;
+    judged_->Multiplier = state_.Multiplier;
+    judged_->Question = edQuestion->text();
+    judged_->Correct = correct;
+    mTestReview->setEnabled(true);
+}
+
+void TfQuillsum::DropJudgedWorking() {
+    judged_.reset();
+    mTestReview->setEnabled(false);
+    if (fReview_ != nullptr) {
+        fReview_->close();
+    }
 }
 
 void TfQuillsum::mTestPracticeClick() {

@@ -25,6 +25,8 @@ namespace quillsum {
 
 class TEditCell;
 class TfHelp;
+class TfReview;
+struct TJudgedWorking;
 
 class TfQuillsum final : public QMainWindow {
     Q_OBJECT
@@ -39,6 +41,8 @@ public:
     const TTestState& State() const { return state_; }
     // The worksheet bound to the boxes, for reading only.
     const TWorksheet& Worksheet() const { return worksheet_; }
+    // The review window once Test > Review answer has opened it; null before.
+    TfReview* ReviewWindow() const { return fReview_; }
     // The step the running test practises; nothing in a normal test.
     std::optional<TPracticeFocus> Practice() const { return practice_; }
     // Starts a new test as Test > New does, of this many questions aimed at focus; the
@@ -51,6 +55,7 @@ public:
     void btClearClick();
     void mTestNewClick();
     void mTestExampleClick();
+    void mTestReviewClick();
     void mTestPracticeClick();
     void mTestPrintClick();
     void mTestExitClick();
@@ -71,6 +76,7 @@ public:
     QMenu* mTest = nullptr;
     QAction* mTestNew = nullptr;
     QAction* mTestExample = nullptr;
+    QAction* mTestReview = nullptr;
     QAction* mTestPractice = nullptr;
     QAction* mTestPrint = nullptr;
     QAction* mTestExit = nullptr;
@@ -146,10 +152,16 @@ private:
     // Shows the named picture file in imSuccess; throws when it cannot be read.
     void LoadVerdictPicture(const QString& fileName);
 
+    // The working of the answer just judged, kept for the review until the sheet is cleared.
+    void KeepJudgedWorking(bool correct);
+    void DropJudgedWorking();
+
     TTestState state_;
     std::vector<std::unique_ptr<TEditCell>> cells_;
     TWorksheet worksheet_;
     TfHelp* fHelp_ = nullptr;
+    std::unique_ptr<TJudgedWorking> judged_;
+    TfReview* fReview_ = nullptr;  // a child window, made when first opened
     std::optional<TPracticeFocus> practice_;
 };
 

@@ -257,15 +257,20 @@ void TestMainLayout::menu() {
         }
         return texts;
     };
-    QCOMPARE(captions(m.mTest),
-             (QStringList{"New", "Example", "Practice ...", "Print worksheet ...", "Exit"}));
+    QCOMPARE(captions(m.mTest), (QStringList{"New", "Example", "Review answer", "Practice ...",
+                                             "Print worksheet ...", "Exit"}));
     QCOMPARE(captions(m.mOptions), (QStringList{"Number of questions ...", "Multiplicand maximum",
                                                 "Multiplier maximum", "Decimal numbers"}));
     QCOMPARE(captions(m.mOptionsMultiplicand), (QStringList{"    99", "  999", "9999"}));
     QCOMPARE(captions(m.mOptionsMultiplier), (QStringList{"    99", "  999", "9999"}));
     QCOMPARE(captions(m.mHelp), (QStringList{"Help", "About"}));
 
+    // Only Review answer has a shortcut; every other item stays without one.
+    QCOMPARE(m.mTestReview->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     for (QAction* a : m.findChildren<QAction*>()) {
+        if (a == m.mTestReview) {
+            continue;
+        }
         QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
         QVERIFY2(!a->text().contains(u'&'), qPrintable(a->text()));
     }

@@ -514,6 +514,10 @@ void TfQuillsum::mTestReviewClick() {
     }
     if (fReview_ == nullptr) {
         fReview_ = new TfReview(this);
+        // The practice is as long as the running test.
+        connect(fReview_, &TfReview::practiseRequested, this, [this](TPracticeFocus focus) {
+            RunGuarded(this, [this, focus] { StartPractice(focus, state_.TestQuestions); });
+        });
         fReview_->move(frameGeometry().topRight() + QPoint(8, 0));
     }
     fReview_->SetWorking(*judged_);

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "number_text.h"
+#include "practice.h"
 #include "review_grid.h"
 #include "review_key.h"
 
@@ -82,6 +83,13 @@ TfReview::TfReview(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
+    btPractise = new QPushButton(QStringLiteral("Practise this"), this);
+    btPractise->setObjectName(QStringLiteral("btPractise"));
+    btPractise->setAutoDefault(true);
+    btPractise->hide();
+    buttonRow->addWidget(btPractise);
+    connect(btPractise, &QPushButton::clicked, this, &TfReview::btPractiseClick);
+    connect(lbFindings, &QListWidget::currentRowChanged, this, &TfReview::UpdatePractise);
     btClose = new QPushButton(QStringLiteral("Close"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setAutoDefault(true);
@@ -89,7 +97,8 @@ TfReview::TfReview(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(buttonRow);
     connect(btClose, &QPushButton::clicked, this, &TfReview::btCloseClick);
 
-    setTabOrder(lbFindings, btClose);
+    setTabOrder(lbFindings, btPractise);
+    setTabOrder(btPractise, btClose);
 }
 
 void CopyCells(const TWorksheet& from, TWorksheet& to) {
@@ -143,6 +152,34 @@ void TfReview::ShowFindings() {
                             lbFindings);
     }
     lbFindings->setCurrentRow(0);
+    UpdatePractise();
+}
+
+std::optional<TPracticeFocus> TfReview::ChosenPractice() const {
+    const int row = lbFindings->currentRow();
+    if (row < 0 || row >= static_cast<int>(review_.Findings.size())) {
+        return std::nullopt;
+    }
+    return PracticeFocusForFinding(review_.Findings[static_cast<std::size_t>(row)].Kind);
+}
+
+void TfReview::UpdatePractise() {
+    btPractise->setVisible(!review_.Findings.empty());
+    const auto focus = ChosenPractice();
+    btPractise->setEnabled(focus.has_value());
+    const std::string_view caption = focus ? PracticeFocusCaption(*focus) : std::string_view();
+    const QString what =
+        focus ? QStringLiteral("Practice: ") +
+                    QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()))
+              : QStringLiteral("No practice for this finding");
+    btPractise->setToolTip(what);
+    btPractise->setAccessibleDescription(what);
+}
+
+void TfReview::btPractiseClick() {
+    if (const auto focus = ChosenPractice()) {
+        emit practiseRequested(*focus);
+    }
 }
 
 void TfReview::btCloseClick() {

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "practice_focus.h"
 #include "working_review.h"
 #include "worksheet.h"
 
@@ -45,6 +47,8 @@ public:
     const TWorksheet& Snapshot() const { return snapshot_; }
 
     void btCloseClick();
+    // Asks for the practice of the chosen finding (the first one until another is chosen).
+    void btPractiseClick();
 
     QLabel* laQuestion = nullptr;
     QLabel* laVerdict = nullptr;
@@ -55,7 +59,13 @@ public:
     QListWidget* lbFindings = nullptr;
     // The row of buttons under the findings; further buttons may join it before btClose.
     QHBoxLayout* buttonRow = nullptr;
+    // Shown while a finding is shown; enabled when a practice trains the chosen one.
+    QPushButton* btPractise = nullptr;
     QPushButton* btClose = nullptr;
+
+signals:
+    // "Practise this" was pressed for a finding that this practice trains.
+    void practiseRequested(TPracticeFocus focus);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -64,6 +74,9 @@ protected:
 
 private:
     void ShowFindings();
+    // The practice for the finding chosen in lbFindings; nothing when none fits.
+    std::optional<TPracticeFocus> ChosenPractice() const;
+    void UpdatePractise();
 
     TWorksheet snapshot_;
     TWorkingReview review_;

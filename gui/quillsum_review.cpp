@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "number_text.h"
+#include "review_cell.h"
 #include "review_grid.h"
 #include "review_key.h"
 
@@ -88,6 +89,8 @@ TfReview::TfReview(QWidget* parent) : QWidget(parent, Qt::Window) {
     buttonRow->addWidget(btClose);
     layout->addLayout(buttonRow);
     connect(btClose, &QPushButton::clicked, this, &TfReview::btCloseClick);
+    connect(lbFindings, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { lbFindingsActivated(lbFindings->row(item)); });
 
     setTabOrder(lbFindings, btClose);
 }
@@ -143,6 +146,23 @@ void TfReview::ShowFindings() {
                             lbFindings);
     }
     lbFindings->setCurrentRow(0);
+}
+
+void TfReview::lbFindingsActivated(int row) {
+    if (row < 0 || row >= static_cast<int>(review_.Findings.size())) {
+        return;
+    }
+    const TFinding& f = review_.Findings[static_cast<std::size_t>(row)];
+    const int tableRow = f.Area == TArea::arTable ? f.Row : 0;
+    // A finding about a whole row goes to its first marked box.
+    for (int c = f.Column == 0 ? 1 : f.Column;
+         c <= (f.Column == 0 ? TWorksheet::kColumns : f.Column); ++c) {
+        TReviewCell* cell = grPupil->Cell(f.Area, tableRow, c);
+        if (cell != nullptr && cell->focusPolicy() != Qt::NoFocus) {
+            cell->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void TfReview::btCloseClick() {

@@ -45,6 +45,8 @@ public:
     const TWorksheet& Snapshot() const { return snapshot_; }
 
     void btCloseClick();
+    // Enter or a double click on a finding moves the focus to the box it is about.
+    void lbFindingsActivated(int row);
 
     QLabel* laQuestion = nullptr;
     QLabel* laVerdict = nullptr;

@@ -12,6 +12,7 @@
 
 #include "number_text.h"
 #include "practice.h"
+#include "review_cell.h"
 #include "review_grid.h"
 #include "review_key.h"
 
@@ -96,6 +97,8 @@ TfReview::TfReview(QWidget* parent) : QWidget(parent, Qt::Window) {
     buttonRow->addWidget(btClose);
     layout->addLayout(buttonRow);
     connect(btClose, &QPushButton::clicked, this, &TfReview::btCloseClick);
+    connect(lbFindings, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { lbFindingsActivated(lbFindings->row(item)); });
 
     setTabOrder(lbFindings, btPractise);
     setTabOrder(btPractise, btClose);
@@ -179,6 +182,23 @@ void TfReview::UpdatePractise() {
 void TfReview::btPractiseClick() {
     if (const auto focus = ChosenPractice()) {
         emit practiseRequested(*focus);
+    }
+}
+
+void TfReview::lbFindingsActivated(int row) {
+    if (row < 0 || row >= static_cast<int>(review_.Findings.size())) {
+        return;
+    }
+    const TFinding& f = review_.Findings[static_cast<std::size_t>(row)];
+    const int tableRow = f.Area == TArea::arTable ? f.Row : 0;
+    // A finding about a whole row goes to its first marked box.
+    for (int c = f.Column == 0 ? 1 : f.Column;
+         c <= (f.Column == 0 ? TWorksheet::kColumns : f.Column); ++c) {
+        TReviewCell* cell = grPupil->Cell(f.Area, tableRow, c);
+        if (cell != nullptr && cell->focusPolicy() != Qt::NoFocus) {
+            cell->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

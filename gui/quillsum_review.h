@@ -47,6 +47,8 @@ public:
     const TWorksheet& Snapshot() const { return snapshot_; }
 
     void btCloseClick();
+    // Enter or a double click on a finding moves the focus to the box it is about.
+    void lbFindingsActivated(int row);
     // Asks for the practice of the chosen finding (the first one until another is chosen).
     void btPractiseClick();
 

@@ -215,6 +215,16 @@ void TestReview::marksAndFindings() {
         QVERIFY(
             !review->lbFindings->item(i)->data(Qt::AccessibleDescriptionRole).toString().isEmpty());
     }
+    // Enter on the first finding takes the keyboard to the box it names.
+    const quillsum::TFinding& first = r.Findings[0];
+    review->lbFindings->setCurrentRow(0);
+    review->lbFindingsActivated(0);
+    if (first.Column != 0) {
+        QCOMPARE(QApplication::focusWidget(),
+                 review->grPupil->Cell(first.Area, first.Area == TArea::arTable ? first.Row : 0,
+                                       first.Column));
+    }
+
     // A slip in the rows alone leaves the answer right; the verdict says which it was.
     const bool resultSlip = area == int(TArea::arResult);
     QCOMPARE(r.ResultRight, !resultSlip);

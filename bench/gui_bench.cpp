@@ -1,6 +1,7 @@
 // GUI speed: the program's startup against a bare Qt window with as many controls (both through
-// quillsum_startup_probe, alternately), the question and answer steps on a real main window, and
-// peak memory. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// quillsum_startup_probe, alternately), the question and answer steps on a real main window, the
+// review window's first paint, and peak memory. Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 #include "program_start.h"
 #include "quillsum_help.h"
 #include "quillsum_main.h"
+#include "quillsum_review.h"
 
 extern char** environ;
 
@@ -210,6 +212,59 @@ void BM_AnswerStep(benchmark::State& state) {
     MeasureStep(state, QStringLiteral("Answer"));
 }
 BENCHMARK(BM_AnswerStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Notes when a watched widget has been painted.
+class TPaintSpy final : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A new review window for a wrong four-row working of 12.34 x 5.678, from construction to the
+// end of its first paint (its Close button, laid out last, painted).
+void BM_ReviewFirstPaint(benchmark::State& state) {
+    quillsum::TJudgedWorking judged;
+    const char* table[] = {"   12.34", "   5.678", "    8642", "   8638 ", "    7404", " 6170   "};
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 8; ++c) {
+            const char ch = table[r - 1][c - 1];
+            judged.Sheet.Table(r, c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+        }
+    }
+    for (int c = 1; c <= 8; ++c) {
+        judged.Sheet.ResultRow(c).SetText(std::string(1, "7006.652"[c - 1]));
+    }
+    judged.Multiplicand = 12.34;
+    judged.Multiplier = 5.678;
+    judged.Question = QStringLiteral("12.34 x 5.678 = ? ");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto review = std::make_unique<quillsum::TfReview>();
+        TPaintSpy spy;
+        review->btClose->installEventFilter(&spy);
+        review->SetWorking(judged);
+        review->show();
+        for (int i = 0; i < 1000 && !spy.painted; ++i) {
+            QCoreApplication::processEvents();
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!spy.painted) {
+            state.SkipWithError("the review window was never painted");
+            return;
+        }
+        review.reset();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ReviewFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -635,7 +635,12 @@ std::string AdditionText(const TAddition& a, int place) {
     if (carry > 0) {
         sum += (sum.empty() ? "" : " + ") + Num(carry) + " carried";
     }
-    if (sum.empty() || (carry == 0 && a.TermCount[i] == 1)) {
+    if (sum.empty()) {
+        return "Column " + Num(column) +
+               " of your rows holds no digit, so the result has a 0 "
+               "here.";
+    }
+    if (carry == 0 && a.TermCount[i] == 1) {
         return "Column " + Num(column) + " holds only " + Num(total) + ", so the " +
                Num(total % 10) + " belongs here in the result.";
     }

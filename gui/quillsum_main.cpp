@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +30,7 @@
 #include "pupil_recorder.h"
 #include "question_generator.h"
 #include "quillsum_help.h"
+#include "quillsum_review.h"
 #include "results_window.h"
 #include "window_title.h"
 #include "worksheet_layout.h"
@@ -82,6 +84,8 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     recorder_ = new TPupilRecorder(*this);
     connect(recorder_, &TPupilRecorder::pupilChanged, this, &TfQuillsum::UpdateTitle);
     new TLocaleWatcher(this);
+    connect(this, &TfQuillsum::answerJudged, this, &TfQuillsum::KeepJudgedWorking);
+    connect(this, &TfQuillsum::worksheetCleared, this, &TfQuillsum::DropJudgedWorking);
     resize(kClientWidth, kClientHeight + mMenu->sizeHint().height());
     move(362, 54);
     RunGuarded(this, [this] { FormCreate(); });
@@ -125,6 +129,11 @@ void TfQuillsum::BuildMenu() {
                          &TfQuillsum::mTestNewPupilClick);
     mTestExample =
         item(mTest, "mTestExample", QStringLiteral("Example"), &TfQuillsum::mTestExampleClick);
+    mTestReview =
+        item(mTest, "mTestReview", QStringLiteral("Review answer"), &TfQuillsum::mTestReviewClick);
+    mTestReview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    mTestReview->setShortcutContext(Qt::WindowShortcut);
+    mTestReview->setEnabled(false);
     mTestPractice = item(mTest, "mTestPractice", QStringLiteral("Practice ..."),
                          &TfQuillsum::mTestPracticeClick);
     mTestPrint = item(mTest, "mTestPrint", QStringLiteral("Print worksheet ..."),
@@ -487,7 +496,7 @@ void TfQuillsum::PractiseForPupil(const QString& pupil, TPracticeFocus focus) {
     if (recorder_->Pupil() != pupil) {
         recorder_->Choose(pupil);
     }
-    StartPractice(focus, state_.QuestionsOption);
+    StartPractice(focus, state_.TestQuestions);
     raise();
     activateWindow();
 }
@@ -523,6 +532,42 @@ void TfQuillsum::BeginTest() {
 void TfQuillsum::mTestExampleClick() {
     ClearTable();
     edQuestion->setText(Text(worksheet_.FillExample()));
+}
+
+void TfQuillsum::mTestReviewClick() {
+    if (!judged_) {
+        return;
+    }
+    if (fReview_ == nullptr) {
+        fReview_ = new TfReview(this);
+        // The practice is as long as the running test.
+        connect(fReview_, &TfReview::practiseRequested, this, [this](TPracticeFocus focus) {
+            RunGuarded(this, [this, focus] { StartPractice(focus, state_.TestQuestions); });
+        });
+        fReview_->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    fReview_->SetWorking(*judged_);
+    fReview_->show();
+    fReview_->raise();
+    fReview_->activateWindow();
+}
+
+void TfQuillsum::KeepJudgedWorking(bool correct) {
+    judged_ = std::make_unique<TJudgedWorking>();
+    CopyCells(worksheet_, judged_->Sheet);
+    judged_->Multiplicand = state_.Multiplicand;
+    judged_->Multiplier = state_.Multiplier;
+    judged_->Question = edQuestion->text();
+    judged_->Correct = correct;
+    mTestReview->setEnabled(true);
+}
+
+void TfQuillsum::DropJudgedWorking() {
+    judged_.reset();
+    mTestReview->setEnabled(false);
+    if (fReview_ != nullptr) {
+        fReview_->close();
+    }
 }
 
 void TfQuillsum::mTestPracticeClick() {

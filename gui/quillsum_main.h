@@ -27,6 +27,8 @@ class TEditCell;
 class TfHelp;
 class TfResults;
 class TPupilRecorder;
+class TfReview;
+struct TJudgedWorking;
 
 class TfQuillsum final : public QMainWindow {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
     const TTestState& State() const { return state_; }
     // The worksheet bound to the boxes, for reading only.
     const TWorksheet& Worksheet() const { return worksheet_; }
+    // The review window once Test > Review answer has opened it; null before.
+    TfReview* ReviewWindow() const { return fReview_; }
     // The step the running test practises; nothing in a normal test.
     std::optional<TPracticeFocus> Practice() const { return practice_; }
     // Starts a new test as Test > New does, of this many questions aimed at focus; the
@@ -55,6 +59,7 @@ public:
     void mTestNewPupilClick();
     void mTestExampleClick();
     void mTestResultsClick();
+    void mTestReviewClick();
     void mTestPracticeClick();
     void mTestPrintClick();
     void mTestExitClick();
@@ -80,6 +85,7 @@ public:
     QAction* mTestNewPupil = nullptr;
     QAction* mTestExample = nullptr;
     QAction* mTestResults = nullptr;
+    QAction* mTestReview = nullptr;
     QAction* mTestPractice = nullptr;
     QAction* mTestPrint = nullptr;
     QAction* mTestExit = nullptr;
@@ -157,12 +163,18 @@ private:
     // "Practise this" in the results window: that pupil's practice, recorded.
     void PractiseForPupil(const QString& pupil, TPracticeFocus focus);
 
+    // The working of the answer just judged, kept for the review until the sheet is cleared.
+    void KeepJudgedWorking(bool correct);
+    void DropJudgedWorking();
+
     TTestState state_;
     std::vector<std::unique_ptr<TEditCell>> cells_;
     TWorksheet worksheet_;
     TfHelp* fHelp_ = nullptr;
     TPupilRecorder* recorder_ = nullptr;
     TfResults* fResults_ = nullptr;
+    std::unique_ptr<TJudgedWorking> judged_;
+    TfReview* fReview_ = nullptr;  // a child window, made when first opened
     std::optional<TPracticeFocus> practice_;
 };
 

@@ -258,7 +258,7 @@ void TestMainLayout::menu() {
         return texts;
     };
     QCOMPARE(captions(m.mTest),
-             (QStringList{"New", "New for a pupil ...", "Example", "Practice ...",
+             (QStringList{"New", "New for a pupil ...", "Example", "Review answer", "Practice ...",
                           "Print worksheet ...", "Results ...", "Exit"}));
     QCOMPARE(captions(m.mOptions), (QStringList{"Number of questions ...", "Multiplicand maximum",
                                                 "Multiplier maximum", "Decimal numbers"}));
@@ -266,7 +266,12 @@ void TestMainLayout::menu() {
     QCOMPARE(captions(m.mOptionsMultiplier), (QStringList{"    99", "  999", "9999"}));
     QCOMPARE(captions(m.mHelp), (QStringList{"Help", "About"}));
 
+    // Only Review answer has a shortcut; every other item stays without one.
+    QCOMPARE(m.mTestReview->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     for (QAction* a : m.findChildren<QAction*>()) {
+        if (a == m.mTestReview) {
+            continue;
+        }
         QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
         QVERIFY2(!a->text().contains(u'&'), qPrintable(a->text()));
     }

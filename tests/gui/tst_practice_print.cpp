@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -23,15 +24,19 @@
 #include <functional>
 #include <memory>
 
+#include "column_working.h"
 #include "gui_fixture.h"
 #include "number_text.h"
+#include "practice.h"
 #include "practice_dialog.h"
 #include "print_sheet_dialog.h"
 #include "question_generator.h"
+#include "quillsum_review.h"
 
 using quillsum::TdPractice;
 using quillsum::TdPrintSheet;
 using quillsum::TfQuillsum;
+using quillsum::TfReview;
 using quillsum::TPracticeFocus;
 using quillsum::testing::TProgramFixture;
 
@@ -134,6 +139,8 @@ private slots:
     void practiceDialogStartsAPracticeTest_data();
     void practiceDialogStartsAPracticeTest();
     void practiceCancelKeepsTheTest();
+    void practiseThisFromTheReview_data();
+    void practiseThisFromTheReview();
     void saveAsPdfIsTheSheetToolsSheet();
     void printGoesThroughThePrintDialog();
     void failedSaveIsReportedAndTheDialogStays();
@@ -142,6 +149,9 @@ private slots:
 
 private:
     TfQuillsum& Main() { return fixture_->Main(); }
+    // Writes a worksheet row ("ed3".. rows 3 to 6, or the result row) as 8 characters.
+    void WriteRow(int row, const std::string& text);
+    void WriteResult(const std::string& text);
     std::unique_ptr<TProgramFixture> fixture_;
 };
 
@@ -245,6 +255,87 @@ void TestPracticePrint::practiceCancelKeepsTheTest() {
     QCOMPARE(Main().State().QuestionNumber, 1);
     QCOMPARE(Main().edQuestion->text(), question);
     QCOMPARE(Main().btQuestion->text(), QStringLiteral("Answer"));
+}
+
+void TestPracticePrint::WriteRow(int row, const std::string& text) {
+    for (int c = 1; c <= 8; ++c) {
+        const char ch = text[static_cast<std::size_t>(c - 1)];
+        Main().Worksheet().Table(row, c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+    }
+}
+
+void TestPracticePrint::WriteResult(const std::string& text) {
+    for (int c = 1; c <= 8; ++c) {
+        const char ch = text[static_cast<std::size_t>(c - 1)];
+        Main().Worksheet().ResultRow(c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+    }
+}
+
+void TestPracticePrint::practiseThisFromTheReview_data() {
+    QTest::addColumn<QString>("working");
+    QTest::addColumn<bool>("practice");  // a finding with a practice is expected
+    QTest::newRow("a digit wrong in the first partial product") << QStringLiteral("row") << true;
+    QTest::newRow("nothing written: no practice fits") << QStringLiteral("nothing") << false;
+    QTest::newRow("all right") << QStringLiteral("right") << false;
+}
+
+void TestPracticePrint::practiseThisFromTheReview() {
+    QFETCH(QString, working);
+    QFETCH(bool, practice);
+    quillsum::SeedRandom(4);
+    Main().btQuestion->click();
+    const auto w =
+        quillsum::MakeColumnWorking(Main().State().Multiplicand, Main().State().Multiplier);
+    if (working != QStringLiteral("nothing")) {
+        for (int r = 3; r <= 6; ++r) {
+            WriteRow(r, w.Table[static_cast<std::size_t>(r - 1)]);
+        }
+        WriteResult(w.ResultRow);
+    }
+    if (working == QStringLiteral("row")) {
+        std::string row = w.Table[2];
+        row[7] = static_cast<char>('0' + (row[7] - '0' + 1) % 10);
+        WriteRow(3, row);
+    }
+    Main().btQuestion->click();
+    Main().mTestReview->trigger();
+    TfReview* review = Main().ReviewWindow();
+    QVERIFY(review != nullptr && review->isVisible());
+    const auto& findings = review->Review().Findings;
+    QCOMPARE(review->btPractise->isVisible(), !findings.empty());
+    QCOMPARE(review->btPractise->text(), QStringLiteral("Practise this"));
+
+    // The button follows the chosen finding: enabled exactly where a practice trains it.
+    int withPractice = -1;
+    for (int i = 0; i < static_cast<int>(findings.size()); ++i) {
+        review->lbFindings->setCurrentRow(i);
+        const auto focus =
+            quillsum::PracticeFocusForFinding(findings[static_cast<std::size_t>(i)].Kind);
+        QCOMPARE(review->btPractise->isEnabled(), focus.has_value());
+        if (focus && withPractice < 0) {
+            withPractice = i;
+        }
+    }
+    QCOMPARE(withPractice >= 0, practice);
+    if (!practice) {
+        return;
+    }
+    review->lbFindings->setCurrentRow(withPractice);
+    const TPracticeFocus focus =
+        *quillsum::PracticeFocusForFinding(findings[static_cast<std::size_t>(withPractice)].Kind);
+    const std::string_view caption = quillsum::PracticeFocusCaption(focus);
+    QCOMPARE(review->btPractise->toolTip(),
+             QStringLiteral("Practice: ") + QString::fromLatin1(caption.data(), caption.size()));
+    QTest::mouseClick(review->btPractise, Qt::LeftButton);
+
+    QCOMPARE(Main().Practice(), std::optional<TPracticeFocus>(focus));
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - practice: ") +
+                                       QString::fromLatin1(caption.data(), caption.size()));
+    QCOMPARE(Main().State().TestQuestions, 10);
+    QCOMPARE(Main().State().QuestionNumber, 0);
+    QVERIFY2(!review->isVisible(), "the review closes with the test it belonged to");
+    Main().btQuestion->click();
+    QVERIFY(HasFocus(focus, Main().State().Multiplicand, Main().State().Multiplier));
 }
 
 void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {

@@ -1,0 +1,240 @@
+#include "quillsum_review.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "number_text.h"
+#include "practice.h"
+#include "review_cell.h"
+#include "review_grid.h"
+#include "review_key.h"
+
+namespace quillsum {
+namespace {
+
+QString Place(const TFinding& f) {
+    if (f.Area == TArea::arTable) {
+        return f.Column == 0 ? QStringLiteral("Row %1").arg(f.Row)
+                             : QStringLiteral("Row %1, column %2").arg(f.Row).arg(f.Column);
+    }
+    const QString row =
+        f.Area == TArea::arResult ? QStringLiteral("Result row") : QStringLiteral("Carry row");
+    return f.Column == 0 ? row : row + QStringLiteral(", column %1").arg(f.Column);
+}
+
+QGroupBox* Framed(const QString& title, QWidget* inside, QWidget* parent) {
+    auto* box = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(inside);
+    return box;
+}
+
+}  // namespace
+
+TfReview::TfReview(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("fReview"));
+    setWindowTitle(QStringLiteral("Review"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::NonModal);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    QFont base = font();
+    base.setPixelSize(17);
+    setFont(base);
+
+    auto* layout = new QVBoxLayout(this);
+    laQuestion = new QLabel(this);
+    laQuestion->setObjectName(QStringLiteral("laQuestion"));
+    laQuestion->setTextFormat(Qt::PlainText);
+    laVerdict = new QLabel(this);
+    laVerdict->setObjectName(QStringLiteral("laVerdict"));
+    laVerdict->setTextFormat(Qt::PlainText);
+    QFont bold = base;
+    bold.setBold(true);
+    laVerdict->setFont(bold);
+    layout->addWidget(laQuestion);
+    layout->addWidget(laVerdict);
+
+    auto* grids = new QHBoxLayout;
+    grPupil = new TReviewGrid(QStringLiteral("Your working"), this);
+    grPupil->setObjectName(QStringLiteral("grPupil"));
+    grCorrect = new TReviewGrid(QStringLiteral("Correct working"), this);
+    grCorrect->setObjectName(QStringLiteral("grCorrect"));
+    grids->addWidget(Framed(QStringLiteral("Your working"), grPupil, this));
+    grids->addWidget(Framed(QStringLiteral("Correct working"), grCorrect, this));
+    layout->addLayout(grids);
+
+    laFindings = new QLabel(QStringLiteral("What to look at"), this);
+    laFindings->setObjectName(QStringLiteral("laFindings"));
+    lbFindings = new QListWidget(this);
+    lbFindings->setObjectName(QStringLiteral("lbFindings"));
+    lbFindings->setAccessibleName(QStringLiteral("Findings"));
+    lbFindings->setWordWrap(true);
+    lbFindings->setMinimumHeight(110);
+    laFindings->setBuddy(lbFindings);
+    layout->addWidget(laFindings);
+    layout->addWidget(lbFindings, 1);
+
+    buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    btPractise = new QPushButton(QStringLiteral("Practise this"), this);
+    btPractise->setObjectName(QStringLiteral("btPractise"));
+    btPractise->setAutoDefault(true);
+    btPractise->hide();
+    buttonRow->addWidget(btPractise);
+    connect(btPractise, &QPushButton::clicked, this, &TfReview::btPractiseClick);
+    connect(lbFindings, &QListWidget::currentRowChanged, this, &TfReview::UpdatePractise);
+    btClose = new QPushButton(QStringLiteral("Close"), this);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->setAutoDefault(true);
+    buttonRow->addWidget(btClose);
+    layout->addLayout(buttonRow);
+    connect(btClose, &QPushButton::clicked, this, &TfReview::btCloseClick);
+    connect(lbFindings, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { lbFindingsActivated(lbFindings->row(item)); });
+
+    setTabOrder(lbFindings, btPractise);
+    setTabOrder(btPractise, btClose);
+}
+
+void CopyCells(const TWorksheet& from, TWorksheet& to) {
+    for (int r = 1; r <= TWorksheet::kRows; ++r) {
+        for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+            to.Table(r, c).SetText(from.Table(r, c).Text());
+        }
+    }
+    for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+        to.ResultRow(c).SetText(from.ResultRow(c).Text());
+        to.CarryRow(c).SetText(from.CarryRow(c).Text());
+    }
+}
+
+void TfReview::SetWorking(const TJudgedWorking& judged) {
+    CopyCells(judged.Sheet, snapshot_);
+    const double multiplicand = judged.Multiplicand;
+    const double multiplier = judged.Multiplier;
+    const bool correct = judged.Correct;
+    const QString& question = judged.Question;
+    const char separator = GetDecimalSeparator();
+    review_ = ReviewWorking(snapshot_, multiplicand, multiplier, separator);
+    grPupil->ShowMarked(snapshot_, review_,
+                        ReviewKeyRows(snapshot_, multiplicand, multiplier, separator));
+    grCorrect->ShowWorking(review_.Expected);
+
+    laQuestion->setText(QStringLiteral("Question: ") + question.trimmed());
+    const QString answer = QString::fromStdString(snapshot_.ReadAnswer());
+    if (answer.isEmpty()) {
+        laVerdict->setText(QStringLiteral("No answer was given: false."));
+    } else {
+        laVerdict->setText(
+            QStringLiteral("Your answer %1 is %2.")
+                .arg(answer, correct ? QStringLiteral("right") : QStringLiteral("false")));
+    }
+    ShowFindings();
+}
+
+void TfReview::ShowFindings() {
+    lbFindings->clear();
+    for (const TFinding& f : review_.Findings) {
+        auto* item = new QListWidgetItem(QString::fromStdString(f.Text), lbFindings);
+        item->setData(Qt::AccessibleDescriptionRole, Place(f));
+        item->setToolTip(Place(f));
+    }
+    if (review_.Findings.empty()) {
+        const bool reviewed = review_.Expected.PartialRows > 0;
+        new QListWidgetItem(reviewed ? QStringLiteral("Every step is right.")
+                                     : QStringLiteral("This question has no column working to "
+                                                      "compare with."),
+                            lbFindings);
+    }
+    lbFindings->setCurrentRow(0);
+    UpdatePractise();
+}
+
+std::optional<TPracticeFocus> TfReview::ChosenPractice() const {
+    const int row = lbFindings->currentRow();
+    if (row < 0 || row >= static_cast<int>(review_.Findings.size())) {
+        return std::nullopt;
+    }
+    return PracticeFocusForFinding(review_.Findings[static_cast<std::size_t>(row)].Kind);
+}
+
+void TfReview::UpdatePractise() {
+    btPractise->setVisible(!review_.Findings.empty());
+    const auto focus = ChosenPractice();
+    btPractise->setEnabled(focus.has_value());
+    const std::string_view caption = focus ? PracticeFocusCaption(*focus) : std::string_view();
+    const QString what =
+        focus ? QStringLiteral("Practice: ") +
+                    QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()))
+              : QStringLiteral("No practice for this finding");
+    btPractise->setToolTip(what);
+    btPractise->setAccessibleDescription(what);
+}
+
+void TfReview::btPractiseClick() {
+    if (const auto focus = ChosenPractice()) {
+        emit practiseRequested(*focus);
+    }
+}
+
+void TfReview::lbFindingsActivated(int row) {
+    if (row < 0 || row >= static_cast<int>(review_.Findings.size())) {
+        return;
+    }
+    const TFinding& f = review_.Findings[static_cast<std::size_t>(row)];
+    const int tableRow = f.Area == TArea::arTable ? f.Row : 0;
+    // A finding about a whole row goes to its first marked box.
+    for (int c = f.Column == 0 ? 1 : f.Column;
+         c <= (f.Column == 0 ? TWorksheet::kColumns : f.Column); ++c) {
+        TReviewCell* cell = grPupil->Cell(f.Area, tableRow, c);
+        if (cell != nullptr && cell->focusPolicy() != Qt::NoFocus) {
+            cell->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TfReview::btCloseClick() {
+    close();
+}
+
+void TfReview::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfReview::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    const QScreen* where = screen();
+    if (where == nullptr) {
+        return;
+    }
+    const QRect room = where->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.width() > room.width() || frame.height() > room.height()) {
+        resize(std::min(width(), room.width() - (frame.width() - width())),
+               std::min(height(), room.height() - (frame.height() - height())));
+        frame = frameGeometry();
+    }
+    QPoint at = frame.topLeft();
+    at.setX(
+        std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - frame.width() + 1)));
+    at.setY(
+        std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1)));
+    if (at != frame.topLeft()) {
+        move(at);
+    }
+}
+
+}  // namespace quillsum

@@ -1,0 +1,33 @@
+#pragma once
+// One box of a reviewed worksheet: the character written there and its mark, drawn so that no
+// mark rests on colour alone.
+
+#include <QString>
+#include <QWidget>
+
+#include "working_review.h"
+
+namespace quillsum {
+
+class TReviewCell final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TReviewCell(QWidget* parent);
+
+    // Shows text with mark; name and description are what a screen reader says.
+    void Show(const QString& text, TMark mark, const QString& name, const QString& description);
+    QString Text() const { return text_; }
+    TMark Mark() const { return mark_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    TMark mark_ = TMark::mkNone;
+};
+
+// The mark in one word: "right", "wrong", "missing", "extra" or "" for none.
+QString MarkWord(TMark mark);
+
+}  // namespace quillsum

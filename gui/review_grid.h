@@ -1,0 +1,43 @@
+#pragma once
+// A worksheet drawn as the main window draws it (worksheet_layout.h), from row 1 down to the
+// result row, every box a TReviewCell.
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "working_review.h"
+#include "worksheet.h"
+
+namespace quillsum {
+
+class TReviewCell;
+
+class TReviewGrid final : public QWidget {
+    Q_OBJECT
+public:
+    // title starts each box's accessible name ("Your working", "Correct working").
+    TReviewGrid(const QString& title, QWidget* parent);
+
+    // The pupil's sheet with the review's marks; key: ReviewKeyRows of the same sheet.
+    void ShowMarked(const TWorksheet& sheet, const TWorkingReview& review,
+                    const std::array<std::string, TWorksheet::kRows>& key);
+    // The correct working, unmarked.
+    void ShowWorking(const TColumnWorking& working);
+
+    // Rows 1..6 and columns 1..8; area arResult and arCarry take row 0.
+    TReviewCell* Cell(TArea area, int row, int column) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString title_;
+    std::array<std::array<TReviewCell*, TWorksheet::kColumns>, TWorksheet::kRows> table_{};
+    std::array<TReviewCell*, TWorksheet::kColumns> result_{};
+    std::array<TReviewCell*, TWorksheet::kColumns> carry_{};
+};
+
+}  // namespace quillsum

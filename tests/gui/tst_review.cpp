@@ -1,0 +1,291 @@
+// The review window: when Test > Review answer may be chosen, the snapshot of the judged working,
+// its marks and findings as a pupil and a screen reader get them, and the keyboard.
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "column_working.h"
+#include "gui_fixture.h"
+#include "number_text.h"
+#include "quillsum_review.h"
+#include "review_cell.h"
+#include "review_grid.h"
+
+using quillsum::TArea;
+using quillsum::TfQuillsum;
+using quillsum::TfReview;
+using quillsum::TMark;
+using quillsum::testing::TProgramFixture;
+
+class TestReview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { fixture_ = std::make_unique<TProgramFixture>(); }
+    void cleanup() { fixture_.reset(); }
+
+    void enabledFromJudgedUntilCleared_data();
+    void enabledFromJudgedUntilCleared();
+    void snapshotKeepsTheJudgedWorking();
+    void marksAndFindings_data();
+    void marksAndFindings();
+    void keyboardOpensWalksAndCloses();
+    void readOnlyAndLeavesTheScore();
+
+private:
+    TfQuillsum& Main() { return fixture_->Main(); }
+    // Asks a question and writes its correct working into rows 3.. and the result row.
+    quillsum::TColumnWorking AskAndWriteCorrectly();
+    void WriteRow(int row, const std::string& text);
+    void WriteResult(const std::string& text);
+    // Opens the review through the menu item and waits for it to be shown.
+    TfReview* OpenReview();
+    std::unique_ptr<TProgramFixture> fixture_;
+};
+
+void TestReview::WriteRow(int row, const std::string& text) {
+    for (int c = 1; c <= 8; ++c) {
+        const char ch = text[static_cast<std::size_t>(c - 1)];
+        Main().Worksheet().Table(row, c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+    }
+}
+
+void TestReview::WriteResult(const std::string& text) {
+    for (int c = 1; c <= 8; ++c) {
+        const char ch = text[static_cast<std::size_t>(c - 1)];
+        Main().Worksheet().ResultRow(c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+    }
+}
+
+quillsum::TColumnWorking TestReview::AskAndWriteCorrectly() {
+    fixture_->PressQuestion();
+    const quillsum::TColumnWorking w =
+        quillsum::MakeColumnWorking(Main().State().Multiplicand, Main().State().Multiplier);
+    for (int r = 3; r <= 6; ++r) {
+        WriteRow(r, w.Table[static_cast<std::size_t>(r - 1)]);
+    }
+    WriteResult(w.ResultRow);
+    return w;
+}
+
+TfReview* TestReview::OpenReview() {
+    Main().mTestReview->trigger();
+    TfReview* review = Main().ReviewWindow();
+    if (review != nullptr) {
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(review);
+    }
+    return review;
+}
+
+void TestReview::enabledFromJudgedUntilCleared_data() {
+    QTest::addColumn<QString>("clearing");
+    QTest::newRow("next question") << "question";
+    QTest::newRow("Test > New") << "new";
+    QTest::newRow("Test > Example") << "example";
+}
+
+void TestReview::enabledFromJudgedUntilCleared() {
+    QFETCH(QString, clearing);
+    QAction* item = Main().mTestReview;
+    QVERIFY(!item->isEnabled());
+    fixture_->PressQuestion();
+    QVERIFY2(!item->isEnabled(), "enabled while the question is open");
+    fixture_->PressQuestion();  // judged: an empty answer is false
+    QVERIFY(item->isEnabled());
+    TfReview* review = OpenReview();
+    QVERIFY(review != nullptr && review->isVisible());
+    QVERIFY(!review->isModal());
+
+    if (clearing == QLatin1String("question")) {
+        fixture_->PressQuestion();
+    } else if (clearing == QLatin1String("new")) {
+        Main().mTestNew->trigger();
+    } else {
+        Main().mTestExample->trigger();
+    }
+    QVERIFY(!item->isEnabled());
+    QVERIFY2(!review->isVisible(), "the review outlived the working it shows");
+    // Triggering the disabled item opens nothing.
+    item->trigger();
+    QVERIFY(!review->isVisible());
+}
+
+void TestReview::snapshotKeepsTheJudgedWorking() {
+    const quillsum::TColumnWorking w = AskAndWriteCorrectly();
+    fixture_->PressQuestion();
+    // Typing after the answer was judged reaches the main window only.
+    Main().Worksheet().Table(3, 8).SetText("Z");
+    Main().Worksheet().ResultRow(8).SetText("Z");
+    TfReview* review = OpenReview();
+    QVERIFY(review != nullptr);
+    QCOMPARE(review->Snapshot().Table(3, 8).Text(), std::string(1, w.Table[2][7]));
+    QCOMPARE(review->Snapshot().ReadAnswer(), quillsum::NumberToText(Main().State().Product));
+    QVERIFY(review->Review().ResultRight);
+    QVERIFY(review->Review().Findings.empty());
+    QCOMPARE(review->grPupil->Cell(TArea::arTable, 3, 8)->Text(), QString(QChar(w.Table[2][7])));
+    QCOMPARE(review->laQuestion->text(),
+             QStringLiteral("Question: ") + QString::fromStdString(w.Question).trimmed());
+    QVERIFY2(review->laVerdict->text().endsWith(QStringLiteral(" is right.")),
+             qPrintable(review->laVerdict->text()));
+    QCOMPARE(review->lbFindings->count(), 1);
+    QCOMPARE(review->lbFindings->item(0)->text(), QStringLiteral("Every step is right."));
+    // Reopening shows the same snapshot, not the sheet as it stands now.
+    review->close();
+    OpenReview();
+    QCOMPARE(review->grPupil->Cell(TArea::arResult, 0, 8)->Text(), QString(QChar(w.ResultRow[7])));
+}
+
+void TestReview::marksAndFindings_data() {
+    QTest::addColumn<QString>("slip");
+    QTest::addColumn<int>("area");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("mark");
+    QTest::newRow("last result digit one more")
+        << "result" << int(TArea::arResult) << 0 << 8 << int(TMark::mkWrong);
+    QTest::newRow("last digit of row 3 one more")
+        << "row3" << int(TArea::arTable) << 3 << 8 << int(TMark::mkWrong);
+    QTest::newRow("result left empty")
+        << "empty" << int(TArea::arResult) << 0 << 8 << int(TMark::mkMissing);
+    QTest::newRow("a letter in row 3 column 1")
+        << "letter" << int(TArea::arTable) << 3 << 1 << int(TMark::mkExtra);
+}
+
+void TestReview::marksAndFindings() {
+    QFETCH(QString, slip);
+    QFETCH(int, area);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, mark);
+    const quillsum::TColumnWorking w = AskAndWriteCorrectly();
+    std::string written = area == int(TArea::arResult) ? w.ResultRow : w.Table[2];
+    const char right = written[static_cast<std::size_t>(column - 1)];
+    if (slip == QLatin1String("empty")) {
+        WriteResult("        ");
+    } else if (slip == QLatin1String("letter")) {
+        if (right != ' ') {
+            QSKIP("row 3 of this question fills column 1");
+        }
+        written[0] = 'q';
+        WriteRow(3, written);
+    } else {
+        written[7] = static_cast<char>('0' + (written[7] - '0' + 1) % 10);
+        if (area == int(TArea::arResult)) {
+            WriteResult(written);
+        } else {
+            WriteRow(3, written);
+        }
+    }
+    fixture_->PressQuestion();
+    TfReview* review = OpenReview();
+    QVERIFY(review != nullptr);
+    const quillsum::TWorkingReview& r = review->Review();
+    QVERIFY(!r.Findings.empty());
+
+    // The mark is drawn and spoken: the accessible name says where, the description what.
+    quillsum::TReviewCell* cell = review->grPupil->Cell(static_cast<TArea>(area), row, column);
+    QCOMPARE(int(cell->Mark()), mark);
+    const QString place = area == int(TArea::arResult)
+                              ? QStringLiteral("Result, column %1").arg(column)
+                              : QStringLiteral("Row %1, column %2").arg(row).arg(column);
+    QCOMPARE(cell->accessibleName(), QStringLiteral("Your working, ") + place);
+    const QString wrote =
+        QString::fromStdString(written.substr(static_cast<std::size_t>(column - 1), 1));
+    const QString expected =
+        mark == int(TMark::mkWrong)
+            ? QStringLiteral("you wrote %1, it should be %2").arg(wrote, QChar(right))
+        : mark == int(TMark::mkMissing)
+            ? QStringLiteral("empty, it should be %1").arg(QChar(right))
+            : QStringLiteral("you wrote %1, it should be empty").arg(wrote);
+    QCOMPARE(cell->accessibleDescription(), expected);
+    QCOMPARE(cell->focusPolicy(), Qt::TabFocus);
+    QCOMPARE(review->grCorrect->Cell(static_cast<TArea>(area), row, column)->Text(),
+             right == ' ' ? QString() : QString(QChar(right)));
+
+    // Every finding is one list item, in the engine's order, with its place for screen readers.
+    QCOMPARE(review->lbFindings->count(), static_cast<int>(r.Findings.size()));
+    for (int i = 0; i < review->lbFindings->count(); ++i) {
+        QCOMPARE(review->lbFindings->item(i)->text(),
+                 QString::fromStdString(r.Findings[static_cast<std::size_t>(i)].Text));
+        QVERIFY(
+            !review->lbFindings->item(i)->data(Qt::AccessibleDescriptionRole).toString().isEmpty());
+    }
+    // Enter on the first finding takes the keyboard to the box it names.
+    const quillsum::TFinding& first = r.Findings[0];
+    review->lbFindings->setCurrentRow(0);
+    review->lbFindingsActivated(0);
+    if (first.Column != 0) {
+        QCOMPARE(QApplication::focusWidget(),
+                 review->grPupil->Cell(first.Area, first.Area == TArea::arTable ? first.Row : 0,
+                                       first.Column));
+    }
+
+    // A slip in the rows alone leaves the answer right; the verdict says which it was.
+    const bool resultSlip = area == int(TArea::arResult);
+    QCOMPARE(r.ResultRight, !resultSlip);
+    QVERIFY2(review->laVerdict->text().endsWith(resultSlip ? QStringLiteral("false.")
+                                                           : QStringLiteral("right.")),
+             qPrintable(review->laVerdict->text()));
+}
+
+void TestReview::keyboardOpensWalksAndCloses() {
+    fixture_->PressQuestion();
+    QTest::keyClick(&Main(), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY2(Main().ReviewWindow() == nullptr, "Ctrl+R opened a review with the question open");
+    fixture_->PressQuestion();
+    QVERIFY(Main().mTestReview->text() == QStringLiteral("Review answer"));
+    QTest::keyClick(&Main(), Qt::Key_R, Qt::ControlModifier);
+    TfReview* review = Main().ReviewWindow();
+    QVERIFY(review != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(review));
+    QCOMPARE(review->windowTitle(), QStringLiteral("Review"));
+    QApplication::setActiveWindow(review);
+    QVERIFY(QTest::qWaitForWindowActive(review));
+
+    // Tab reaches the findings and the Close button.
+    review->lbFindings->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), review->btClose);
+    QTest::keyClick(review->btClose, Qt::Key_Space);
+    QVERIFY(!review->isVisible());
+
+    QApplication::setActiveWindow(&Main());
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    QTest::keyClick(&Main(), Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(review->isVisible());
+    QApplication::setActiveWindow(review);
+    QVERIFY(QTest::qWaitForWindowActive(review));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : review,
+                    Qt::Key_Escape);
+    QVERIFY2(!review->isVisible(), "Escape left the review open");
+    QVERIFY(Main().isVisible());
+}
+
+void TestReview::readOnlyAndLeavesTheScore() {
+    fixture_->PressQuestion();
+    fixture_->TypeProduct();
+    fixture_->PressQuestion();
+    const QString correct = fixture_->Box(QStringLiteral("edCorrect"))->text();
+    const QString questions = fixture_->Box(QStringLiteral("edQuestions"))->text();
+    TfReview* review = OpenReview();
+    QVERIFY(review != nullptr);
+    QVERIFY(review->Review().ResultRight);
+    review->close();
+    OpenReview();
+    QCOMPARE(fixture_->Box(QStringLiteral("edCorrect"))->text(), correct);
+    QCOMPARE(fixture_->Box(QStringLiteral("edQuestions"))->text(), questions);
+    QCOMPARE(Main().State().CorrectAnswers, 1);
+    QCOMPARE(Main().btQuestion->text(), QStringLiteral("Question"));
+    // Nothing in the window takes typing.
+    for (QWidget* w : review->findChildren<QWidget*>()) {
+        QVERIFY2(qobject_cast<QLineEdit*>(w) == nullptr, qPrintable(w->objectName()));
+    }
+}
+
+QTEST_MAIN(TestReview)
+#include "tst_review.moc"

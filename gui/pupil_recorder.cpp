@@ -96,7 +96,9 @@ void TPupilRecorder::OnTestStarted() {
     testId_ = db_->StartTest(start);
     if (!testId_) {
         GiveUp(db_->LastError());
+        return;
     }
+    emit recordsChanged();
 }
 
 void TPupilRecorder::OnQuestionAsked() {
@@ -119,7 +121,9 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
     answer.Findings = AnswerFindings(main_.Worksheet(), state.Multiplicand, state.Multiplier);
     if (!db_->RecordAnswer(*testId_, answer)) {
         GiveUp(db_->LastError());
+        return;
     }
+    emit recordsChanged();
 }
 
 void TPupilRecorder::OnTestFinished() {
@@ -128,7 +132,9 @@ void TPupilRecorder::OnTestFinished() {
     }
     if (!db_->FinishTest(*testId_, QDateTime::currentDateTimeUtc())) {
         GiveUp(db_->LastError());
+        return;
     }
+    emit recordsChanged();
 }
 
 void TPupilRecorder::GiveUp(const QString& problem) {

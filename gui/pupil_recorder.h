@@ -35,6 +35,8 @@ public:
 signals:
     // The pupil changed (chosen or stopped): the title follows.
     void pupilChanged();
+    // A test, an answer or a test's end was written.
+    void recordsChanged();
 
 private:
     void OnTestStarted();

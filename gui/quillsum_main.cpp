@@ -83,6 +83,12 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     BuildTabOrder();
     recorder_ = new TPupilRecorder(*this);
     connect(recorder_, &TPupilRecorder::pupilChanged, this, &TfQuillsum::UpdateTitle);
+    // An open results window follows the pupil's test as it is written.
+    connect(recorder_, &TPupilRecorder::recordsChanged, this, [this] {
+        if (fResults_ != nullptr && fResults_->isVisible()) {
+            fResults_->Reload();
+        }
+    });
     new TLocaleWatcher(this);
     connect(this, &TfQuillsum::answerJudged, this, &TfQuillsum::KeepJudgedWorking);
     connect(this, &TfQuillsum::worksheetCleared, this, &TfQuillsum::DropJudgedWorking);

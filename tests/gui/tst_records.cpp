@@ -567,6 +567,17 @@ void TestRecords::resultsWindow() {
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
     QVERIFY(save->seen);
+    // The open window follows a test being recorded.
+    const auto again = AnswerPupilDialog(QStringLiteral("Cleo"));
+    Main().mTestNewPupil->trigger();
+    QCOMPARE(results->lbPupils->count(), 3);
+    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+    results->ChoosePupil("Cleo");
+    Answer(Fixture(), true);
+    QCOMPARE(results->tbTests->rowCount(), 1);
+    QCOMPARE(results->tbTests->item(0, 2)->text(), QStringLiteral("1"));
+    results->ChoosePupil("Ada");
+
     // "Practise this" starts the pupil's practice of that step, recorded for her.
     auto* practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
     QVERIFY(practise != nullptr);

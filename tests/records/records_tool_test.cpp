@@ -61,6 +61,9 @@ TEST_F(ToolTest, ListsPupilsAndExportsTheLibrarysRows) {
         0);
     EXPECT_TRUE(out.isEmpty());
     EXPECT_EQ(FileBytes(file), expectedCsv_);
+    EXPECT_EQ(RunProgram(kTool, {"--help"}, &out, &err), 0);
+    EXPECT_TRUE(out.contains("export --pupil") || out.contains("--pupil <NAME>"))
+        << out.toStdString();
     EXPECT_EQ(Fingerprint(), before);
 }
 

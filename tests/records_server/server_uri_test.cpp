@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "password_redaction.h"
-#include "records_location.h"
+#include "records_destination.h"
 
 namespace quillsum {
 namespace {

@@ -1,4 +1,4 @@
-#include "records_location.h"
+#include "records_destination.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -9,19 +9,19 @@ namespace quillsum {
 
 namespace {
 
-TRecordsLocation FromValue(const QString& value, const QString& source) {
-    TRecordsLocation location;
+TRecordsDestination FromValue(const QString& value, const QString& source) {
+    TRecordsDestination location;
     location.source = source;
     if (value.isEmpty()) {
         return location;  // an empty value asks for the file, overriding a school's setting
     }
     const TServerUriResult parsed = ParseServerUri(value);
     if (!parsed.uri) {
-        location.kind = TRecordsLocation::TKind::rkInvalid;
+        location.kind = TRecordsDestination::TKind::rkInvalid;
         location.error = RedactPasswords(source + QStringLiteral(": ") + parsed.error);
         return location;
     }
-    location.kind = TRecordsLocation::TKind::rkServer;
+    location.kind = TRecordsDestination::TKind::rkServer;
     location.server = *parsed.uri;
     return location;
 }
@@ -49,7 +49,7 @@ std::optional<QString> RecordsConfUrl(const QString& confText) {
     return url;
 }
 
-TRecordsLocation FindRecordsLocation(const QString& environmentValue,
+TRecordsDestination FindRecordsDestination(const QString& environmentValue,
                                      const QStringList& configFolders) {
     if (!environmentValue.isEmpty()) {
         return FromValue(environmentValue.trimmed(), QStringLiteral("QUILLSUM_RECORDS"));
@@ -68,8 +68,8 @@ TRecordsLocation FindRecordsLocation(const QString& environmentValue,
     return {};
 }
 
-TRecordsLocation FindRecordsLocation() {
-    return FindRecordsLocation(
+TRecordsDestination FindRecordsDestination() {
+    return FindRecordsDestination(
         qEnvironmentVariable("QUILLSUM_RECORDS"),
         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation));
 }

@@ -10,7 +10,7 @@
 
 namespace quillsum {
 
-struct TRecordsLocation {
+struct TRecordsDestination {
     enum class TKind { rkLocalFile, rkServer, rkInvalid };
     TKind kind = TKind::rkLocalFile;
     TServerUri server;  // for rkServer
@@ -19,10 +19,10 @@ struct TRecordsLocation {
 };
 
 // The location from an explicit environment value (null: unset) and config folders, in order.
-TRecordsLocation FindRecordsLocation(const QString& environmentValue,
+TRecordsDestination FindRecordsDestination(const QString& environmentValue,
                                      const QStringList& configFolders);
 // The same from the process environment and QStandardPaths::GenericConfigLocation.
-TRecordsLocation FindRecordsLocation();
+TRecordsDestination FindRecordsDestination();
 // The `url` value of a records.conf text (`key = value` lines, # or ; comments), if it has one.
 std::optional<QString> RecordsConfUrl(const QString& confText);
 

@@ -1,6 +1,6 @@
 // Where the records go: the environment first, then the user's and the system's records.conf.
 
-#include "records_location.h"
+#include "records_destination.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 namespace quillsum {
 namespace {
 
-using TKind = TRecordsLocation::TKind;
+using TKind = TRecordsDestination::TKind;
 
-class RecordsLocation : public testing::Test {
+class RecordsDestination : public testing::Test {
 protected:
     // Writes `text` as quillsum/records.conf in the config folder `folder` (user or school).
     QString WriteConf(const QString& folder, const QByteArray& text) {
@@ -29,44 +29,44 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(RecordsLocation, WithNothingSetTheFileIsUsed) {
-    const TRecordsLocation location = FindRecordsLocation(QString(), Folders());
+TEST_F(RecordsDestination, WithNothingSetTheFileIsUsed) {
+    const TRecordsDestination location = FindRecordsDestination(QString(), Folders());
     EXPECT_EQ(location.kind, TKind::rkLocalFile);
     EXPECT_TRUE(location.source.isEmpty());
 }
 
-TEST_F(RecordsLocation, SchoolConfServesWhenTheUserHasNone) {
+TEST_F(RecordsDestination, SchoolConfServesWhenTheUserHasNone) {
     const QString path = WriteConf("school", "# set by the school\nurl = postgresql://srv/rec\n");
-    const TRecordsLocation location = FindRecordsLocation(QString(), Folders());
+    const TRecordsDestination location = FindRecordsDestination(QString(), Folders());
     ASSERT_EQ(location.kind, TKind::rkServer);
     EXPECT_EQ(location.server.host, "srv");
     EXPECT_EQ(location.source, path);
 }
 
-TEST_F(RecordsLocation, UserConfComesBeforeTheSchoolAndEmptyMeansTheFile) {
+TEST_F(RecordsDestination, UserConfComesBeforeTheSchoolAndEmptyMeansTheFile) {
     WriteConf("school", "url=postgresql://srv/rec\n");
     WriteConf("user", "url=\n");
-    EXPECT_EQ(FindRecordsLocation(QString(), Folders()).kind, TKind::rkLocalFile);
+    EXPECT_EQ(FindRecordsDestination(QString(), Folders()).kind, TKind::rkLocalFile);
     WriteConf("user", "; no url here\nother=1\n");
-    EXPECT_EQ(FindRecordsLocation(QString(), Folders()).server.host, "srv");
+    EXPECT_EQ(FindRecordsDestination(QString(), Folders()).server.host, "srv");
 }
 
-TEST_F(RecordsLocation, EnvironmentComesFirst) {
+TEST_F(RecordsDestination, EnvironmentComesFirst) {
     WriteConf("user", "url=postgresql://fromconf/rec\n");
-    const TRecordsLocation location =
-        FindRecordsLocation(QStringLiteral("postgresql://fromenv/rec"), Folders());
+    const TRecordsDestination location =
+        FindRecordsDestination(QStringLiteral("postgresql://fromenv/rec"), Folders());
     EXPECT_EQ(location.server.host, "fromenv");
     EXPECT_EQ(location.source, "QUILLSUM_RECORDS");
 }
 
-TEST_F(RecordsLocation, BadValueNamesItsSourceWithoutThePassword) {
+TEST_F(RecordsDestination, BadValueNamesItsSourceWithoutThePassword) {
     const QString path = WriteConf("school", "url = postgresql://anna:secret@srv:99999/rec\n");
-    const TRecordsLocation fromConf = FindRecordsLocation(QString(), Folders());
+    const TRecordsDestination fromConf = FindRecordsDestination(QString(), Folders());
     EXPECT_EQ(fromConf.kind, TKind::rkInvalid);
     EXPECT_TRUE(fromConf.error.startsWith(path)) << fromConf.error.toStdString();
     EXPECT_TRUE(fromConf.error.contains("port"));
-    const TRecordsLocation fromEnv =
-        FindRecordsLocation(QStringLiteral("mysql://anna:secret@srv/rec"), Folders());
+    const TRecordsDestination fromEnv =
+        FindRecordsDestination(QStringLiteral("mysql://anna:secret@srv/rec"), Folders());
     EXPECT_EQ(fromEnv.kind, TKind::rkInvalid);
     EXPECT_TRUE(fromEnv.error.startsWith("QUILLSUM_RECORDS: "));
     EXPECT_FALSE(fromEnv.error.contains("secret"));

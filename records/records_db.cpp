@@ -1,0 +1,299 @@
+#include "records_db.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <algorithm>
+#include <map>
+
+namespace quillsum {
+namespace {
+
+QString IsoUtc(const QDateTime& time) {
+    return time.toUTC().toString(Qt::ISODate);
+}
+
+QVariant OptionalText(const std::optional<QString>& text) {
+    return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
+}
+
+std::optional<QString> TextOrNothing(const QVariant& value) {
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+// The program's own percent and band for a count of answers.
+TTestSummary Scored(TTestSummary summary) {
+    if (summary.Answered > 0) {
+        TTestState state;
+        state.QuestionNumber = summary.Answered;
+        state.CorrectAnswers = summary.Correct;
+        const TScore score = state.GetScore();
+        summary.Percent = score.SuccessPercent;
+        summary.Band = score.Band;
+    }
+    return summary;
+}
+
+}  // namespace
+
+TRecordsDb::TRecordsDb(QString connectionName) : connection_(std::move(connectionName)) {}
+
+TRecordsDb::~TRecordsDb() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+QSqlDatabase TRecordsDb::Database() const {
+    return QSqlDatabase::database(connection_, false);
+}
+
+bool TRecordsDb::Fail(const QString& message) {
+    lastError_ = message;
+    return false;
+}
+
+std::optional<qint64> TRecordsDb::StartTest(const TTestStart& test) {
+    QSqlDatabase db = Database();
+    if (!db.transaction()) {
+        Fail(db.lastError().text());
+        return std::nullopt;
+    }
+    const auto abandon = [this, &db](const QSqlQuery& failed) {
+        Fail(failed.lastError().text());
+        db.rollback();
+        return std::nullopt;
+    };
+    QSqlQuery add(db);
+    add.prepare(
+        QStringLiteral("INSERT INTO pupils (name) VALUES (?) ON CONFLICT (name) DO NOTHING"));
+    add.addBindValue(test.Pupil);
+    if (!add.exec()) {
+        return abandon(add);
+    }
+    QSqlQuery find(db);
+    find.prepare(QStringLiteral("SELECT id FROM pupils WHERE name = ?"));
+    find.addBindValue(test.Pupil);
+    if (!find.exec() || !find.next()) {
+        return abandon(find);
+    }
+    const qint64 pupilId = find.value(0).toLongLong();
+    find.finish();
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral(
+        "INSERT INTO tests (pupil_id, started, finished, questions, multiplicand_max, "
+        "multiplier_max, decimals, practice) VALUES (?, ?, NULL, ?, ?, ?, ?, ?) RETURNING id"));
+    insert.addBindValue(pupilId);
+    insert.addBindValue(IsoUtc(test.Started));
+    insert.addBindValue(test.Questions);
+    insert.addBindValue(test.MultiplicandMax);
+    insert.addBindValue(test.MultiplierMax);
+    insert.addBindValue(test.Decimals ? 1 : 0);
+    insert.addBindValue(OptionalText(test.Practice));
+    if (!insert.exec() || !insert.next()) {
+        return abandon(insert);
+    }
+    const qint64 testId = insert.value(0).toLongLong();
+    insert.finish();
+    if (!db.commit()) {
+        Fail(db.lastError().text());
+        db.rollback();
+        return std::nullopt;
+    }
+    return testId;
+}
+
+bool TRecordsDb::RecordAnswer(qint64 testId, const TAnswerRecord& answer) {
+    QSqlDatabase db = Database();
+    if (!db.transaction()) {
+        return Fail(db.lastError().text());
+    }
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral(
+        "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
+        "findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    insert.addBindValue(testId);
+    insert.addBindValue(answer.Number);
+    insert.addBindValue(answer.Question);
+    insert.addBindValue(answer.Expected);
+    insert.addBindValue(answer.Given);
+    insert.addBindValue(answer.Correct ? 1 : 0);
+    insert.addBindValue(answer.Seconds);
+    insert.addBindValue(answer.Findings);
+    if (!insert.exec()) {
+        Fail(insert.lastError().text());
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        Fail(db.lastError().text());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool TRecordsDb::FinishTest(qint64 testId, const QDateTime& finished) {
+    QSqlQuery update(Database());
+    update.prepare(QStringLiteral("UPDATE tests SET finished = ? WHERE id = ?"));
+    update.addBindValue(IsoUtc(finished));
+    update.addBindValue(testId);
+    if (!update.exec()) {
+        return Fail(update.lastError().text());
+    }
+    return true;
+}
+
+std::optional<std::vector<TPupil>> TRecordsDb::Pupils() {
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT id, name FROM pupils ORDER BY name, id"))) {
+        Fail(query.lastError().text());
+        return std::nullopt;
+    }
+    std::vector<TPupil> pupils;
+    while (query.next()) {
+        pupils.push_back({query.value(0).toLongLong(), query.value(1).toString()});
+    }
+    return pupils;
+}
+
+std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name) {
+    QSqlQuery query(Database());
+    query.prepare(QStringLiteral("SELECT id, name FROM pupils WHERE name = ?"));
+    query.addBindValue(name);
+    if (!query.exec()) {
+        Fail(query.lastError().text());
+        return std::nullopt;
+    }
+    if (!query.next()) {
+        return std::optional<TPupil>();
+    }
+    return std::optional<TPupil>(TPupil{query.value(0).toLongLong(), query.value(1).toString()});
+}
+
+std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    // Counted per test through the answers' test index: one pupil's answers only.
+    query.prepare(
+        QStringLiteral("SELECT t.id, t.started, t.finished, t.questions, t.practice, "
+                       "(SELECT COUNT(*) FROM answers a WHERE a.test_id = t.id), "
+                       "(SELECT COALESCE(SUM(a.correct), 0) FROM answers a WHERE a.test_id = t.id) "
+                       "FROM tests t WHERE t.pupil_id = ? ORDER BY t.started, t.id"));
+    query.addBindValue(pupilId);
+    if (!query.exec()) {
+        Fail(query.lastError().text());
+        return std::nullopt;
+    }
+    std::vector<TTestSummary> tests;
+    while (query.next()) {
+        TTestSummary summary;
+        summary.Id = query.value(0).toLongLong();
+        summary.Started = query.value(1).toString();
+        summary.Finished = TextOrNothing(query.value(2));
+        summary.Questions = query.value(3).toInt();
+        summary.Practice = TextOrNothing(query.value(4));
+        summary.Answered = query.value(5).toInt();
+        summary.Correct = query.value(6).toInt();
+        tests.push_back(Scored(summary));
+    }
+    return tests;
+}
+
+std::optional<std::vector<TAnswerRecord>> TRecordsDb::Answers(qint64 testId) {
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT number, question, expected, given, correct, seconds, findings FROM answers "
+        "WHERE test_id = ? ORDER BY number, id"));
+    query.addBindValue(testId);
+    if (!query.exec()) {
+        Fail(query.lastError().text());
+        return std::nullopt;
+    }
+    std::vector<TAnswerRecord> answers;
+    while (query.next()) {
+        answers.push_back({query.value(0).toInt(), query.value(1).toString(),
+                           query.value(2).toString(), query.value(3).toString(),
+                           query.value(4).toInt() != 0, query.value(5).toDouble(),
+                           query.value(6).toString()});
+    }
+    return answers;
+}
+
+std::optional<std::vector<TFindingCount>> TRecordsDb::RecurringFindings(qint64 pupilId, int tests) {
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT a.findings FROM answers a WHERE a.findings <> '' AND a.test_id IN "
+        "(SELECT t.id FROM tests t WHERE t.pupil_id = ? ORDER BY t.started DESC, t.id DESC "
+        "LIMIT ?)"));
+    query.addBindValue(pupilId);
+    query.addBindValue(tests);
+    if (!query.exec()) {
+        Fail(query.lastError().text());
+        return std::nullopt;
+    }
+    std::map<QString, int> counts;
+    while (query.next()) {
+        const QStringList kinds = query.value(0).toString().split(u',', Qt::SkipEmptyParts);
+        for (const QString& kind : kinds) {
+            ++counts[kind];
+        }
+    }
+    std::vector<TFindingCount> found;
+    for (const auto& [kind, count] : counts) {
+        found.push_back({kind, count});
+    }
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const TFindingCount& a, const TFindingCount& b) { return a.Count > b.Count; });
+    return found;
+}
+
+bool TRecordsDb::ForEachExportRow(const std::optional<QString>& pupil,
+                                  const std::function<bool(const TExportRow&)>& row) {
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral(
+            "SELECT p.name, t.started, a.number, a.question, a.expected, a.given, a.correct, "
+            "a.seconds, a.findings FROM answers a JOIN tests t ON t.id = a.test_id "
+            "JOIN pupils p ON p.id = t.pupil_id") +
+        (pupil ? QStringLiteral(" WHERE p.name = ?") : QString()) +
+        QStringLiteral(" ORDER BY p.name, p.id, t.started, t.id, a.number, a.id"));
+    if (pupil) {
+        query.addBindValue(*pupil);
+    }
+    if (!query.exec()) {
+        return Fail(query.lastError().text());
+    }
+    TExportRow line;
+    while (query.next()) {
+        line.Pupil = query.value(0).toString();
+        line.TestStarted = query.value(1).toString();
+        line.Number = query.value(2).toInt();
+        line.Question = query.value(3).toString();
+        line.Expected = query.value(4).toString();
+        line.Given = query.value(5).toString();
+        line.Correct = query.value(6).toInt() != 0;
+        line.Seconds = query.value(7).toDouble();
+        line.Findings = query.value(8).toString();
+        if (!row(line)) {
+            return Fail(QStringLiteral("The export was stopped."));
+        }
+    }
+    if (query.lastError().isValid()) {
+        return Fail(query.lastError().text());
+    }
+    return true;
+}
+
+}  // namespace quillsum

@@ -1,0 +1,71 @@
+#pragma once
+// The rows the records hold, as the program and the tool read and write them.
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+#include "test_state.h"
+
+namespace quillsum {
+
+struct TPupil {
+    qint64 Id = 0;
+    QString Name;  // exactly as typed
+};
+
+// What is known when a test begins.
+struct TTestStart {
+    QString Pupil;
+    QDateTime Started;  // stored as ISO 8601 UTC
+    int Questions = 0;
+    int MultiplicandMax = 0;
+    int MultiplierMax = 0;
+    bool Decimals = false;
+    std::optional<QString> Practice;  // the practice focus' name
+};
+
+// One judged answer.
+struct TAnswerRecord {
+    int Number = 0;
+    QString Question;  // "a x b" as shown
+    QString Expected;
+    QString Given;
+    bool Correct = false;
+    double Seconds = 0;
+    QString Findings;  // finding kind names joined by ","
+};
+
+// A test of one pupil with its answers counted by the database.
+struct TTestSummary {
+    qint64 Id = 0;
+    QString Started;  // ISO 8601 UTC as stored
+    std::optional<QString> Finished;
+    int Questions = 0;  // questions the test was set for
+    int Answered = 0;
+    int Correct = 0;
+    int Percent = 0;  // the program's own success percent of the answered questions
+    TSuccessBand Band = TSuccessBand::sbNone;  // sbNone when nothing was answered
+    std::optional<QString> Practice;
+};
+
+// One line of the export: an answer with its pupil and test.
+struct TExportRow {
+    QString Pupil;
+    QString TestStarted;
+    int Number = 0;
+    QString Question;
+    QString Expected;
+    QString Given;
+    bool Correct = false;
+    double Seconds = 0;
+    QString Findings;
+};
+
+// A kind of mistake and how often it was found.
+struct TFindingCount {
+    QString Kind;  // e.g. "fkShift"
+    int Count = 0;
+};
+
+}  // namespace quillsum

@@ -1,0 +1,291 @@
+#include "sqlite_records.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+#include <vector>
+
+namespace quillsum {
+namespace {
+
+// Long enough for another program's answer to be committed; short enough not to hang a pupil.
+constexpr int kBusyTimeoutMs = 10000;
+// SQLite's primary result codes for a file that is not, or no longer, a database.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+// One list of statements per step; step n takes user_version n to n + 1. Steps are only ever
+// added at the end, so every older file can be brought forward.
+const std::vector<std::vector<const char*>>& MigrationSteps() {
+    static const std::vector<std::vector<const char*>> steps{
+        {
+            "CREATE TABLE pupils (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)",
+            "CREATE TABLE tests (id INTEGER PRIMARY KEY, pupil_id INTEGER NOT NULL REFERENCES "
+            "pupils, started TEXT NOT NULL, finished TEXT, questions INTEGER NOT NULL, "
+            "multiplicand_max INTEGER NOT NULL, multiplier_max INTEGER NOT NULL, decimals "
+            "INTEGER NOT NULL, practice TEXT)",
+            "CREATE TABLE answers (id INTEGER PRIMARY KEY, test_id INTEGER NOT NULL REFERENCES "
+            "tests, number INTEGER NOT NULL, question TEXT NOT NULL, expected TEXT NOT NULL, "
+            "given TEXT NOT NULL, correct INTEGER NOT NULL, seconds REAL NOT NULL, findings TEXT "
+            "NOT NULL)",
+            "CREATE INDEX tests_by_pupil ON tests (pupil_id, started)",
+            "CREATE INDEX answers_by_test ON answers (test_id, number)",
+        },
+    };
+    return steps;
+}
+
+QString NewConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("quillsum-records-%1").arg(++counter);
+}
+
+void Discard(const QString& connection) {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+bool IsDamage(const QSqlError& error) {
+    const int primary = error.nativeErrorCode().toInt() & 0xff;
+    return primary == kSqliteCorrupt || primary == kSqliteNotADatabase;
+}
+
+struct TAttempt {
+    TRecordsOpen Result;
+    bool Damaged = false;
+};
+
+TAttempt Refuse(const QString& connection, const QString& problem, bool damaged = false) {
+    if (!connection.isEmpty()) {
+        Discard(connection);
+    }
+    TAttempt attempt;
+    attempt.Result.Problem = problem;
+    attempt.Damaged = damaged;
+    return attempt;
+}
+
+std::optional<int> ReadVersion(QSqlDatabase& db, QSqlError& error) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        error = query.lastError();
+        return std::nullopt;
+    }
+    return query.value(0).toInt();
+}
+
+// True when the three tables are there; an error is left in error.
+bool HasTables(QSqlDatabase& db, QSqlError& error) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                   "name IN ('pupils', 'tests', 'answers')")) ||
+        !query.next()) {
+        error = query.lastError();
+        return false;
+    }
+    return query.value(0).toInt() == 3;
+}
+
+bool Exec(QSqlDatabase& db, const QString& statement, QSqlError& error) {
+    QSqlQuery query(db);
+    if (!query.exec(statement)) {
+        error = query.lastError();
+        return false;
+    }
+    return true;
+}
+
+// Brings the file to kRecordsVersion under a write lock, so two programs never migrate twice.
+bool Migrate(QSqlDatabase& db, QSqlError& error) {
+    if (!Exec(db, QStringLiteral("BEGIN IMMEDIATE"), error)) {
+        return false;
+    }
+    const auto undo = [&db] {
+        QSqlError ignored;
+        Exec(db, QStringLiteral("ROLLBACK"), ignored);
+        return false;
+    };
+    const std::optional<int> version = ReadVersion(db, error);
+    if (!version) {
+        return undo();
+    }
+    const auto& steps = MigrationSteps();
+    for (int step = *version; step < kRecordsVersion; ++step) {
+        for (const char* statement : steps[static_cast<std::size_t>(step)]) {
+            if (!Exec(db, QString::fromLatin1(statement), error)) {
+                return undo();
+            }
+        }
+    }
+    if (!Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kRecordsVersion), error) ||
+        !Exec(db, QStringLiteral("COMMIT"), error)) {
+        return undo();
+    }
+    return true;
+}
+
+QString Cannot(const QString& path, const QString& why) {
+    return QStringLiteral("The records cannot be kept in %1: %2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+TAttempt OpenForWriting(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder)) {
+            return Refuse(QString(),
+                          Cannot(folder, QStringLiteral("the folder cannot be created.")));
+        }
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    if (!info.exists()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFile::ReadOwner | QFile::WriteOwner)) {
+            return Refuse(QString(), Cannot(path, file.errorString() + u'.'));
+        }
+    }
+
+    const QString connection = NewConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db = QSqlDatabase();
+        return Refuse(connection, Cannot(path, error.text()), IsDamage(error));
+    }
+    QSqlError error;
+    const std::optional<int> version = ReadVersion(db, error);
+    if (!version) {
+        db = QSqlDatabase();
+        return Refuse(connection, Cannot(path, error.text()), IsDamage(error));
+    }
+    if (*version > kRecordsVersion || *version < 0) {
+        db = QSqlDatabase();
+        return Refuse(connection,
+                      Cannot(path, QStringLiteral("the file was written by a newer version of the "
+                                                  "program (format %1).")
+                                       .arg(*version)));
+    }
+    // WAL lets a reader and a writer work at once and keeps every committed answer on a crash.
+    if (!Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
+        !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), error) ||
+        !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error) ||
+        (*version < kRecordsVersion && !Migrate(db, error))) {
+        db = QSqlDatabase();
+        return Refuse(connection, Cannot(path, error.text()), IsDamage(error));
+    }
+    if (!HasTables(db, error)) {
+        const bool damaged = !error.isValid() || IsDamage(error);
+        const QString why = error.isValid() ? error.text() : QStringLiteral("tables are missing.");
+        db = QSqlDatabase();
+        return Refuse(connection, Cannot(path, why), damaged);
+    }
+    db = QSqlDatabase();
+    TAttempt attempt;
+    attempt.Result.Db = std::make_unique<TRecordsDb>(connection);
+    return attempt;
+}
+
+// Renames the file and its journal files to <path>.damaged-<time>; the new name or nothing.
+std::optional<QString> MoveAside(const QString& path) {
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
+    QString target = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        target = path + QStringLiteral(".damaged-") + stamp + QStringLiteral("-%1").arg(n);
+    }
+    if (!QFile::rename(path, target)) {
+        return std::nullopt;
+    }
+    // A journal left behind would be replayed into the new file.
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(path + suffix)) {
+            QFile::rename(path + suffix, target + suffix);
+        }
+    }
+    return target;
+}
+
+TRecordsOpen OpenReadOnly(const QString& path) {
+    TRecordsOpen result;
+    if (!QFileInfo(path).isFile()) {
+        result.Problem =
+            QStringLiteral("There are no records in %1.").arg(QDir::toNativeSeparators(path));
+        return result;
+    }
+    const QString connection = NewConnectionName();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    QSqlError error;
+    std::optional<int> version;
+    if (!db.open()) {
+        error = db.lastError();
+    } else {
+        version = ReadVersion(db, error);
+    }
+    const auto refuse = [&](const QString& why) {
+        db = QSqlDatabase();
+        Discard(connection);
+        result.Problem = QStringLiteral("The records in %1 cannot be read: %2")
+                             .arg(QDir::toNativeSeparators(path), why);
+        return std::move(result);
+    };
+    if (!version) {
+        return refuse(error.text());
+    }
+    if (*version != kRecordsVersion) {
+        return refuse(QStringLiteral("the file's format is %1, this program reads format %2.")
+                          .arg(*version)
+                          .arg(kRecordsVersion));
+    }
+    if (!HasTables(db, error)) {
+        return refuse(error.isValid() ? error.text() : QStringLiteral("tables are missing."));
+    }
+    db = QSqlDatabase();
+    result.Db = std::make_unique<TRecordsDb>(connection);
+    return result;
+}
+
+}  // namespace
+
+TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access) {
+    if (access == TRecordsAccess::raReadOnly) {
+        return OpenReadOnly(path);
+    }
+    TAttempt first = OpenForWriting(path);
+    if (!first.Damaged) {
+        return std::move(first.Result);
+    }
+    const std::optional<QString> keptAs = MoveAside(path);
+    if (!keptAs) {
+        TRecordsOpen result;
+        result.Problem = QStringLiteral(
+                             "The records file %1 is damaged and cannot be moved aside; "
+                             "this test is not recorded.")
+                             .arg(QDir::toNativeSeparators(path));
+        return result;
+    }
+    TAttempt second = OpenForWriting(path);
+    if (second.Result.Db) {
+        second.Result.Problem = QStringLiteral(
+                                    "The records file was damaged. It was kept as %1 "
+                                    "and a new one was started.")
+                                    .arg(QDir::toNativeSeparators(*keptAs));
+    }
+    return std::move(second.Result);
+}
+
+}  // namespace quillsum

@@ -1,0 +1,28 @@
+#pragma once
+// The records file on this computer: everything that is particular to SQLite (the file and its
+// permissions, pragmas, the schema and its migrations, damaged files) is kept here.
+
+#include <QString>
+#include <memory>
+
+#include "records_db.h"
+
+namespace quillsum {
+
+// The format version the file's PRAGMA user_version carries.
+inline constexpr int kRecordsVersion = 1;
+
+enum class TRecordsAccess { raWrite, raReadOnly };
+
+struct TRecordsOpen {
+    std::unique_ptr<TRecordsDb> Db;  // null when the records cannot be used
+    QString Problem;                 // one plain sentence for the user; empty when all went well
+};
+
+// Opens the file. raWrite creates the folder (0700) and the file (0600) when missing, migrates
+// an older format forward, and moves a damaged file aside as <file>.damaged-<time> before
+// starting a new one (Db set, Problem telling so). raReadOnly never creates, migrates or moves
+// anything and refuses every file that is not a readable current format.
+TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access);
+
+}  // namespace quillsum

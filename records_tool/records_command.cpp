@@ -1,0 +1,154 @@
+#include "records_command.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdio>
+
+#include "records_csv.h"
+#include "records_location.h"
+#include "sqlite_records.h"
+
+namespace quillsum {
+namespace {
+
+int Complain(int status, const QString& line) {
+    std::fprintf(stderr, "quillsum-records: %s\n", line.toUtf8().constData());
+    return status;
+}
+
+int ListPupils(TRecordsDb& records) {
+    const auto pupils = records.Pupils();
+    if (!pupils) {
+        return Complain(kToolUnreadable, records.LastError());
+    }
+    QByteArray text;
+    for (const TPupil& pupil : *pupils) {
+        text += pupil.Name.toUtf8();
+        text += '\n';
+    }
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
+    return std::fflush(stdout) == 0
+               ? 0
+               : Complain(kToolUnreadable, QStringLiteral("cannot write the list"));
+}
+
+int Export(TRecordsDb& records, const std::optional<QString>& pupil, const QString& output) {
+    QString error;
+    if (output == QStringLiteral("-")) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) ||
+            !WriteAnswersCsv(records, out, pupil, error)) {
+            return Complain(kToolUnreadable, error.isEmpty() ? out.errorString() : error);
+        }
+        out.flush();
+        return 0;
+    }
+    // Written beside the target and renamed at the end: no half-written file is ever left.
+    QSaveFile out(output);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return Complain(kToolUnreadable,
+                        QStringLiteral("cannot write %1: %2")
+                            .arg(QDir::toNativeSeparators(output), out.errorString()));
+    }
+    if (!WriteAnswersCsv(records, out, pupil, error)) {
+        out.cancelWriting();
+        return Complain(kToolUnreadable, error);
+    }
+    if (!out.commit()) {
+        return Complain(kToolUnreadable,
+                        QStringLiteral("cannot write %1: %2")
+                            .arg(QDir::toNativeSeparators(output), out.errorString()));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunRecordsCommand(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The pupils' records of Quillsum.\n\n"
+                       "  pupils   lists the recorded pupils, one name a line\n"
+                       "  export   writes every answer as CSV (UTF-8, RFC 4180)"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("pupils or export"));
+    const QCommandLineOption database(QStringLiteral("database"),
+                                      QStringLiteral("The records file (default: %1).")
+                                          .arg(QDir::toNativeSeparators(RecordsFilePath())),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption pupil(QStringLiteral("pupil"),
+                                   QStringLiteral("export: only this pupil's answers."),
+                                   QStringLiteral("NAME"));
+    const QCommandLineOption output(QStringLiteral("output"),
+                                    QStringLiteral("export: the CSV file, - for standard output "
+                                                   "(the default)."),
+                                    QStringLiteral("FILE"), QStringLiteral("-"));
+    parser.addOption(database);
+    parser.addOption(pupil);
+    parser.addOption(output);
+    const QCommandLineOption help = parser.addHelpOption();
+
+    if (!parser.parse(arguments)) {
+        return Complain(kToolBadArguments, parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        return Complain(
+            kToolBadArguments,
+            positional.isEmpty()
+                ? QStringLiteral("name a command: pupils or export")
+                : QStringLiteral("one command only, not: %1").arg(positional.join(u' ')));
+    }
+    const QString command = positional.first();
+    const bool exporting = command == QStringLiteral("export");
+    if (!exporting && command != QStringLiteral("pupils")) {
+        return Complain(
+            kToolBadArguments,
+            QStringLiteral("unknown command \"%1\": use pupils or export").arg(command));
+    }
+    for (const QString& name : parser.optionNames()) {
+        if (parser.values(name).size() > 1) {
+            return Complain(kToolBadArguments, QStringLiteral("--%1 given twice").arg(name));
+        }
+    }
+    if (!exporting && (parser.isSet(pupil) || parser.isSet(output))) {
+        return Complain(kToolBadArguments,
+                        QStringLiteral("--pupil and --output belong to export only"));
+    }
+    if (parser.isSet(output) && parser.value(output).isEmpty()) {
+        return Complain(kToolBadArguments, QStringLiteral("--output needs a file name or -"));
+    }
+    const QString path = parser.isSet(database) ? parser.value(database) : RecordsFilePath();
+    if (path.isEmpty()) {
+        return Complain(kToolBadArguments, QStringLiteral("--database needs a file name"));
+    }
+
+    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
+    if (!opened.Db) {
+        return Complain(kToolUnreadable, opened.Problem);
+    }
+    if (!exporting) {
+        return ListPupils(*opened.Db);
+    }
+    std::optional<QString> only;
+    if (parser.isSet(pupil)) {
+        const auto found = opened.Db->FindPupil(parser.value(pupil));
+        if (!found) {
+            return Complain(kToolUnreadable, opened.Db->LastError());
+        }
+        if (!*found) {
+            return Complain(kToolBadArguments,
+                            QStringLiteral("no pupil is named \"%1\"").arg(parser.value(pupil)));
+        }
+        only = parser.value(pupil);
+    }
+    return Export(*opened.Db, only, parser.value(output));
+}
+
+}  // namespace quillsum

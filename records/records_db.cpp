@@ -18,11 +18,20 @@ QVariant OptionalText(const std::optional<QString>& text) {
     return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
 }
 
+// A time as the file stores it (ISO 8601 UTC text), also where the driver hands a QDateTime
+// (PostgreSQL's timestamptz).
+QString StoredTime(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        return IsoUtc(value.toDateTime());
+    }
+    return value.toString();
+}
+
 std::optional<QString> TextOrNothing(const QVariant& value) {
     if (value.isNull()) {
         return std::nullopt;
     }
-    return value.toString();
+    return StoredTime(value);
 }
 
 // The program's own percent and band for a count of answers.
@@ -196,7 +205,7 @@ std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
     while (query.next()) {
         TTestSummary summary;
         summary.Id = query.value(0).toLongLong();
-        summary.Started = query.value(1).toString();
+        summary.Started = StoredTime(query.value(1));
         summary.Finished = TextOrNothing(query.value(2));
         summary.Questions = query.value(3).toInt();
         summary.Practice = TextOrNothing(query.value(4));
@@ -278,7 +287,7 @@ bool TRecordsDb::ForEachExportRow(const std::optional<QString>& pupil,
     TExportRow line;
     while (query.next()) {
         line.Pupil = query.value(0).toString();
-        line.TestStarted = query.value(1).toString();
+        line.TestStarted = StoredTime(query.value(1));
         line.Number = query.value(2).toInt();
         line.Question = query.value(3).toString();
         line.Expected = query.value(4).toString();

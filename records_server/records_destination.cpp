@@ -50,7 +50,7 @@ std::optional<QString> RecordsConfUrl(const QString& confText) {
 }
 
 TRecordsDestination FindRecordsDestination(const QString& environmentValue,
-                                     const QStringList& configFolders) {
+                                           const QStringList& configFolders) {
     if (!environmentValue.isEmpty()) {
         return FromValue(environmentValue.trimmed(), QStringLiteral("QUILLSUM_RECORDS"));
     }

@@ -20,7 +20,7 @@ struct TRecordsDestination {
 
 // The location from an explicit environment value (null: unset) and config folders, in order.
 TRecordsDestination FindRecordsDestination(const QString& environmentValue,
-                                     const QStringList& configFolders);
+                                           const QStringList& configFolders);
 // The same from the process environment and QStandardPaths::GenericConfigLocation.
 TRecordsDestination FindRecordsDestination();
 // The `url` value of a records.conf text (`key = value` lines, # or ; comments), if it has one.

@@ -60,7 +60,7 @@ TServerSchemaCheck Refuse(QSqlDatabase& database, const QString& problem) {
 
 }  // namespace
 
-TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database) {
+TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
     const auto failed = [&database](const QSqlQuery& query) {
         const QString detail = query.lastError().databaseText().simplified();
         return Refuse(database, QStringLiteral("The records on the server cannot be set up: %1")
@@ -73,7 +73,7 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database) {
     QSqlQuery query(database);
     query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
     query.addBindValue(kSchemaLock);
-    if (!query.exec()) {
+    if (use == TSchemaUse::suWrite && !query.exec()) {
         return failed(query);
     }
     if (!query.exec(QStringLiteral("SELECT to_regclass('quillsum_schema') IS NOT NULL")) ||
@@ -94,6 +94,14 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database) {
                                      "nothing is written there. Please update the program.")
                           .arg(version)
                           .arg(kServerSchemaVersion));
+    }
+    if (use == TSchemaUse::suReadOnly && version < kServerSchemaVersion) {
+        return Refuse(database, version == 0
+                                    ? QStringLiteral("There are no records on the server yet.")
+                                    : QStringLiteral("The records on the server are kept in an "
+                                                     "older format (version %1); start the "
+                                                     "program once to bring them forward.")
+                                          .arg(version));
     }
     if ((version < 1 && !RunAll(query, kVersion1)) || (version < 2 && !RunAll(query, kVersion2))) {
         return failed(query);

@@ -15,8 +15,11 @@ struct TServerSchemaCheck {
     QString problem;  // one plain sentence when not usable
 };
 
-// Creates the schema on first use (serialised between programs by an advisory lock) or brings an
-// older one forward; refuses, writing nothing, a schema newer than this program's.
-TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database);
+enum class TSchemaUse { suWrite, suReadOnly };
+
+// suWrite creates the schema on first use (serialised between programs by an advisory lock) or
+// brings an older one forward; suReadOnly changes nothing and needs the current version. Both
+// refuse, writing nothing, a schema newer than this program's.
+TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use = TSchemaUse::suWrite);
 
 }  // namespace quillsum

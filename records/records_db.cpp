@@ -14,6 +14,11 @@ QString IsoUtc(const QDateTime& time) {
     return time.toUTC().toString(Qt::ISODate);
 }
 
+// A null QString would be bound as SQL NULL; an empty text is still a text.
+QString Text(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QVariant OptionalText(const std::optional<QString>& text) {
     return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
 }
@@ -82,7 +87,7 @@ std::optional<qint64> TRecordsDb::StartTest(const TTestStart& test) {
     QSqlQuery add(db);
     add.prepare(
         QStringLiteral("INSERT INTO pupils (name) VALUES (?) ON CONFLICT (name) DO NOTHING"));
-    add.addBindValue(test.Pupil);
+    add.addBindValue(Text(test.Pupil));
     if (!add.exec()) {
         return abandon(add);
     }
@@ -129,12 +134,12 @@ bool TRecordsDb::RecordAnswer(qint64 testId, const TAnswerRecord& answer) {
         "findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.addBindValue(testId);
     insert.addBindValue(answer.Number);
-    insert.addBindValue(answer.Question);
-    insert.addBindValue(answer.Expected);
-    insert.addBindValue(answer.Given);
+    insert.addBindValue(Text(answer.Question));
+    insert.addBindValue(Text(answer.Expected));
+    insert.addBindValue(Text(answer.Given));
     insert.addBindValue(answer.Correct ? 1 : 0);
     insert.addBindValue(answer.Seconds);
-    insert.addBindValue(answer.Findings);
+    insert.addBindValue(Text(answer.Findings));
     if (!insert.exec()) {
         Fail(insert.lastError().text());
         db.rollback();

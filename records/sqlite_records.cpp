@@ -149,8 +149,10 @@ TAttempt OpenForWriting(const QString& path) {
     }
     if (!info.exists()) {
         QFile file(path);
+        // Another program starting at the same moment may have made it first; that one will do.
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                       QFile::ReadOwner | QFile::WriteOwner)) {
+                       QFile::ReadOwner | QFile::WriteOwner) &&
+            !QFileInfo::exists(path)) {
             return Refuse(QString(), Cannot(path, file.errorString() + u'.'));
         }
     }
@@ -177,11 +179,12 @@ TAttempt OpenForWriting(const QString& path) {
                                                   "program (format %1).")
                                        .arg(*version)));
     }
-    // WAL lets a reader and a writer work at once and keeps every committed answer on a crash.
-    if (!Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
+    // Migrated first, so a file that cannot be brought forward is left exactly as it was. WAL
+    // lets a reader and a writer work at once and keeps every committed answer on a crash.
+    if ((*version < kRecordsVersion && !Migrate(db, error)) ||
+        !Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
         !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), error) ||
-        !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error) ||
-        (*version < kRecordsVersion && !Migrate(db, error))) {
+        !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)) {
         db = QSqlDatabase();
         return Refuse(connection, Cannot(path, error.text()), IsDamage(error));
     }

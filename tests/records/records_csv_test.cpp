@@ -1,0 +1,97 @@
+// The CSV export read back with Python's csv module: header, quoting, UTF-8, numbers as numbers.
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimeZone>
+
+#include "records_csv.h"
+#include "records_fixture.h"
+
+namespace quillsum::testing {
+namespace {
+
+// The CSV as Python's csv reader sees it, one JSON array of rows with numbers parsed as numbers.
+QJsonArray ParseWithPython(const QString& csvPath) {
+    const QString script = QStringLiteral(
+        "import csv, json, sys\n"
+        "rows = []\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8', errors='strict') as f:\n"
+        "    for i, r in enumerate(csv.reader(f, strict=True)):\n"
+        "        if i > 0:\n"
+        "            r[2] = int(r[2]); r[6] = int(r[6]); r[7] = float(r[7])\n"
+        "        rows.append(r)\n"
+        "print(json.dumps(rows))\n");
+    QByteArray out;
+    QByteArray err;
+    const int status = RunProgram("python3", {"-c", script, csvPath}, &out, &err);
+    EXPECT_EQ(status, 0) << err.toStdString();
+    return QJsonDocument::fromJson(out).array();
+}
+
+TEST_F(RecordsTest, ExportReadsBackWithACsvParser) {
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    const QDateTime start(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
+    const QString hostile = QString::fromUtf8("Zoë \"Z\", O'Neil\r\nline 🙂");
+    const auto test = db->StartTest({hostile, start, 2, 99, 99, true, std::nullopt});
+    ASSERT_TRUE(test);
+    ASSERT_TRUE(
+        db->RecordAnswer(*test, {1, "1,5 x 2", "3", "3,0", false, 12.25, "fkTrailingZero"}));
+    ASSERT_TRUE(
+        db->RecordAnswer(*test, {2, "12 x 3", "36", "", false, 0.125, "fkNoAnswer,fkFact"}));
+    RecordSampleTest(*db, "Ada", 1, start.addDays(1));
+
+    const QString csvPath = DataHome() + "/answers.csv";
+    QFile file(csvPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QString error;
+    ASSERT_TRUE(WriteAnswersCsv(*db, file, std::nullopt, error)) << error.toStdString();
+    file.close();
+
+    const QJsonArray rows = ParseWithPython(csvPath);
+    const QJsonArray expected =
+        QJsonDocument::fromJson(
+            QString::fromUtf8(R"([
+        ["pupil","test start","number","question","expected","given","correct","seconds","findings"],
+        ["Ada","2026-05-07T07:08:09Z",1,"101 x 12","1212","1212",1,1.5,""],
+        ["HOSTILE","2026-05-06T07:08:09Z",1,"1,5 x 2","3","3,0",0,12.25,"fkTrailingZero"],
+        ["HOSTILE","2026-05-06T07:08:09Z",2,"12 x 3","36","",0,0.125,"fkNoAnswer,fkFact"]
+    ])")
+                .replace("HOSTILE", "Zo\u00eb \\\"Z\\\", O'Neil\\r\\nline \U0001F642")
+                .toUtf8())
+            .array();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(rows, expected) << QJsonDocument(rows).toJson().toStdString();
+
+    // One pupil only, and the same bytes into a buffer as into a file.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteAnswersCsv(*db, buffer, QStringLiteral("Ada"), error));
+    EXPECT_EQ(buffer.data(), QByteArray("pupil,test start,number,question,expected,given,correct,"
+                                        "seconds,findings\r\nAda,2026-05-07T07:08:09Z,1,101 x 12,"
+                                        "1212,1212,1,1.500,\r\n"));
+}
+
+TEST(CsvFieldTest, QuotesOnlyWhatNeedsIt) {
+    const struct {
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\r", "\"cr\r\""},
+        {"ÄÖ 李", "ÄÖ 李"},
+        {"=1+1", "=1+1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CsvField(QString::fromUtf8(c.text)), QByteArray(c.field)) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace quillsum::testing

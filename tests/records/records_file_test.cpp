@@ -1,0 +1,276 @@
+// The records file itself: what a recorded test leaves in it, names as typed, damaged and
+// unwritable files, a full disk and migrations.
+
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTimeZone>
+
+#include "records_fixture.h"
+
+namespace quillsum::testing {
+namespace {
+
+unsigned Mode(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+    return status.st_mode & 0777;
+}
+
+const QDateTime kStart(QDate(2026, 3, 4), QTime(8, 15, 30), QTimeZone::utc());
+
+TEST_F(RecordsTest, RecordedTestReadsBackRowByRow) {
+    const QString path = RecordsPath();
+    EXPECT_EQ(path, DataHome() + QStringLiteral("/quillsum/records.sqlite"));
+    auto db = OpenWritable(path);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(Mode(QFileInfo(path).absolutePath()), 0700);
+    EXPECT_EQ(Mode(path), 0600);
+
+    TTestStart start{QStringLiteral("Ada"), kStart, 3, 999, 99, true, QStringLiteral("carries")};
+    const std::optional<qint64> test = db->StartTest(start);
+    ASSERT_TRUE(test);
+    ASSERT_TRUE(db->RecordAnswer(*test, {1, "12 x 3", "36", "36", true, 4.25, ""}));
+    ASSERT_TRUE(
+        db->RecordAnswer(*test, {2, "1,5 x 7", "10,5", "105", false, 9.5, "fkPoint,fkSeparator"}));
+    // Answers are committed one by one: another connection sees them before the test ends.
+    EXPECT_EQ(Rows(path, "SELECT finished FROM tests"), QStringList{"NULL"});
+    EXPECT_EQ(Rows(path, "SELECT COUNT(*) FROM answers"), QStringList{"2"});
+    ASSERT_TRUE(db->FinishTest(*test, kStart.addSecs(75)));
+
+    EXPECT_EQ(Rows(path, "PRAGMA user_version"), QStringList{"1"});
+    EXPECT_EQ(Rows(path, "PRAGMA journal_mode"), QStringList{"wal"});
+    EXPECT_EQ(Rows(path, "SELECT id, name FROM pupils"), QStringList{"1|Ada"});
+    EXPECT_EQ(Rows(path,
+                   "SELECT id, pupil_id, started, finished, questions, multiplicand_max, "
+                   "multiplier_max, decimals, practice FROM tests"),
+              QStringList{"1|1|2026-03-04T08:15:30Z|2026-03-04T08:16:45Z|3|999|99|1|carries"});
+    EXPECT_EQ(Rows(path,
+                   "SELECT id, test_id, number, question, expected, given, correct, "
+                   "seconds, findings FROM answers ORDER BY id"),
+              (QStringList{"1|1|1|12 x 3|36|36|1|4.25|",
+                           "2|1|2|1,5 x 7|10,5|105|0|9.5|fkPoint,fkSeparator"}));
+
+    // The same through the library, as the results window reads it.
+    const auto tests = db->Tests(1);
+    ASSERT_TRUE(tests && tests->size() == 1);
+    EXPECT_EQ(tests->front().Answered, 2);
+    EXPECT_EQ(tests->front().Correct, 1);
+    EXPECT_EQ(tests->front().Percent, 50);
+    EXPECT_EQ(tests->front().Band, TSuccessBand::sbMiddle);
+    EXPECT_EQ(tests->front().Practice, std::optional<QString>("carries"));
+    const auto answers = db->Answers(*test);
+    ASSERT_TRUE(answers && answers->size() == 2);
+    EXPECT_EQ(answers->at(1).Given, QStringLiteral("105"));
+    EXPECT_EQ(answers->at(1).Findings, QStringLiteral("fkPoint,fkSeparator"));
+}
+
+TEST_F(RecordsTest, ASecondTestOfThePupilReusesThePupilRow) {
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    RecordSampleTest(*db, "Ben", 2, kStart);
+    RecordSampleTest(*db, "Ben", 3, kStart.addDays(1));
+    RecordSampleTest(*db, "Ada", 1, kStart);
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT name FROM pupils ORDER BY id"),
+              (QStringList{"Ben", "Ada"}));
+    const auto pupils = db->Pupils();
+    ASSERT_TRUE(pupils);
+    ASSERT_EQ(pupils->size(), 2u);
+    EXPECT_EQ(pupils->front().Name, QStringLiteral("Ada"));
+    const auto tests = db->Tests(pupils->back().Id);
+    ASSERT_TRUE(tests);
+    ASSERT_EQ(tests->size(), 2u);
+    EXPECT_EQ(tests->back().Answered, 3);
+}
+
+class HostileNameTest : public RecordsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostileNameTest, StoredAndFoundExactlyAsTyped) {
+    const QString name = QString::fromUtf8(GetParam());
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    RecordSampleTest(*db, "Ada", 1, kStart);
+    RecordSampleTest(*db, name, 2, kStart);
+    const auto pupils = db->Pupils();
+    ASSERT_TRUE(pupils);
+    ASSERT_EQ(pupils->size(), name == QStringLiteral("Ada") ? 1u : 2u);
+    const auto found = db->FindPupil(name);
+    ASSERT_TRUE(found && *found);
+    EXPECT_EQ((*found)->Name, name);
+    EXPECT_EQ((*found)->Name.toUtf8(), name.toUtf8());
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM answers"), QStringList{"3"});
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"),
+              QStringList{"3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostileNameTest,
+    ::testing::Values("O'Brien", "\"Quoted\" Name", "Robert'); DROP TABLE pupils;--",
+                      "x' OR '1'='1", "Zoë Ñúñez", "李小龍", "Ärger 🙂🧮", "עברית", "a,b;c",
+                      "%_*?", "Ada"),  // the last is the same name twice: one pupil, two tests
+    [](const auto& info) { return "name" + std::to_string(info.index); });
+
+struct TDamage {
+    const char* name;
+    void (*spoil)(const QString& path);
+};
+
+void WriteGarbage(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(5000, 'x'));
+}
+
+void SpoilSchemaPage(const QString& path) {
+    // Keeps the 100-byte header, so the file opens, and destroys the table of tables behind it.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(100));
+    file.write(QByteArray(300, '\xA5'));
+}
+
+class DamagedFileTest : public RecordsTest, public ::testing::WithParamInterface<TDamage> {};
+
+TEST_P(DamagedFileTest, MovedAsideAndANewFileWorks) {
+    const QString path = RecordsPath();
+    {
+        auto db = OpenWritable(path);
+        ASSERT_TRUE(db);
+        RecordSampleTest(*db, "Ada", 2, kStart);
+    }
+    GetParam().spoil(path);
+    const QByteArray spoilt = FileBytes(path);
+
+    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
+    ASSERT_TRUE(opened.Db) << opened.Problem.toStdString();
+    EXPECT_TRUE(opened.Problem.startsWith("The records file was damaged. It was kept as "))
+        << opened.Problem.toStdString();
+    const QStringList kept =
+        QDir(QFileInfo(path).absolutePath())
+            .entryList({QStringLiteral("records.sqlite.damaged-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+    EXPECT_TRUE(opened.Problem.contains(kept.front()));
+    EXPECT_EQ(FileBytes(QFileInfo(path).absolutePath() + u'/' + kept.front()), spoilt);
+
+    RecordSampleTest(*opened.Db, "Ben", 1, kStart);
+    EXPECT_EQ(Rows(path, "SELECT name FROM pupils"), QStringList{"Ben"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileTest,
+                         ::testing::Values(TDamage{"garbage", WriteGarbage},
+                                           TDamage{"schema_page", SpoilSchemaPage}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordsTest, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
+    // A regular file where the data folder should be: no one, root included, can create it.
+    QFile blocker(DataHome() + QStringLiteral("/quillsum"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), TRecordsAccess::raWrite);
+    EXPECT_FALSE(opened.Db);
+    EXPECT_TRUE(opened.Problem.startsWith("The records cannot be kept in "))
+        << opened.Problem.toStdString();
+    EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile());
+    EXPECT_EQ(QFileInfo(blocker.fileName()).size(), 0);
+}
+
+TEST_F(RecordsTest, AFullDiskFailsTheAnswerAndKeepsEveryEarlierOne) {
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    const qint64 test = RecordSampleTest(*db, "Ada", 2, kStart);
+    // The file may not grow any more: SQLite answers as it does on a full disk.
+    QSqlQuery limit(db->Database());
+    ASSERT_TRUE(limit.exec("PRAGMA max_page_count = 1"));
+    limit.finish();
+    const QString big(50000, u'z');
+    EXPECT_FALSE(db->RecordAnswer(test, {3, "1 x 1", "1", big, false, 1, ""}));
+    EXPECT_TRUE(db->LastError().contains("full")) << db->LastError().toStdString();
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT number FROM answers ORDER BY id"),
+              (QStringList{"1", "2"}));
+}
+
+TEST_F(RecordsTest, RecurringFindingsCountOnlyTheLastTenTests) {
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    for (int day = 0; day < 12; ++day) {
+        TTestStart start{"Ada", kStart.addDays(day), 2, 9999, 99, false, std::nullopt};
+        const auto test = db->StartTest(start);
+        ASSERT_TRUE(test);
+        const QString findings = day < 2 ? "fkFact" : day % 2 ? "fkShift,fkCarry" : "fkShift";
+        ASSERT_TRUE(db->RecordAnswer(*test, {1, "1 x 2", "2", "3", false, 1, findings}));
+        ASSERT_TRUE(db->RecordAnswer(*test, {2, "1 x 2", "2", "2", true, 1, ""}));
+    }
+    RecordSampleTest(*db, "Ben", 3, kStart.addDays(30));  // another pupil's mistakes stay his
+    const auto found = db->RecurringFindings(1, 10);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->size(), 2u);
+    EXPECT_EQ(found->at(0).Kind, QStringLiteral("fkShift"));
+    EXPECT_EQ(found->at(0).Count, 10);
+    EXPECT_EQ(found->at(1).Kind, QStringLiteral("fkCarry"));
+    EXPECT_EQ(found->at(1).Count, 5);
+}
+
+// Makes a file of the given user_version holding one table of someone else's.
+void MakeOlderFile(const QString& path, int version, const char* table) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QString::fromLatin1(table)));
+        ASSERT_TRUE(query.exec("INSERT INTO notes VALUES ('keep me')") ||
+                    query.exec("INSERT INTO pupils VALUES ('keep me')"));
+        ASSERT_TRUE(query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)));
+    }
+    QSqlDatabase::removeDatabase("older");
+}
+
+TEST_F(RecordsTest, AnOlderFormatIsMigratedForwardKeepingWhatItHolds) {
+    MakeOlderFile(RecordsPath(), 0, "CREATE TABLE notes (text TEXT)");
+    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"0"});
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    RecordSampleTest(*db, "Ada", 1, kStart);
+    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"1"});
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT text FROM notes"), QStringList{"keep me"});
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT name FROM pupils"), QStringList{"Ada"});
+}
+
+struct TRefused {
+    const char* name;
+    int version;
+    const char* table;
+};
+
+class RefusedFileTest : public RecordsTest, public ::testing::WithParamInterface<TRefused> {};
+
+TEST_P(RefusedFileTest, IsLeftUntouchedAndReported) {
+    MakeOlderFile(RecordsPath(), GetParam().version, GetParam().table);
+    const QByteArray before = FileBytes(RecordsPath());
+    for (const TRecordsAccess access : {TRecordsAccess::raWrite, TRecordsAccess::raReadOnly}) {
+        TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), access);
+        EXPECT_FALSE(opened.Db);
+        EXPECT_FALSE(opened.Problem.isEmpty());
+    }
+    EXPECT_EQ(FileBytes(RecordsPath()), before);
+    EXPECT_EQ(QDir(DataHome() + "/quillsum").entryList({"*damaged*"}).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    ::testing::Values(TRefused{"newer_format", 2, "CREATE TABLE notes (text TEXT)"},
+                      TRefused{"foreign_pupils_table", 0, "CREATE TABLE pupils (nickname TEXT)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordsTest, ReadingNeverCreatesAFile) {
+    TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), TRecordsAccess::raReadOnly);
+    EXPECT_FALSE(opened.Db);
+    EXPECT_TRUE(opened.Problem.startsWith("There are no records in "));
+    EXPECT_FALSE(QFileInfo::exists(DataHome() + "/quillsum"));
+}
+
+}  // namespace
+}  // namespace quillsum::testing

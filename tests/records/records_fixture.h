@@ -1,0 +1,51 @@
+#pragma once
+// What the records tests share: a temporary XDG_DATA_HOME with the program's names, the file
+// path there, a second raw connection for reading back, and a recorded sample test.
+
+#include <gtest/gtest.h>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "records_db.h"
+#include "sqlite_records.h"
+
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace quillsum::testing {
+
+class RecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // $XDG_DATA_HOME/quillsum/records.sqlite as the program finds it.
+    QString RecordsPath() const;
+    QString DataHome() const { return home_.path(); }
+    // Opens for writing and fails the test when the file cannot be used.
+    std::unique_ptr<TRecordsDb> OpenWritable(const QString& path);
+    // Rows of a query on a connection of its own, each row's values joined by '|'.
+    QStringList Rows(const QString& path, const QString& sql);
+
+    QTemporaryDir home_;
+    QByteArray savedHome_;
+};
+
+// A test of `answers` answers for the pupil, started at `started`; every third is wrong.
+qint64 RecordSampleTest(TRecordsDb& db, const QString& pupil, int answers,
+                        const QDateTime& started);
+
+// Runs a program to its end; its exit status (-1 when it did not run or crashed).
+int RunProgram(const QString& program, const QStringList& arguments, QByteArray* out = nullptr,
+               QByteArray* err = nullptr, int timeoutMs = 30000);
+
+// A file's bytes (empty when it cannot be read).
+QByteArray FileBytes(const QString& path);
+
+}  // namespace quillsum::testing

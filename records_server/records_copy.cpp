@@ -15,7 +15,7 @@ namespace {
 
 struct TFileTest {
     qint64 id = 0;
-    QString pupil;
+    QString pupil, pupilClass;
     QVariant started, finished;
     int questions = 0, multiplicandMax = 0, multiplierMax = 0, decimals = 0;
     QVariant practice;
@@ -24,6 +24,8 @@ struct TFileTest {
 QString CopyUid(const TFileTest& test) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(test.pupil.toUtf8());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(test.pupilClass.toUtf8());
     hash.addData(QByteArrayView("\n"));
     hash.addData(test.started.toString().toUtf8());
     hash.addData(QByteArrayView("\n"));
@@ -40,16 +42,18 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server) {
         QSqlQuery rows(file.Database());
         rows.setForwardOnly(true);
         if (!rows.exec(QStringLiteral(
-                "SELECT t.id, p.name, t.started, t.finished, t.questions, t.multiplicand_max, "
+                "SELECT t.id, p.name, p.class, t.started, t.finished, t.questions, "
+                "t.multiplicand_max, "
                 "t.multiplier_max, t.decimals, t.practice FROM tests t JOIN pupils p ON p.id = "
                 "t.pupil_id ORDER BY t.id"))) {
             result.problem = rows.lastError().text();
             return result;
         }
         while (rows.next()) {
-            tests.push_back({rows.value(0).toLongLong(), rows.value(1).toString(), rows.value(2),
-                             rows.value(3), rows.value(4).toInt(), rows.value(5).toInt(),
-                             rows.value(6).toInt(), rows.value(7).toInt(), rows.value(8)});
+            tests.push_back({rows.value(0).toLongLong(), rows.value(1).toString(),
+                             rows.value(2).toString(), rows.value(3), rows.value(4),
+                             rows.value(5).toInt(), rows.value(6).toInt(), rows.value(7).toInt(),
+                             rows.value(8).toInt(), rows.value(9)});
         }
     }
     static std::atomic<int> counter{0};
@@ -78,8 +82,10 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server) {
             }
             const QString uid = CopyUid(test);
             query.prepare(QStringLiteral(
-                "INSERT INTO pupils (name) VALUES (?) ON CONFLICT (name, class) DO NOTHING"));
+                "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO "
+                "NOTHING"));
             query.addBindValue(test.pupil);
+            query.addBindValue(test.pupilClass);
             if (!query.exec()) {
                 return failed();
             }
@@ -87,11 +93,12 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server) {
                 "INSERT INTO tests (uid, pupil_id, started, finished, questions, "
                 "multiplicand_max, multiplier_max, decimals, practice) SELECT ?, id, "
                 "CAST(? AS timestamptz), CAST(? AS timestamptz), ?, ?, ?, ?, ? FROM pupils "
-                "WHERE name = ? AND class = '' ON CONFLICT (uid) DO NOTHING RETURNING id"));
+                "WHERE name = ? AND class = ? ON CONFLICT (uid) DO NOTHING RETURNING id"));
             for (const QVariant& value :
                  {QVariant(uid), test.started, test.finished, QVariant(test.questions),
                   QVariant(test.multiplicandMax), QVariant(test.multiplierMax),
-                  QVariant(test.decimals), test.practice, QVariant(test.pupil)}) {
+                  QVariant(test.decimals), test.practice, QVariant(test.pupil),
+                  QVariant(test.pupilClass)}) {
                 query.addBindValue(value);
             }
             if (!query.exec()) {

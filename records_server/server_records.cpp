@@ -63,6 +63,7 @@ QString TServerRecords::StartTest(const TTestStart& test) {
         QStringLiteral("start"), QUuid::createUuid().toString(QUuid::WithoutBraces), {}, {}};
     event.testUid = event.uid;
     event.fields = {{"pupil", test.Pupil},
+                    {"class", test.Class},
                     {"started", IsoUtc(test.Started)},
                     {"questions", test.Questions},
                     {"multiplicand_max", test.MultiplicandMax},
@@ -168,15 +169,16 @@ bool TServerRecords::Send(const TEvent& event) {
     const QJsonObject& f = event.fields;
     if (event.kind == QLatin1String("start")) {
         query.prepare(QStringLiteral(
-            "INSERT INTO pupils (name) VALUES (?) ON CONFLICT (name, class) DO NOTHING"));
+            "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING"));
         query.addBindValue(f["pupil"].toString());
+        query.addBindValue(f["class"].toString());
         if (!query.exec()) {
             return lost(query);
         }
         query.prepare(QStringLiteral(
             "INSERT INTO tests (uid, pupil_id, started, questions, multiplicand_max, "
             "multiplier_max, decimals, practice) SELECT ?, id, CAST(? AS timestamptz), ?, ?, ?, "
-            "?, ? FROM pupils WHERE name = ? AND class = '' ON CONFLICT (uid) DO NOTHING"));
+            "?, ? FROM pupils WHERE name = ? AND class = ? ON CONFLICT (uid) DO NOTHING"));
         query.addBindValue(event.uid);
         query.addBindValue(f["started"].toString());
         query.addBindValue(f["questions"].toInt());
@@ -185,6 +187,7 @@ bool TServerRecords::Send(const TEvent& event) {
         query.addBindValue(f["decimals"].toInt());
         query.addBindValue(OptionalText(f["practice"]));
         query.addBindValue(f["pupil"].toString());
+        query.addBindValue(f["class"].toString());
     } else if (event.kind == QLatin1String("answer")) {
         query.prepare(QStringLiteral(
             "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, "

@@ -149,6 +149,27 @@ TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
     }
 }
 
+TEST_F(ServerRecords, PupilsOfOneNameAreToldApartByClass) {
+    {
+        TServerRecords server(uri_, QueueFile());
+        for (const char* className : {"4a", "4b", "", "4a"}) {
+            TTestStart test = MakeTest("Anna");
+            test.Class = QString::fromLatin1(className);
+            ASSERT_FALSE(server.StartTest(test).isEmpty());
+        }
+        EXPECT_EQ(server.Queued(), 0);
+    }
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    const auto pupils = reader->Pupils();
+    ASSERT_TRUE(pupils);
+    ASSERT_EQ(pupils->size(), 3u);
+    EXPECT_EQ((*pupils)[0].Class, "");
+    EXPECT_EQ((*pupils)[1].Class, "4a");
+    EXPECT_EQ(reader->Tests((*pupils)[1].Id)->size(), 2u);
+    EXPECT_EQ(reader->Tests((*pupils)[2].Id)->size(), 1u);
+}
+
 TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
     {
         QSqlDatabase db = AddServerDatabase(uri_, "newer");

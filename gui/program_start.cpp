@@ -6,6 +6,7 @@
 #include "number_text.h"
 #include "quillsum_help.h"
 #include "quillsum_main.h"
+#include "records_location.h"
 
 namespace quillsum {
 
@@ -18,6 +19,8 @@ void PrepareApplication() {
 
 int RunProgram() {
     LoadDecimalSeparator();
+    // The pupils' records live in $XDG_DATA_HOME/quillsum, named after the program.
+    SetRecordsApplicationNames();
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillsum.quillsum"));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.quillsum.quillsum")));

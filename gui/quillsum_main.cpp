@@ -16,13 +16,18 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "band_colour.h"
 #include "edit_box.h"
 #include "edit_cell.h"
 #include "handler_guard.h"
 #include "locale_watcher.h"
 #include "number_text.h"
+#include "pupil_name_dialog.h"
+#include "pupil_recorder.h"
 #include "question_generator.h"
 #include "quillsum_help.h"
+#include "results_window.h"
+#include "window_title.h"
 #include "worksheet_layout.h"
 
 namespace quillsum {
@@ -36,20 +41,6 @@ using namespace layout;
 
 constexpr int kClientWidth = 538;
 constexpr int kClientHeight = 505;
-
-QColor BandColour(TSuccessBand band) {
-    switch (band) {
-        case TSuccessBand::sbHigh:
-            return QColor(0, 255, 0);
-        case TSuccessBand::sbMiddle:
-            return QColor(255, 255, 0);
-        case TSuccessBand::sbLow:
-            return QColor(255, 0, 0);
-        case TSuccessBand::sbNone:
-            break;
-    }
-    return QColor();
-}
 
 QFont SizedFont(const QFont& base, int pixels, bool bold = false, bool underline = false) {
     QFont font = base;
@@ -85,6 +76,8 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     BuildMenu();
     BuildControls();
     BuildTabOrder();
+    recorder_ = new TPupilRecorder(*this);
+    connect(recorder_, &TPupilRecorder::pupilChanged, this, &TfQuillsum::UpdateTitle);
     new TLocaleWatcher(this);
     resize(kClientWidth, kClientHeight + mMenu->sizeHint().height());
     move(362, 54);
@@ -125,8 +118,12 @@ void TfQuillsum::BuildMenu() {
     mTest = submenu(this, "mTest", QStringLiteral("Test"));
     mMenu->addMenu(mTest);
     mTestNew = item(mTest, "mTestNew", QStringLiteral("New"), &TfQuillsum::mTestNewClick);
+    mTestNewPupil = item(mTest, "mTestNewPupil", QStringLiteral("New for a pupil ..."),
+                         &TfQuillsum::mTestNewPupilClick);
     mTestExample =
         item(mTest, "mTestExample", QStringLiteral("Example"), &TfQuillsum::mTestExampleClick);
+    mTestResults =
+        item(mTest, "mTestResults", QStringLiteral("Results ..."), &TfQuillsum::mTestResultsClick);
     mTestExit = item(mTest, "mTestExit", QStringLiteral("Exit"), &TfQuillsum::mTestExitClick);
 
     mOptions = submenu(this, "mOptions", QStringLiteral("Options"));
@@ -444,6 +441,34 @@ void TfQuillsum::btClearClick() {
 }
 
 void TfQuillsum::mTestNewClick() {
+    recorder_->Stop();
+    StartNewTest();
+}
+
+void TfQuillsum::mTestNewPupilClick() {
+    const std::optional<QString> pupil = TfPupilName::Ask(recorder_->KnownPupils(), this);
+    if (!pupil) {
+        return;
+    }
+    recorder_->Choose(*pupil);
+    StartNewTest();
+}
+
+void TfQuillsum::mTestResultsClick() {
+    if (fResults_ == nullptr) {
+        fResults_ = new TfResults(this);
+    }
+    fResults_->Reload();
+    fResults_->show();
+    fResults_->raise();
+    fResults_->activateWindow();
+}
+
+void TfQuillsum::UpdateTitle() {
+    setWindowTitle(WindowTitle(recorder_->Pupil(), std::nullopt));
+}
+
+void TfQuillsum::StartNewTest() {
     SetLabelCaption(laQuestion, QStringLiteral("Question"));
     edQuestion->clear();
     ClearTable();

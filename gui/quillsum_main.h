@@ -23,6 +23,8 @@ namespace quillsum {
 
 class TEditCell;
 class TfHelp;
+class TfResults;
+class TPupilRecorder;
 
 class TfQuillsum final : public QMainWindow {
     Q_OBJECT
@@ -43,7 +45,9 @@ public:
     void btQuestionClick();
     void btClearClick();
     void mTestNewClick();
+    void mTestNewPupilClick();
     void mTestExampleClick();
+    void mTestResultsClick();
     void mTestExitClick();
     void mOptionsQuestionsClick();
     void mOptionsMultiplicand99Click();
@@ -57,11 +61,16 @@ public:
     void mHelpAboutClick();
     // Empties all 64 cells and gives the button back its caption "Question", enabled.
     void ClearTable();
+    // What keeps a named pupil's tests; the results window once it was opened.
+    TPupilRecorder& Recorder() { return *recorder_; }
+    TfResults* ResultsWindow() const { return fResults_; }
 
     QMenuBar* mMenu = nullptr;
     QMenu* mTest = nullptr;
     QAction* mTestNew = nullptr;
+    QAction* mTestNewPupil = nullptr;
     QAction* mTestExample = nullptr;
+    QAction* mTestResults = nullptr;
     QAction* mTestExit = nullptr;
     QMenu* mOptions = nullptr;
     QAction* mOptionsQuestions = nullptr;
@@ -130,11 +139,16 @@ private:
     void SetMultiplierMax(QAction* chosen, int value);
     // Shows the named picture file in imSuccess; throws when it cannot be read.
     void LoadVerdictPicture(const QString& fileName);
+    // What New does, without ending a pupil's recording.
+    void StartNewTest();
+    void UpdateTitle();
 
     TTestState state_;
     std::vector<std::unique_ptr<TEditCell>> cells_;
     TWorksheet worksheet_;
     TfHelp* fHelp_ = nullptr;
+    TPupilRecorder* recorder_ = nullptr;
+    TfResults* fResults_ = nullptr;
 };
 
 }  // namespace quillsum

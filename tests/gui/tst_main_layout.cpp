@@ -257,7 +257,8 @@ void TestMainLayout::menu() {
         }
         return texts;
     };
-    QCOMPARE(captions(m.mTest), (QStringList{"New", "Example", "Exit"}));
+    QCOMPARE(captions(m.mTest),
+             (QStringList{"New", "New for a pupil ...", "Example", "Results ...", "Exit"}));
     QCOMPARE(captions(m.mOptions), (QStringList{"Number of questions ...", "Multiplicand maximum",
                                                 "Multiplier maximum", "Decimal numbers"}));
     QCOMPARE(captions(m.mOptionsMultiplicand), (QStringList{"    99", "  999", "9999"}));

@@ -1,0 +1,61 @@
+#pragma once
+// Keeps the tests of a named pupil in the records, answer by answer, from the main window's
+// signals. Nothing is opened or written while no pupil is chosen.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "practice_focus.h"
+
+namespace quillsum {
+
+class TRecordsDb;
+class TfQuillsum;
+
+class TPupilRecorder final : public QObject {
+    Q_OBJECT
+public:
+    explicit TPupilRecorder(TfQuillsum& main);
+    ~TPupilRecorder() override;
+
+    // The recorded pupils' names, read without creating anything; empty when there are none.
+    QStringList KnownPupils() const;
+    // Records the tests that start from now on for this pupil; a file that cannot be used is
+    // reported once in a plain message and the tests go on unrecorded.
+    void Choose(const QString& pupil);
+    // Ends the recording; the file is closed.
+    void Stop();
+    // The pupil being recorded.
+    std::optional<QString> Pupil() const { return pupil_; }
+    // The practice the next test that starts aims at (stored with it), or none.
+    void SetPractice(std::optional<TPracticeFocus> focus) { practice_ = focus; }
+    // The records file in use now (its path), empty when nothing is recorded.
+    QString RecordsPath() const;
+
+signals:
+    // The pupil changed (chosen or stopped): the title follows.
+    void pupilChanged();
+
+private:
+    void OnTestStarted();
+    void OnQuestionAsked();
+    void OnAnswerJudged(bool correct);
+    void OnTestFinished();
+    // Reports once and stops writing; the pupil's name stays for the test under way.
+    void GiveUp(const QString& problem);
+    void Report(const QString& message);
+
+    TfQuillsum& main_;
+    std::optional<QString> pupil_;
+    std::optional<TPracticeFocus> practice_;
+    std::unique_ptr<TRecordsDb> db_;
+    QString path_;
+    std::optional<qint64> testId_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace quillsum

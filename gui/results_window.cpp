@@ -1,0 +1,288 @@
+#include "results_window.h"
+
+#include <QChartView>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "finding_caption.h"
+#include "finding_kind_name.h"
+#include "practice.h"
+#include "records_csv.h"
+#include "records_db.h"
+#include "records_location.h"
+#include "results_chart.h"
+#include "sqlite_records.h"
+
+namespace quillsum {
+namespace {
+
+constexpr int kRecentTests = 10;
+
+QString Caption(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QTableWidgetItem* Cell(const QString& text, bool number = false) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (number) {
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return item;
+}
+
+QTableWidget* Table(QWidget* parent, const char* name, const QStringList& headers) {
+    auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+}  // namespace
+
+TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("fResults"));
+    setWindowTitle(QStringLiteral("Results"));
+    // Like the help window, it never keeps the program running once the main window is closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(980, 680);
+
+    auto* layout = new QVBoxLayout(this);
+    laStatus = new QLabel(this);
+    laStatus->setObjectName(QStringLiteral("laStatus"));
+    laStatus->setWordWrap(true);
+    laStatus->hide();
+    layout->addWidget(laStatus);
+
+    auto* body = new QHBoxLayout();
+    layout->addLayout(body, 1);
+    auto* pupilsColumn = new QVBoxLayout();
+    auto* pupilsLabel = new QLabel(QStringLiteral("Pupils"), this);
+    pupilsColumn->addWidget(pupilsLabel);
+    lbPupils = new QListWidget(this);
+    lbPupils->setObjectName(QStringLiteral("lbPupils"));
+    lbPupils->setAccessibleName(pupilsLabel->text());
+    lbPupils->setMaximumWidth(220);
+    pupilsColumn->addWidget(lbPupils);
+    body->addLayout(pupilsColumn);
+
+    auto* details = new QVBoxLayout();
+    body->addLayout(details, 1);
+    tbTests = Table(this, "tbTests",
+                    {QStringLiteral("Date"), QStringLiteral("Questions"), QStringLiteral("Correct"),
+                     QStringLiteral("%"), QStringLiteral("Practice focus")});
+    tbTests->setAccessibleName(QStringLiteral("Tests"));
+    details->addWidget(tbTests, 2);
+    chResults = new QChartView(this);
+    chResults->setObjectName(QStringLiteral("chResults"));
+    chResults->setAccessibleName(QStringLiteral("Success over time"));
+    chResults->setRenderHint(QPainter::Antialiasing);
+    chResults->setMinimumHeight(220);
+    details->addWidget(chResults, 3);
+    auto* mistakesLabel = new QLabel(QStringLiteral("Mistakes that recur"), this);
+    details->addWidget(mistakesLabel);
+    tbMistakes =
+        Table(this, "tbMistakes", {QStringLiteral("Mistake"), QStringLiteral("Count"), QString()});
+    tbMistakes->setAccessibleName(mistakesLabel->text());
+    details->addWidget(tbMistakes, 1);
+
+    auto* buttons = new QHBoxLayout();
+    layout->addLayout(buttons);
+    btExport = new QPushButton(QStringLiteral("Export CSV ..."), this);
+    btExport->setObjectName(QStringLiteral("btExport"));
+    buttons->addWidget(btExport);
+    buttons->addStretch(1);
+    btClose = new QPushButton(QStringLiteral("Close"), this);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    buttons->addWidget(btClose);
+
+    connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { ShowPupil(); });
+    connect(btExport, &QPushButton::clicked, this, [this] { ExportCsv(); });
+    connect(btClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TfResults::~TfResults() = default;
+
+void TfResults::Reload() {
+    const std::optional<QString> chosen = ChosenPupil();
+    lbPupils->blockSignals(true);
+    lbPupils->clear();
+    lbPupils->blockSignals(false);
+    pupils_.clear();
+    db_.reset();
+    TRecordsOpen opened = OpenSqliteRecords(RecordsFilePath(), TRecordsAccess::raReadOnly);
+    db_ = std::move(opened.Db);
+    QString status;
+    if (!db_) {
+        status = QFileInfo::exists(RecordsFilePath())
+                     ? opened.Problem
+                     : QStringLiteral("No pupil has been recorded yet.");
+    } else if (auto pupils = db_->Pupils()) {
+        pupils_ = std::move(*pupils);
+        if (pupils_.empty()) {
+            status = QStringLiteral("No pupil has been recorded yet.");
+        }
+    } else {
+        status = db_->LastError();
+    }
+    laStatus->setText(status);
+    laStatus->setVisible(!status.isEmpty());
+    lbPupils->blockSignals(true);
+    for (const TPupil& pupil : pupils_) {
+        lbPupils->addItem(pupil.Name);
+    }
+    lbPupils->blockSignals(false);
+    btExport->setEnabled(!pupils_.empty());
+    if (!pupils_.empty() && !(chosen && ChoosePupil(*chosen))) {
+        lbPupils->setCurrentRow(0);
+    }
+    ShowPupil();
+}
+
+bool TfResults::ChoosePupil(const QString& name) {
+    for (std::size_t i = 0; i < pupils_.size(); ++i) {
+        if (pupils_[i].Name == name) {
+            lbPupils->setCurrentRow(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QString> TfResults::ChosenPupil() const {
+    const int row = lbPupils->currentRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= pupils_.size()) {
+        return std::nullopt;
+    }
+    return pupils_[static_cast<std::size_t>(row)].Name;
+}
+
+void TfResults::ShowPupil() {
+    tests_.clear();
+    const int row = lbPupils->currentRow();
+    const bool chosen = db_ && row >= 0 && static_cast<std::size_t>(row) < pupils_.size();
+    if (chosen) {
+        const TPupil& pupil = pupils_[static_cast<std::size_t>(row)];
+        if (auto tests = db_->Tests(pupil.Id)) {
+            tests_ = std::move(*tests);
+        }
+        ShowMistakes(pupil.Name, pupil.Id);
+    } else {
+        tbMistakes->setRowCount(0);
+    }
+    ShowTests();
+    std::unique_ptr<QChart> previous(chResults->chart());
+    // The view lets go of its old chart here; previous deletes it.
+    chResults->setChart(MakeResultsChart(tests_).release());
+}
+
+void TfResults::ShowTests() {
+    tbTests->setRowCount(static_cast<int>(tests_.size()));
+    for (std::size_t i = 0; i < tests_.size(); ++i) {
+        const TTestSummary& test = tests_[i];
+        const int row = static_cast<int>(i);
+        const QDateTime started = QDateTime::fromString(test.Started, Qt::ISODate).toLocalTime();
+        tbTests->setItem(row, 0, Cell(started.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        tbTests->setItem(row, 1, Cell(QString::number(test.Answered), true));
+        tbTests->setItem(row, 2, Cell(QString::number(test.Correct), true));
+        tbTests->setItem(row, 3,
+                         Cell(test.Answered > 0 ? QString::number(test.Percent) : QString(), true));
+        QString practice;
+        if (test.Practice) {
+            const auto focus = PracticeFocusFromName(test.Practice->toStdString());
+            practice = focus ? Caption(PracticeFocusCaption(*focus)) : *test.Practice;
+        }
+        tbTests->setItem(row, 4, Cell(practice));
+    }
+    tbTests->resizeColumnsToContents();
+    if (!tests_.empty()) {
+        tbTests->scrollToBottom();
+    }
+}
+
+void TfResults::ShowMistakes(const QString& pupil, qint64 pupilId) {
+    std::vector<TFindingCount> found;
+    if (auto counts = db_->RecurringFindings(pupilId, kRecentTests)) {
+        found = std::move(*counts);
+    }
+    tbMistakes->setRowCount(static_cast<int>(found.size()));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const int row = static_cast<int>(i);
+        tbMistakes->setItem(row, 0, Cell(FindingCaption(found[i].Kind)));
+        tbMistakes->setItem(row, 1, Cell(QString::number(found[i].Count), true));
+        const auto kind = FindingKindFromName(found[i].Kind.toStdString());
+        const auto focus = kind ? PracticeFocusForFinding(*kind) : std::nullopt;
+        if (!focus) {
+            continue;
+        }
+        auto* practise = new QPushButton(QStringLiteral("Practise this"), tbMistakes);
+        practise->setObjectName(QStringLiteral("btPractise_") + found[i].Kind);
+        practise->setAccessibleName(QStringLiteral("Practise this: ") +
+                                    Caption(PracticeFocusCaption(*focus)));
+        connect(practise, &QPushButton::clicked, this,
+                [this, pupil, focus = *focus] { emit practiseRequested(pupil, focus); });
+        tbMistakes->setCellWidget(row, 2, practise);
+    }
+    tbMistakes->resizeColumnsToContents();
+}
+
+void TfResults::ExportCsv() {
+    if (!db_) {
+        return;
+    }
+    const std::optional<QString> pupil = ChosenPupil();
+    QFileDialog dialog(this, QStringLiteral("Export CSV"));
+    dialog.setObjectName(QStringLiteral("fdExport"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(pupil ? QStringLiteral("answers - %1.csv").arg(*pupil)
+                            : QStringLiteral("answers.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString path = dialog.selectedFiles().first();
+    QSaveFile file(path);
+    QString error;
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        written = WriteAnswersCsv(*db_, file, pupil, error);
+        if (written) {
+            written = file.commit();
+        } else {
+            file.cancelWriting();
+        }
+    }
+    if (!written) {
+        if (error.isEmpty()) {
+            error = file.errorString();
+        }
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
+                        QStringLiteral("The answers could not be written to %1: %2")
+                            .arg(QDir::toNativeSeparators(path), error),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+}
+
+}  // namespace quillsum

@@ -1,0 +1,61 @@
+#pragma once
+// The results window: the recorded pupils; for the chosen one the tests, a chart of the success
+// over time and the mistakes that recur; and the answers exported as CSV.
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "practice_focus.h"
+#include "records_types.h"
+
+class QChartView;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+namespace quillsum {
+
+class TRecordsDb;
+
+class TfResults final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfResults(QWidget* parent);
+    ~TfResults() override;
+
+    // Opens the records (read only, creating nothing) and lists the pupils, keeping the choice.
+    void Reload();
+    // Shows the pupil of that name; false when there is none.
+    bool ChoosePupil(const QString& name);
+    // The pupil shown, if any.
+    std::optional<QString> ChosenPupil() const;
+    // The tests shown for the chosen pupil, oldest first.
+    const std::vector<TTestSummary>& Tests() const { return tests_; }
+
+    QLabel* laStatus = nullptr;
+    QListWidget* lbPupils = nullptr;
+    QTableWidget* tbTests = nullptr;
+    QChartView* chResults = nullptr;
+    QTableWidget* tbMistakes = nullptr;
+    QPushButton* btExport = nullptr;
+    QPushButton* btClose = nullptr;
+
+signals:
+    // "Practise this" was pressed for the pupil's mistake.
+    void practiseRequested(const QString& pupil, TPracticeFocus focus);
+
+private:
+    void ShowPupil();
+    void ShowTests();
+    void ShowMistakes(const QString& pupil, qint64 pupilId);
+    void ExportCsv();
+
+    std::unique_ptr<TRecordsDb> db_;
+    std::vector<TPupil> pupils_;
+    std::vector<TTestSummary> tests_;
+};
+
+}  // namespace quillsum

@@ -18,7 +18,7 @@ QSqlDatabase AddServerDatabase(const TServerUri& uri, const QString& name) {
         std::any_of(uri.options.begin(), uri.options.end(),
                     [](const auto& option) { return option.first == u"connect_timeout"; });
     if (!hasTimeout) {
-        options.options.append({QStringLiteral("connect_timeout"), QStringLiteral("5")});
+        options.options.append({QStringLiteral("connect_timeout"), QStringLiteral("3")});
     }
     database.setConnectOptions(ServerUriConnectOptions(options));
     return database;

@@ -9,8 +9,8 @@
 
 namespace quillsum {
 
-// Registers (not opens) the connection `name` for `uri`; connect_timeout defaults to 5 seconds
-// so that an unreachable server does not hold a test up.
+// Registers (not opens) the connection `name` for `uri`; connect_timeout defaults to 3 seconds
+// so that an unreachable server does not hold a test up for long.
 QSqlDatabase AddServerDatabase(const TServerUri& uri, const QString& name);
 // The driver's last error of `database` as one line, free of any password.
 QString ServerErrorText(const QSqlDatabase& database);

@@ -1,4 +1,5 @@
-// The engine's hot paths: number text of products and the drawing of questions.
+// The engine's hot paths: number text of products, the drawing of questions, the column working
+// and the review of a pupil's working.
 
 #include <benchmark/benchmark.h>
 
@@ -8,9 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "column_working.h"
 #include "number_text.h"
 #include "question_generator.h"
 #include "test_state.h"
+#include "working_review.h"
+#include "worksheet.h"
 
 namespace {
 
@@ -81,5 +85,35 @@ void BM_MakeQuestion_Hardest(benchmark::State& state) {
     RunMakeQuestion(state, options);
 }
 BENCHMARK(BM_MakeQuestion_Hardest);
+
+// The answer key of a four-row question: what the review builds on.
+void BM_MakeColumnWorking(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(quillsum::MakeColumnWorking(12.34, 5.678, '.'));
+    }
+}
+BENCHMARK(BM_MakeColumnWorking);
+
+// A wrong four-row working of 12.34 x 5.678: a carry left out in row 3, row 5 not shifted,
+// the result's point misplaced.
+void BM_ReviewWorking(benchmark::State& state) {
+    quillsum::TWorksheet sheet;
+    const std::array<const char*, 6> table = {"   12.34", "   5.678", "    8642",
+                                              "   8638 ", "    7404", " 6170   "};
+    const char* result = "7006.652";
+    for (int r = 1; r <= 6; ++r) {
+        for (int c = 1; c <= 8; ++c) {
+            const char ch = table[static_cast<std::size_t>(r - 1)][c - 1];
+            sheet.Table(r, c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+        }
+    }
+    for (int c = 1; c <= 8; ++c) {
+        sheet.ResultRow(c).SetText(std::string(1, result[c - 1]));
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(quillsum::ReviewWorking(sheet, 12.34, 5.678, '.'));
+    }
+}
+BENCHMARK(BM_ReviewWorking);
 
 }  // namespace

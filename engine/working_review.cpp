@@ -1,0 +1,1034 @@
+#include "working_review.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "number_text.h"
+#include "review_key.h"
+
+namespace quillsum {
+namespace {
+
+constexpr int kColumns = TWorksheet::kColumns;
+constexpr int kFirstPartialRow = 3;
+constexpr int kPartialRows = 4;
+// Places of the final addition looked at; 8 columns and the carries out of them fit easily.
+constexpr int kPlaces = 12;
+
+// Costs of reading a pupil's row as one partial product; the cheapest reading of all rows wins.
+// Every row not read as right costs far more than anything else, so a right row is never taken
+// for a slip in another one.
+constexpr int kCostNotRight = 100;
+constexpr int kCostShift = kCostNotRight + 1;
+constexpr int kCostCarry = kCostNotRight + 2;
+constexpr int kCostFact = kCostNotRight + 2;
+constexpr int kCostWrong = kCostNotRight + 6;
+constexpr int kCostMissing = 5;
+constexpr int kCostSurplus = kCostNotRight + 10;
+
+std::string Num(std::uint64_t n) {
+    std::array<char, 24> buf;
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), n);
+    return std::string(buf.data(), res.ptr);
+}
+
+std::string Num(int n) {
+    return Num(static_cast<std::uint64_t>(n < 0 ? 0 : n));
+}
+
+std::uint64_t Power10(int n) {
+    std::uint64_t p = 1;
+    for (int i = 0; i < n; ++i) {
+        p *= 10;
+    }
+    return p;
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string CountWord(int n, const char* one, const char* many) {
+    static constexpr std::array<const char*, 9> kWords = {"no",   "one", "two",   "three", "four",
+                                                          "five", "six", "seven", "eight"};
+    const std::string word = n >= 0 && n < static_cast<int>(kWords.size()) ? kWords[n] : Num(n);
+    return word + " " + (n == 1 ? one : many);
+}
+
+// One pupil cell as the review sees it.
+struct TCellRead {
+    std::string Text;
+    int Digit = -1;  // 0..9 when the cell holds exactly one digit
+    bool Blank = true;
+};
+using TRowRead = std::array<TCellRead, kColumns>;  // [column - 1]
+
+TCellRead ReadCell(const TCell& cell) {
+    TCellRead out;
+    out.Text = cell.Text();
+    out.Blank = out.Text.find_first_not_of(" \t") == std::string::npos;
+    if (out.Text.size() == 1 && out.Text[0] >= '0' && out.Text[0] <= '9') {
+        out.Digit = out.Text[0] - '0';
+    }
+    return out;
+}
+
+const TCellRead& At(const TRowRead& row, int column) {
+    return row[static_cast<std::size_t>(column - 1)];
+}
+
+bool IsEmpty(const TRowRead& row) {
+    for (const TCellRead& cell : row) {
+        if (!cell.Blank) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The digits of a factor's text with leading zeros dropped ("0.05" gives "5"), and its decimals.
+struct TFactor {
+    std::string Text;
+    std::string Digits;
+    int Decimals = 0;
+};
+
+TFactor ReadFactor(double x, char separator) {
+    TFactor f;
+    f.Text = NumberToText(x, separator);
+    bool after = false;
+    for (const char c : f.Text) {
+        if (c >= '0' && c <= '9') {
+            if (!(f.Digits.empty() && c == '0')) {
+                f.Digits += c;
+            }
+            if (after) {
+                ++f.Decimals;
+            }
+        } else if (c == separator) {
+            after = true;
+        }
+    }
+    if (f.Digits.empty()) {
+        f.Digits = "0";
+    }
+    return f;
+}
+
+// One partial product of the correct working.
+struct TPartial {
+    int Shift = 0;        // 0 for the multiplier's last digit
+    int Digit = 0;        // that digit of the multiplier
+    std::string Text;     // its digits, e.g. "74070"
+    std::string NoCarry;  // each digit the last digit of digit x digit
+    int End = kColumns;   // the column its last digit stands in
+    bool Zeros = false;   // nothing but zeros: a row of zeros or no row at all are right
+};
+
+std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, const TFactor& bottom) {
+    std::vector<TPartial> out;
+    for (int k = 0; k < w.PartialRows; ++k) {
+        TPartial p;
+        p.Shift = k;
+        p.Digit = bottom.Digits[bottom.Digits.size() - 1 - static_cast<std::size_t>(k)] - '0';
+        const std::string& row = w.Table[static_cast<std::size_t>(2 + k)];
+        const std::size_t first = row.find_first_not_of(' ');
+        const std::size_t last = row.find_last_not_of(' ');
+        p.Text = row.substr(first, last - first + 1);
+        p.End = static_cast<int>(last) + 1;
+        p.Zeros = p.Text.find_first_not_of('0') == std::string::npos;
+        for (const char c : top.Digits) {
+            p.NoCarry += static_cast<char>('0' + (c - '0') * p.Digit % 10);
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+// Columns of row that do not fit `text` ending in column `end` (shifted places right of it may
+// hold 0); the rightmost such column in *last.
+int Differences(const TRowRead& row, const std::string& text, int end, int* last) {
+    const int start = end - static_cast<int>(text.size()) + 1;
+    int count = 0;
+    for (int c = 1; c <= kColumns; ++c) {
+        const TCellRead& cell = At(row, c);
+        bool fits = false;
+        if (c > end) {
+            fits = cell.Blank || cell.Digit == 0;
+        } else if (c >= start) {
+            fits = cell.Digit == text[static_cast<std::size_t>(c - start)] - '0';
+        } else {
+            fits = cell.Blank;
+        }
+        if (!fits) {
+            ++count;
+            *last = c;
+        }
+    }
+    return count;
+}
+
+// A row of zeros only, reaching at least to column `end`.
+bool ZerosReaching(const TRowRead& row, int end, int* rightmost) {
+    *rightmost = 0;
+    for (int c = 1; c <= kColumns; ++c) {
+        const TCellRead& cell = At(row, c);
+        if (cell.Blank) {
+            continue;
+        }
+        if (cell.Digit != 0) {
+            return false;
+        }
+        *rightmost = c;
+    }
+    return *rightmost >= end;
+}
+
+// The row as one run of digits without gaps: its text and last column; empty when it is not.
+std::string DigitRun(const TRowRead& row, int* end) {
+    std::string run;
+    int first = 0;
+    int last = 0;
+    for (int c = 1; c <= kColumns; ++c) {
+        if (!At(row, c).Blank) {
+            first = first == 0 ? c : first;
+            last = c;
+        }
+    }
+    for (int c = first; c >= 1 && c <= last; ++c) {
+        const TCellRead& cell = At(row, c);
+        if (cell.Digit < 0) {
+            return {};
+        }
+        run += static_cast<char>('0' + cell.Digit);
+    }
+    *end = last;
+    return run;
+}
+
+struct TReading {
+    TFindingKind Kind = TFindingKind::fkRowWrong;
+    bool Right = false;
+    int Column = 0;  // the cell of fkFact and fkCarry
+    int Offset = 0;  // fkShift: columns too far right (negative: left)
+    int Cost = kCostWrong;
+};
+
+// run/runEnd: the row's DigitRun, read once per row.
+TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPartial& p) {
+    TReading r;
+    int last = 0;
+    if (p.Zeros) {
+        int rightmost = 0;
+        if (ZerosReaching(row, p.End, &rightmost)) {
+            r.Right = true;
+            r.Cost = 0;
+            return r;
+        }
+        if (rightmost > 0) {
+            r.Kind = TFindingKind::fkShift;
+            r.Offset = rightmost - p.End;
+            r.Cost = kCostShift;
+            return r;
+        }
+    } else if (Differences(row, p.Text, p.End, &last) == 0) {
+        r.Right = true;
+        r.Cost = 0;
+        return r;
+    }
+    // The right digits in the wrong place; zeros behind them may fill the shifted places.
+    const int end = runEnd;
+    for (int dropped = 0; !p.Zeros && !run.empty(); ++dropped) {
+        if (run == p.Text) {
+            if (end - dropped != p.End) {
+                r.Kind = TFindingKind::fkShift;
+                r.Offset = end - dropped - p.End;
+                r.Cost = kCostShift;
+                return r;
+            }
+            break;
+        }
+        if (run.back() != '0') {
+            break;
+        }
+        run.remove_suffix(1);
+    }
+    if (!p.Zeros && p.NoCarry != p.Text && Differences(row, p.NoCarry, p.End, &last) == 0) {
+        // The rightmost column where the product with carries and the one without part.
+        const int start = p.End - static_cast<int>(p.Text.size()) + 1;
+        const int startN = p.End - static_cast<int>(p.NoCarry.size()) + 1;
+        for (int c = p.End; c >= start; --c) {
+            const char want = p.Text[static_cast<std::size_t>(c - start)];
+            const char got = c >= startN ? p.NoCarry[static_cast<std::size_t>(c - startN)] : ' ';
+            if (want != got) {
+                r.Column = c;
+                break;
+            }
+        }
+        r.Kind = TFindingKind::fkCarry;
+        r.Cost = kCostCarry;
+        return r;
+    }
+    if (Differences(row, p.Text, p.End, &last) == 1) {
+        r.Kind = TFindingKind::fkFact;
+        r.Column = last;
+        r.Cost = kCostFact;
+        return r;
+    }
+    return r;
+}
+
+// The question's words: which digit of the multiplier a row belongs to, what it multiplies.
+struct TWords {
+    TFactor Top;
+    TFactor Bottom;
+    char Separator = '.';
+
+    // "the 6 of 66", "the first 6 of 66.7".
+    std::string DigitOf(const TPartial& p) const {
+        static constexpr std::array<const char*, 4> kOrdinals = {"first", "second", "third",
+                                                                 "fourth"};
+        const std::size_t at = Bottom.Digits.size() - 1 - static_cast<std::size_t>(p.Shift);
+        int same = 0;
+        int before = 0;
+        for (std::size_t i = 0; i < Bottom.Digits.size(); ++i) {
+            if (Bottom.Digits[i] == Bottom.Digits[at]) {
+                ++same;
+                before += i < at ? 1 : 0;
+            }
+        }
+        std::string out = "the ";
+        if (same > 1) {
+            out += std::string(kOrdinals[static_cast<std::size_t>(before)]) + " ";
+        }
+        return out + Num(p.Digit) + " of " + Bottom.Text;
+    }
+
+    // Where the row must end, said against the multiplier when its digits stand right above.
+    std::string EndOf(const TPartial& p) const {
+        if (Bottom.Decimals == 0 && Bottom.Text == Bottom.Digits) {
+            return "it must end under " + DigitOf(p) + ".";
+        }
+        return "it must end in column " + Num(p.End) + ", for " + DigitOf(p) + ".";
+    }
+
+    std::string Product(const TPartial& p) const {
+        return Top.Digits + " x " + Num(p.Digit) + " = " + p.Text;
+    }
+
+    // What the partial product's column c holds and why: "7 x 4 = 28, so the 8".
+    std::string Step(const TPartial& p, int column) const {
+        const int steps = static_cast<int>(Top.Digits.size());
+        const int index = p.End - column;  // 0 for the multiplicand's last digit
+        int carry = 0;
+        for (int i = 0; i < steps; ++i) {
+            const int a = Top.Digits[static_cast<std::size_t>(steps - 1 - i)] - '0';
+            const int product = a * p.Digit;
+            const int total = product + carry;
+            if (i == index) {
+                std::string out = Num(a) + " x " + Num(p.Digit) + " = " + Num(product);
+                if (carry > 0) {
+                    out +=
+                        ", and " + Num(product) + " + " + Num(carry) + " carried = " + Num(total);
+                }
+                return out + ", so the " + Num(total % 10) + " belongs here.";
+            }
+            carry = total / 10;
+        }
+        return "the last carry is " + Num(carry) + ", so the " + Num(carry) + " belongs here.";
+    }
+
+    std::string SeparatorWord(char c) const {
+        if (c == '.') {
+            return "a point";
+        }
+        if (c == ',') {
+            return "a comma";
+        }
+        return Quoted(std::string(1, c));
+    }
+};
+
+std::string RowName(int row) {
+    return "Row " + Num(row);
+}
+
+std::string ShiftText(const TWords& words, const TPartial& p, int row, int offset) {
+    const int n = offset < 0 ? -offset : offset;
+    return RowName(row) + " is " + CountWord(n, "column", "columns") + " too far " +
+           (offset > 0 ? "right" : "left") + ": " + words.EndOf(p);
+}
+
+std::string FactText(const TWords& words, const TPartial& p, int row, int column) {
+    const std::string place = RowName(row) + ", column " + Num(column);
+    const int start = p.End - static_cast<int>(p.Text.size()) + 1;
+    if (column > p.End) {
+        return place + " must stay empty or hold 0: this row ends in column " + Num(p.End) + ".";
+    }
+    if (column < start) {
+        return place + " must stay empty: " + words.Product(p) + " has " +
+               CountWord(static_cast<int>(p.Text.size()), "digit", "digits") + ".";
+    }
+    return place + ": " + words.Step(p, column);
+}
+
+std::string CarryText(const TWords& words, const TPartial& p, int row, int column) {
+    return RowName(row) + " leaves out the carries. In column " + Num(column) + ": " +
+           words.Step(p, column);
+}
+
+std::string WrongText(const TWords& words, const TPartial& p, int row) {
+    if (p.Zeros) {
+        return RowName(row) + " should hold only zeros, for " + words.DigitOf(p) +
+               ", or stay empty.";
+    }
+    return RowName(row) + " should hold " + words.Product(p) + ", ending in column " + Num(p.End) +
+           ".";
+}
+
+std::string MissingText(const TWords& words, const TPartial& p, int row) {
+    return "The row for " + words.DigitOf(p) + " is missing: " + words.Product(p) +
+           " belongs in row " + Num(row) + ", ending in column " + Num(p.End) + ".";
+}
+
+std::string SurplusText(const TWords& words, int row, int needed) {
+    return RowName(row) + " is not needed: " + words.Bottom.Text + " needs only " +
+           CountWord(needed, "row", "rows") + " of partial products.";
+}
+
+// The best reading of all pupil rows at once: each row one partial product or none.
+struct TAssignment {
+    std::array<int, kPartialRows> PartialOf{-1, -1, -1, -1};  // per pupil row 3..6
+    int Cost = 0;
+};
+
+void Search(const std::array<std::array<TReading, kPartialRows>, kPartialRows>& readings,
+            const std::array<bool, kPartialRows>& filled, const std::vector<TPartial>& partials,
+            int row, std::array<bool, kPartialRows>& used, TAssignment& current,
+            TAssignment& best) {
+    if (current.Cost >= best.Cost) {
+        return;  // costs only grow further down
+    }
+    if (row == kPartialRows) {
+        int cost = current.Cost;
+        for (std::size_t k = 0; k < partials.size(); ++k) {
+            if (!used[k] && !partials[k].Zeros) {
+                cost += kCostMissing;
+            }
+        }
+        if (cost < best.Cost) {
+            best = current;
+            best.Cost = cost;
+        }
+        return;
+    }
+    const std::size_t r = static_cast<std::size_t>(row);
+    if (!filled[r]) {
+        Search(readings, filled, partials, row + 1, used, current, best);
+        return;
+    }
+    for (std::size_t k = 0; k < partials.size(); ++k) {
+        if (used[k]) {
+            continue;
+        }
+        used[k] = true;
+        current.PartialOf[r] = static_cast<int>(k);
+        current.Cost += readings[r][k].Cost;
+        Search(readings, filled, partials, row + 1, used, current, best);
+        current.Cost -= readings[r][k].Cost;
+        current.PartialOf[r] = -1;
+        used[k] = false;
+    }
+    current.Cost += kCostSurplus;
+    Search(readings, filled, partials, row + 1, used, current, best);
+    current.Cost -= kCostSurplus;
+}
+
+TMark MarkAgainst(const TCellRead& cell, const std::string& text, int end, int column) {
+    const int start = end - static_cast<int>(text.size()) + 1;
+    if (column > end || column < start) {
+        if (cell.Blank) {
+            return TMark::mkNone;
+        }
+        return column > end && cell.Digit == 0 ? TMark::mkRight : TMark::mkExtra;
+    }
+    if (cell.Blank) {
+        return TMark::mkMissing;
+    }
+    return cell.Digit == text[static_cast<std::size_t>(column - start)] - '0' ? TMark::mkRight
+                                                                              : TMark::mkWrong;
+}
+
+// A cell against the character the correct working has there (blank: nothing needed).
+TMark MarkCell(const TCellRead& cell, char expected) {
+    if (expected == ' ') {
+        return cell.Blank ? TMark::mkNone : TMark::mkExtra;
+    }
+    if (cell.Blank) {
+        return TMark::mkMissing;
+    }
+    return cell.Text.size() == 1 && cell.Text[0] == expected ? TMark::mkRight : TMark::mkWrong;
+}
+
+using TKeyRows = std::array<std::string, TWorksheet::kRows>;
+
+std::string Placed(const std::string& text, int end) {
+    std::string row(kColumns, ' ');
+    row.replace(static_cast<std::size_t>(end) - text.size(), text.size(), text);
+    return row;
+}
+
+// key: the correct rows as the pupil's rows were read.
+void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
+                const std::vector<TPartial>& partials, const TWords& words, TWorkingReview& review,
+                TKeyRows& key) {
+    std::array<bool, kPartialRows> filled{};
+    bool any = false;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        filled[r] = !IsEmpty(rows[r]);
+        any = any || filled[r];
+    }
+    if (!any) {
+        return;  // worked in the head: nothing to mark, nothing missing
+    }
+    std::array<std::array<TReading, kPartialRows>, kPartialRows> readings{};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        int end = 0;
+        const std::string run = filled[r] ? DigitRun(rows[r], &end) : std::string();
+        for (std::size_t k = 0; filled[r] && k < partials.size(); ++k) {
+            readings[r][k] = Read(rows[r], run, end, partials[k]);
+        }
+    }
+    std::array<bool, kPartialRows> used{};
+    TAssignment current;
+    TAssignment best;
+    best.Cost = 1 << 30;
+    Search(readings, filled, partials, 0, used, current, best);
+
+    std::array<bool, kPartialRows> placed{};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const int row = kFirstPartialRow + static_cast<int>(r);
+        auto& marks = review.Table[static_cast<std::size_t>(row - 1)];
+        if (!filled[r]) {
+            continue;
+        }
+        const int k = best.PartialOf[r];
+        if (k < 0) {
+            for (int c = 1; c <= kColumns; ++c) {
+                marks[static_cast<std::size_t>(c - 1)] =
+                    At(rows[r], c).Blank ? TMark::mkNone : TMark::mkExtra;
+            }
+            review.Findings.push_back({TFindingKind::fkRowWrong, TArea::arTable, row, 0,
+                                       SurplusText(words, row, static_cast<int>(partials.size()))});
+            continue;
+        }
+        const TPartial& p = partials[static_cast<std::size_t>(k)];
+        placed[static_cast<std::size_t>(k)] = true;
+        key[static_cast<std::size_t>(row - 1)] = Placed(p.Text, p.End);
+        const TReading& reading = readings[r][static_cast<std::size_t>(k)];
+        for (int c = 1; c <= kColumns; ++c) {
+            const TCellRead& cell = At(rows[r], c);
+            TMark mark = MarkAgainst(cell, p.Text, p.End, c);
+            if (p.Zeros && reading.Right) {
+                mark = cell.Blank ? TMark::mkNone : TMark::mkRight;
+            }
+            marks[static_cast<std::size_t>(c - 1)] = mark;
+        }
+        if (reading.Right) {
+            continue;
+        }
+        TFinding f{reading.Kind, TArea::arTable, row, 0, {}};
+        switch (reading.Kind) {
+            case TFindingKind::fkShift:
+                f.Text = ShiftText(words, p, row, reading.Offset);
+                break;
+            case TFindingKind::fkCarry:
+                f.Column = reading.Column;
+                f.Text = CarryText(words, p, row, reading.Column);
+                break;
+            case TFindingKind::fkFact:
+                f.Column = reading.Column;
+                f.Text = FactText(words, p, row, reading.Column);
+                break;
+            default:
+                f.Text = WrongText(words, p, row);
+                break;
+        }
+        review.Findings.push_back(std::move(f));
+    }
+    std::size_t nextEmpty = 0;
+    for (std::size_t k = 0; k < partials.size(); ++k) {
+        const TPartial& p = partials[k];
+        if (placed[k] || p.Zeros) {
+            continue;
+        }
+        while (nextEmpty < filled.size() && filled[nextEmpty]) {
+            ++nextEmpty;
+        }
+        const int row = nextEmpty < filled.size() ? kFirstPartialRow + static_cast<int>(nextEmpty)
+                                                  : kFirstPartialRow + kPartialRows - 1;
+        if (nextEmpty < filled.size()) {
+            key[static_cast<std::size_t>(row - 1)] = Placed(p.Text, p.End);
+            auto& marks = review.Table[static_cast<std::size_t>(row - 1)];
+            for (int c = 1; c <= kColumns; ++c) {
+                marks[static_cast<std::size_t>(c - 1)] =
+                    MarkAgainst(At(rows[nextEmpty], c), p.Text, p.End, c);
+            }
+            ++nextEmpty;
+        }
+        review.Findings.push_back(
+            {TFindingKind::fkRowMissing, TArea::arTable, row, 0, MissingText(words, p, row)});
+    }
+}
+
+// The final addition of rows 3 to 6 as they stand: column sums and carries, place 0 = column 8.
+struct TAddition {
+    std::uint64_t Sum = 0;
+    std::array<int, kPlaces + 1> CarryIn{};
+    std::array<int, kPlaces> Total{};
+    std::array<std::array<int, kPartialRows>, kColumns> Terms{};  // [column - 1]: digits there
+    std::array<int, kColumns> TermCount{};
+};
+
+TAddition Add(const std::array<TRowRead, kPartialRows>& rows) {
+    TAddition a;
+    for (const TRowRead& row : rows) {
+        for (int c = 1; c <= kColumns; ++c) {
+            const std::size_t i = static_cast<std::size_t>(c - 1);
+            if (At(row, c).Digit >= 0) {
+                a.Terms[i][static_cast<std::size_t>(a.TermCount[i]++)] = At(row, c).Digit;
+            }
+        }
+    }
+    for (int p = 0; p < kPlaces; ++p) {
+        int total = a.CarryIn[static_cast<std::size_t>(p)];
+        if (p < kColumns) {
+            const std::size_t i = static_cast<std::size_t>(kColumns - 1 - p);
+            for (int t = 0; t < a.TermCount[i]; ++t) {
+                total += a.Terms[i][static_cast<std::size_t>(t)];
+            }
+        }
+        a.Total[static_cast<std::size_t>(p)] = total;
+        a.CarryIn[static_cast<std::size_t>(p + 1)] = total / 10;
+        a.Sum += static_cast<std::uint64_t>(total % 10) * Power10(p);
+    }
+    return a;
+}
+
+// "Add column 6 again: 4 + 7 + 1 carried = 12, so the 2 belongs here."
+std::string AdditionText(const TAddition& a, int place) {
+    const int column = kColumns - place;
+    const int carry = a.CarryIn[static_cast<std::size_t>(place)];
+    const int total = a.Total[static_cast<std::size_t>(place)];
+    if (column < 1) {
+        return "The last carry, " + Num(carry) + ", belongs at the front of the result.";
+    }
+    std::string sum;
+    const std::size_t i = static_cast<std::size_t>(column - 1);
+    for (int t = 0; t < a.TermCount[i]; ++t) {
+        sum += (sum.empty() ? "" : " + ") + Num(a.Terms[i][static_cast<std::size_t>(t)]);
+    }
+    if (carry > 0) {
+        sum += (sum.empty() ? "" : " + ") + Num(carry) + " carried";
+    }
+    if (sum.empty() || (carry == 0 && a.TermCount[i] == 1)) {
+        return "Column " + Num(column) + " holds only " + Num(total) + ", so the " +
+               Num(total % 10) + " belongs here in the result.";
+    }
+    return "Add column " + Num(column) + " again: " + sum + " = " + Num(total) + ", so the " +
+           Num(total % 10) + " belongs here in the result.";
+}
+
+std::string AdditionCarryText(const TAddition& a, int place) {
+    const int from = kColumns - place + 1;
+    const std::string to =
+        from - 1 >= 1 ? "column " + Num(from - 1) : std::string("the front of the result");
+    return "Column " + Num(from) + " adds up to " +
+           Num(a.Total[static_cast<std::size_t>(place - 1)]) + ", so " +
+           Num(a.CarryIn[static_cast<std::size_t>(place)]) + " is carried to " + to +
+           ": that carry was left out here.";
+}
+
+// The pupil's result row read as text from its first digit or separator on.
+struct TResultRead {
+    std::string Text;
+    std::vector<int> Columns;       // the column of each character of Text
+    std::vector<int> DigitColumns;  // the columns of its digits, the last digit first
+    std::uint64_t Digits = 0;
+    bool Plain = true;   // only digits and separators
+    bool Placed = true;  // no gap, ending in column 8
+};
+
+bool IsSeparatorLike(const std::string& text, char separator) {
+    return text.size() == 1 && (text[0] == '.' || text[0] == ',' || text[0] == separator);
+}
+
+TResultRead ReadResult(const TRowRead& row, char separator) {
+    TResultRead out;
+    int last = 0;
+    for (int c = 1; c <= kColumns; ++c) {
+        const TCellRead& cell = At(row, c);
+        if (cell.Blank) {
+            continue;
+        }
+        if (out.Text.empty() && cell.Digit < 0 && !IsSeparatorLike(cell.Text, separator)) {
+            continue;  // the judge skips what stands before the first digit
+        }
+        if (last != 0 && c != last + 1) {
+            out.Placed = false;
+        }
+        last = c;
+        out.Text += cell.Text;
+        out.Columns.push_back(c);
+        if (cell.Digit >= 0) {
+            out.Digits = out.Digits * 10 + static_cast<std::uint64_t>(cell.Digit);
+            out.DigitColumns.insert(out.DigitColumns.begin(), c);
+        } else if (!IsSeparatorLike(cell.Text, separator)) {
+            out.Plain = false;
+        }
+    }
+    out.Placed = out.Placed && last == kColumns;
+    return out;
+}
+
+std::string WithSeparator(std::string text, char separator) {
+    for (char& c : text) {
+        if (c == '.' || c == ',') {
+            c = separator;
+        }
+    }
+    return text;
+}
+
+std::string DropDecimalZeros(std::string text, char separator) {
+    if (text.find(separator) == std::string::npos) {
+        return text;
+    }
+    while (!text.empty() && text.back() == '0') {
+        text.pop_back();
+    }
+    if (!text.empty() && text.back() == separator) {
+        text.pop_back();
+    }
+    return text;
+}
+
+// Digits only, leading and trailing zeros dropped: "0.350" and "35" read alike.
+std::string Core(const std::string& text) {
+    std::string digits;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        }
+    }
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return {};
+    }
+    const std::size_t last = digits.find_last_not_of('0');
+    return digits.substr(first, last - first + 1);
+}
+
+struct TResultContext {
+    std::string Product;      // the right text
+    std::uint64_t Value = 0;  // the product's digits as the partial products add up to them
+    int DroppedZeros = 0;     // zeros of Value the product text leaves out
+    const TWords* Words = nullptr;
+};
+
+std::string PointText(const TResultContext& x) {
+    const TWords& w = *x.Words;
+    const int n = w.Top.Decimals + w.Bottom.Decimals;
+    const std::string both = w.Top.Text + " and " + w.Bottom.Text;
+    if (n == 0) {
+        return both + " have no decimals, so the product has none either: " + x.Product + ".";
+    }
+    std::string full = Num(x.Value);
+    if (static_cast<int>(full.size()) <= n) {
+        full.insert(0, static_cast<std::size_t>(n + 1) - full.size(), '0');
+    }
+    full.insert(full.size() - static_cast<std::size_t>(n), 1, w.Separator);
+    std::string out = both + " have " + CountWord(n, "decimal", "decimals") +
+                      " together, so the product has " + CountWord(n, "decimal", "decimals") +
+                      " too: " + full;
+    if (full != x.Product) {
+        out += ", written " + x.Product;
+    }
+    return out + ".";
+}
+
+// The place of the pupil's digits (alignment a: their last digit stands for place a) to a cell.
+int CellOfPlace(const TResultRead& r, int place, int alignment) {
+    const int index = place - alignment;
+    if (index < 0 || r.DigitColumns.empty()) {
+        return 0;
+    }
+    if (index < static_cast<int>(r.DigitColumns.size())) {
+        return r.DigitColumns[static_cast<std::size_t>(index)];
+    }
+    const int column =
+        r.DigitColumns.back() - (index - static_cast<int>(r.DigitColumns.size()) + 1);
+    return column >= 1 ? column : 0;
+}
+
+// The pupil's digits equal value when read at alignment 0 or at the product text's dropped zeros.
+int Alignment(std::uint64_t digits, std::uint64_t value, int dropped) {
+    if (digits == value) {
+        return 0;
+    }
+    if (dropped > 0 && digits * Power10(dropped) == value) {
+        return dropped;
+    }
+    return -1;
+}
+
+void ReviewDigits(const TResultRead& r, const TAddition& a, const TResultContext& x,
+                  TWorkingReview& review) {
+    if (Alignment(r.Digits, a.Sum, x.DroppedZeros) >= 0) {
+        return;  // the addition of what the pupil wrote is right: the rows hold the slip
+    }
+    for (int p = 1; p <= kPlaces; ++p) {
+        const int carry = a.CarryIn[static_cast<std::size_t>(p)];
+        if (carry == 0) {
+            continue;
+        }
+        const std::uint64_t dropped = a.Sum - static_cast<std::uint64_t>(carry) * Power10(p);
+        const int alignment = Alignment(r.Digits, dropped, x.DroppedZeros);
+        if (alignment >= 0) {
+            review.Findings.push_back({TFindingKind::fkAdditionCarry, TArea::arResult, 0,
+                                       CellOfPlace(r, p, alignment), AdditionCarryText(a, p)});
+            return;
+        }
+    }
+    // The rightmost place where the pupil's digits and the sum part, at the better alignment.
+    int bestPlace = -1;
+    int bestAlignment = 0;
+    for (const int alignment : {0, x.DroppedZeros}) {
+        const std::uint64_t mine = r.Digits * Power10(alignment);
+        int place = 0;
+        std::uint64_t m = mine;
+        std::uint64_t s = a.Sum;
+        while ((m % 10) == (s % 10) && place < kPlaces) {
+            m /= 10;
+            s /= 10;
+            ++place;
+        }
+        if (place > bestPlace) {
+            bestPlace = place;
+            bestAlignment = alignment;
+        }
+    }
+    review.Findings.push_back({TFindingKind::fkAddition, TArea::arResult, 0,
+                               CellOfPlace(r, bestPlace, bestAlignment),
+                               AdditionText(a, bestPlace)});
+}
+
+void ReviewResult(const TRowRead& row, const TAddition& a, bool additionReadable,
+                  const TResultContext& x, TWorkingReview& review) {
+    const TWords& w = *x.Words;
+    const TResultRead r = ReadResult(row, w.Separator);
+    if (r.DigitColumns.empty()) {
+        review.Findings.insert(review.Findings.begin(),
+                               {TFindingKind::fkNoAnswer, TArea::arResult, 0, 0,
+                                "The result row has no digits yet: write the product there, "
+                                "ending in column 8."});
+        return;
+    }
+    const auto alignment = [&](const std::string& what) {
+        if (!r.Placed) {
+            review.Findings.push_back(
+                {TFindingKind::fkAlignment, TArea::arResult, 0, 0,
+                 what + "The result must end in column 8, with no gaps between its digits."});
+        }
+    };
+    if (r.Plain) {
+        const std::string mended = WithSeparator(r.Text, w.Separator);
+        const std::string trimmed = DropDecimalZeros(mended, w.Separator);
+        if (r.Text == x.Product) {
+            alignment(x.Product + " is right. ");
+            return;
+        }
+        const bool decimals = x.Product.find(w.Separator) != std::string::npos;
+        if (mended != r.Text && (mended == x.Product || (trimmed == x.Product && decimals))) {
+            std::size_t i = 0;
+            while (r.Text[i] == mended[i]) {
+                ++i;
+            }
+            review.Findings.push_back({TFindingKind::fkSeparator, TArea::arResult, 0, r.Columns[i],
+                                       "Write the decimals with " + w.SeparatorWord(w.Separator) +
+                                           ", not with " + w.SeparatorWord(r.Text[i]) + ": " +
+                                           x.Product + "."});
+        }
+        if (mended != x.Product && trimmed == x.Product) {
+            review.Findings.push_back(
+                {TFindingKind::fkTrailingZero, TArea::arResult, 0, r.Columns[trimmed.size()],
+                 "Leave out the zeros at the end of the decimals: write " + x.Product + "."});
+        }
+        if (mended == x.Product || trimmed == x.Product) {
+            alignment("");
+            return;
+        }
+        const bool hasSeparator = mended.find(w.Separator) != std::string::npos;
+        if (Core(r.Text) == Core(x.Product) &&
+            (hasSeparator || w.Top.Decimals + w.Bottom.Decimals > 0)) {
+            review.Findings.push_back({TFindingKind::fkPoint, TArea::arResult, 0, 0, PointText(x)});
+            return;
+        }
+    }
+    if (!r.Plain) {
+        for (std::size_t i = 0; i < r.Columns.size(); ++i) {
+            const std::string& text = At(row, r.Columns[i]).Text;
+            if (At(row, r.Columns[i]).Digit < 0 && !IsSeparatorLike(text, w.Separator)) {
+                review.Findings.push_back({TFindingKind::fkAddition, TArea::arResult, 0,
+                                           r.Columns[i],
+                                           "Only digits and " + w.SeparatorWord(w.Separator) +
+                                               " belong in the result row: column " +
+                                               Num(r.Columns[i]) + " holds " + Quoted(text) + "."});
+                return;
+            }
+        }
+    }
+    if (additionReadable) {
+        ReviewDigits(r, a, x, review);
+    }
+}
+
+// Marks and findings of a question the correct working exists for.
+void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review, TKeyRows& key) {
+    const TColumnWorking& w = review.Expected;
+    const std::vector<TPartial> partials = Partials(w, words.Top, words.Bottom);
+    std::array<TRowRead, kPartialRows> rows;
+    bool readable = true;
+    bool anyRow = false;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            TCellRead cell = ReadCell(pupil.Table(kFirstPartialRow + static_cast<int>(r), c));
+            readable = readable && (cell.Blank || cell.Digit >= 0);
+            anyRow = anyRow || !cell.Blank;
+            rows[r][static_cast<std::size_t>(c - 1)] = std::move(cell);
+        }
+    }
+    TRowRead result;
+    TRowRead carries;
+    for (int c = 1; c <= kColumns; ++c) {
+        result[static_cast<std::size_t>(c - 1)] = ReadCell(pupil.ResultRow(c));
+        carries[static_cast<std::size_t>(c - 1)] = ReadCell(pupil.CarryRow(c));
+    }
+
+    review.Findings.reserve(kPartialRows + 2);
+    key = {w.Table[0], w.Table[1]};
+    for (std::size_t r = 2; r < key.size(); ++r) {
+        key[r].assign(kColumns, ' ');
+    }
+    ReviewRows(rows, partials, words, review, key);
+
+    std::array<TRowRead, kPartialRows> correct;
+    for (std::size_t r = 0; r < correct.size(); ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            TCellRead& cell = correct[r][static_cast<std::size_t>(c - 1)];
+            const char ch = w.Table[2 + r][static_cast<std::size_t>(c - 1)];
+            cell.Blank = ch == ' ';
+            cell.Digit = cell.Blank ? -1 : ch - '0';
+        }
+    }
+    const TAddition right = Add(correct);
+    // Worked in the head: the addition is taken as the correct rows give it.
+    const TAddition addition = anyRow ? Add(rows) : right;
+
+    TResultContext x;
+    const std::size_t first = w.ResultRow.find_first_not_of(' ');
+    x.Product = w.ResultRow.substr(first == std::string::npos ? w.ResultRow.size() : first);
+    x.Value = right.Sum;
+    x.Words = &words;
+    std::uint64_t shown = 0;
+    for (const char c : x.Product) {
+        if (c >= '0' && c <= '9') {
+            shown = shown * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+    while (x.DroppedZeros < kPlaces && shown * Power10(x.DroppedZeros) < x.Value) {
+        ++x.DroppedZeros;
+    }
+
+    for (int c = 1; c <= kColumns; ++c) {
+        const std::size_t i = static_cast<std::size_t>(c - 1);
+        review.Result[i] = MarkCell(result[i], w.ResultRow[i]);
+        review.Carry[i] = MarkCell(carries[i], w.CarryRow[i]);
+    }
+    if (!review.ResultRight) {
+        ReviewResult(result, addition, readable, x, review);
+        if (review.Findings.empty()) {
+            // Nothing above explains it (letters among the digits, zeros in front): say what
+            // the result must read.
+            int column = 0;
+            for (int c = kColumns; c >= 1 && column == 0; --c) {
+                const TMark m = review.Result[static_cast<std::size_t>(c - 1)];
+                column =
+                    m == TMark::mkWrong || m == TMark::mkExtra || m == TMark::mkMissing ? c : 0;
+            }
+            review.Findings.push_back({TFindingKind::fkAddition, TArea::arResult, 0, column,
+                                       "The result must read " + x.Product +
+                                           ", ending in column 8, with nothing but digits and " +
+                                           words.SeparatorWord(words.Separator) + "."});
+        }
+    }
+}
+
+TWorkingReview ReviewInto(const TWorksheet& pupil, double multiplicand, double multiplier,
+                          char separator, TKeyRows& key) {
+    TWorkingReview review;
+    const std::string product = NumberToText(multiplicand * multiplier, separator);
+    review.ResultRight = pupil.ReadAnswer() == product;
+    // Texts with an odd separator (a blank, a digit, a letter) cannot be read back apart.
+    const bool plainSeparator =
+        separator == '.' || separator == ',' ||
+        (separator > ' ' && separator < 0x7F && !(separator >= '0' && separator <= '9') &&
+         !(separator >= 'A' && separator <= 'Z') && !(separator >= 'a' && separator <= 'z'));
+    if (!plainSeparator) {
+        return review;
+    }
+    TColumnWorking working;
+    try {
+        working = MakeColumnWorking(multiplicand, multiplier, separator);
+    } catch (const std::invalid_argument&) {
+        return review;
+    }
+    const std::size_t first = working.ResultRow.find_first_not_of(' ');
+    // Factors that are not exactly their texts may give a judged text the working does not.
+    if (first == std::string::npos || working.ResultRow.substr(first) != product) {
+        return review;
+    }
+    TWords words;
+    words.Top = ReadFactor(multiplicand, separator);
+    words.Bottom = ReadFactor(multiplier, separator);
+    words.Separator = separator;
+    review.Expected = std::move(working);
+    Review(pupil, words, review, key);
+    return review;
+}
+
+}  // namespace
+
+TWorkingReview ReviewWorking(const TWorksheet& pupil, double multiplicand, double multiplier,
+                             char separator) {
+    TKeyRows key;
+    return ReviewInto(pupil, multiplicand, multiplier, separator, key);
+}
+
+std::array<std::string, TWorksheet::kRows> ReviewKeyRows(const TWorksheet& pupil,
+                                                         double multiplicand, double multiplier,
+                                                         char separator) {
+    TKeyRows key;
+    ReviewInto(pupil, multiplicand, multiplier, separator, key);
+    return key;
+}
+
+TWorkingReview ReviewWorking(const TWorksheet& pupil, double multiplicand, double multiplier) {
+    return ReviewWorking(pupil, multiplicand, multiplier, GetDecimalSeparator());
+}
+
+}  // namespace quillsum

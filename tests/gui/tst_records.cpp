@@ -1,0 +1,539 @@
+// A named pupil's tests in the real records file under a temporary XDG_DATA_HOME: the menu
+// items, the name dialog, what each answer leaves in the file, faults reported once, a killed
+// program, and the results window with its CSV export.
+
+#include <QAction>
+#include <QApplication>
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "band_colour.h"
+#include "gui_fixture.h"
+#include "number_text.h"
+#include "pupil_name_dialog.h"
+#include "pupil_recorder.h"
+#include "records_db.h"
+#include "records_location.h"
+#include "results_window.h"
+#include "sqlite_records.h"
+
+using quillsum::testing::AnswerMessageBox;
+using quillsum::testing::AnswerModal;
+using quillsum::testing::TModalSeen;
+using quillsum::testing::TProgramFixture;
+
+namespace {
+
+const QString kTool = QStringLiteral(QUILLSUM_RECORDS_TOOL);
+#ifdef QUILLSUM_ENGINE_HAS_REVIEW
+constexpr bool kReviewFindings = true;
+#else
+// Until the review is merged its stand-in finds nothing.
+constexpr bool kReviewFindings = false;
+#endif
+
+// Rows of a query on a read-only connection of its own, values joined by '|'.
+QStringList Rows(const QString& path, const QString& sql) {
+    static int counter = 0;
+    const QString name = QStringLiteral("gui-reader-%1").arg(++counter);
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (!query.exec(sql)) {
+                rows << QStringLiteral("ERROR ") + query.lastError().text();
+            }
+            while (query.next()) {
+                QStringList values;
+                for (int i = 0; i < query.record().count(); ++i) {
+                    values << (query.value(i).isNull() ? QStringLiteral("NULL")
+                                                       : query.value(i).toString());
+                }
+                rows << values.join(u'|');
+            }
+        } else {
+            rows << QStringLiteral("ERROR ") + db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// Answers the pupil dialog: types the name and presses OK, or Cancel when name is null.
+std::shared_ptr<TModalSeen> AnswerPupilDialog(const QString& name, QStringList* listed = nullptr) {
+    return AnswerModal([name, listed](QWidget* modal) {
+        auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        if (listed != nullptr) {
+            for (int i = 0; i < dialog->cbPupil->count(); ++i) {
+                *listed << dialog->cbPupil->itemText(i);
+            }
+        }
+        if (name.isNull()) {
+            dialog->bbButtons->button(QDialogButtonBox::Cancel)->click();
+            return;
+        }
+        dialog->cbPupil->setEditText(name);
+        dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+// Asks a question and answers it (the product when right, nothing otherwise).
+void Answer(TProgramFixture& fixture, bool right) {
+    fixture.PressQuestion();
+    if (right) {
+        fixture.TypeProduct();
+    }
+    fixture.PressQuestion();
+}
+
+// The child played by killedProgramKeepsEveryAnswer: records three answers, then waits.
+int RunKilledChild() {
+    quillsum::SetRecordsApplicationNames();
+    TProgramFixture fixture;
+    const auto dialog = AnswerPupilDialog(QStringLiteral("Kim"));
+    fixture.Main().mTestNewPupil->trigger();
+    for (int n = 1; n <= 3; ++n) {
+        Answer(fixture, n != 2);
+        std::printf("judged %d\n", n);
+        std::fflush(stdout);
+    }
+    return QApplication::exec();
+}
+
+}  // namespace
+
+class TestRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void plainNewWritesNothing();
+    void pupilTestRecordedAnswerByAnswer();
+    void nameDialog_data();
+    void nameDialog();
+    void plainNewEndsTheRecording();
+    void faultsAreReportedOnce_data();
+    void faultsAreReportedOnce();
+    void killedProgramKeepsEveryAnswer();
+    void resultsWindow();
+
+private:
+    TProgramFixture& Fixture() { return *fixture_; }
+    quillsum::TfQuillsum& Main() { return fixture_->Main(); }
+    QString Path() const { return quillsum::RecordsFilePath(); }
+    QStringList DataFiles() const {
+        QStringList files;
+        for (const QString& entry :
+             QDir(home_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            files << entry;
+        }
+        return files;
+    }
+
+    std::unique_ptr<QTemporaryDir> home_;
+    std::unique_ptr<TProgramFixture> fixture_;
+};
+
+void TestRecords::init() {
+    home_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(home_->isValid());
+    qputenv("XDG_DATA_HOME", home_->path().toUtf8());
+    quillsum::SetRecordsApplicationNames();
+    fixture_ = std::make_unique<TProgramFixture>();
+}
+
+void TestRecords::cleanup() {
+    fixture_.reset();
+    home_.reset();
+}
+
+void TestRecords::plainNewWritesNothing() {
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
+    for (int n = 1; n <= 10; ++n) {
+        const auto end = n == 10 ? AnswerMessageBox(QMessageBox::Ok) : nullptr;
+        Answer(Fixture(), n % 2 == 0);
+    }
+    Main().mTestNew->trigger();
+    Answer(Fixture(), true);
+    // The results window only reads: it finds nothing and makes nothing.
+    Main().mTestResultsClick();
+    quillsum::TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr && results->isVisible());
+    QCOMPARE(results->lbPupils->count(), 0);
+    QCOMPARE(results->laStatus->text(), QStringLiteral("No pupil has been recorded yet."));
+    QVERIFY(!results->btExport->isEnabled());
+    // Cancelling the name dialog records nothing either.
+    const auto cancelled = AnswerPupilDialog(QString());
+    Main().mTestNewPupil->trigger();
+    QVERIFY(cancelled->seen);
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
+    QCOMPARE(DataFiles(), QStringList());
+}
+
+void TestRecords::pupilTestRecordedAnswerByAnswer() {
+    const QString pupil = QString::fromUtf8("Zoë O'Brien-李 \"Z\"; DROP TABLE tests;--");
+    const auto dialog = AnswerPupilDialog(QStringLiteral("  ") + pupil + QStringLiteral(" "));
+    Main().mTestNewPupil->trigger();
+    QVERIFY(dialog->seen);
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - ") + pupil);
+    QCOMPARE(Main().State().QuestionNumber, 0);
+    QCOMPARE(Rows(Path(),
+                  "SELECT p.name, t.questions, t.multiplicand_max, t.multiplier_max, "
+                  "t.decimals, t.practice, t.finished FROM tests t JOIN pupils p ON "
+                  "p.id = t.pupil_id"),
+             QStringList{pupil + "|10|9999|99|0|NULL|NULL"});
+
+    QStringList expected;
+    for (int n = 1; n <= 10; ++n) {
+        const bool right = n % 3 != 0;
+        const auto end = n == 10 ? AnswerMessageBox(QMessageBox::Ok) : nullptr;
+        Fixture().PressQuestion();
+        const QString question = Main().edQuestion->text().section(QStringLiteral(" = "), 0, 0);
+        const QString product =
+            QString::fromStdString(quillsum::NumberToText(Main().State().Product));
+        if (right) {
+            Fixture().TypeProduct();
+        }
+        QTest::qWait(20);
+        Fixture().PressQuestion();
+        // Written when judged: another connection reads it at once.
+        expected << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                        .arg(n)
+                        .arg(question, product, right ? product : QString(), right ? "1" : "0",
+                             right || !kReviewFindings ? "" : "fkNoAnswer");
+        QCOMPARE(Rows(Path(),
+                      "SELECT number, question, expected, given, correct, findings "
+                      "FROM answers ORDER BY id"),
+                 expected);
+        if (n < 10) {
+            QCOMPARE(Rows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
+        }
+    }
+    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM answers WHERE seconds >= 0.02 AND seconds < 60"),
+             QStringList{"10"});
+    const QStringList times = Rows(Path(), "SELECT started, finished FROM tests");
+    QCOMPARE(times.size(), 1);
+    const QDateTime started = QDateTime::fromString(times[0].section(u'|', 0, 0), Qt::ISODate);
+    const QDateTime finished = QDateTime::fromString(times[0].section(u'|', 1, 1), Qt::ISODate);
+    QVERIFY(started.isValid() && finished.isValid() && started <= finished);
+    QCOMPARE(started.timeSpec(), Qt::UTC);
+}
+
+void TestRecords::nameDialog_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("plain") << "Ada" << true << "Ada";
+    QTest::newRow("trimmed") << "\t  Ada Lovelace \n" << true << "Ada Lovelace";
+    QTest::newRow("sixty") << QString(60, u'é') << true << QString(60, u'é');
+    QTest::newRow("sixty astral") << QString::fromUtf8("🧮").repeated(60) << true
+                                  << QString::fromUtf8("🧮").repeated(60);
+    QTest::newRow("sixty-one") << QString(61, u'a') << false << "";
+    QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("blank") << "   " << false << "";
+    QTest::newRow("control") << QStringLiteral("Ada\u0007") << false << "";
+}
+
+void TestRecords::nameDialog() {
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, stored);
+    {
+        // A name recorded earlier is offered in the list.
+        auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
+        QVERIFY(opened.Db);
+        QVERIFY(opened.Db->StartTest(
+            {"Ben", QDateTime::currentDateTimeUtc(), 10, 9999, 99, false, std::nullopt}));
+    }
+    bool okEnabled = false;
+    QStringList listed;
+    const auto seen = AnswerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        for (int i = 0; i < dialog->cbPupil->count(); ++i) {
+            listed << dialog->cbPupil->itemText(i);
+        }
+        // Typed key by key where keys exist for it; set at once otherwise.
+        const bool typable = std::all_of(typed.begin(), typed.end(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+        });
+        if (typable) {
+            QTest::keyClicks(dialog->cbPupil->lineEdit(), typed);
+        } else {
+            dialog->cbPupil->setEditText(typed);
+        }
+        okEnabled = dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
+        dialog->bbButtons->button(okEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+            ->click();
+    });
+    Main().mTestNewPupil->trigger();
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->title, QStringLiteral("New for a pupil"));
+    QCOMPARE(listed, QStringList{"Ben"});
+    QCOMPARE(okEnabled, accepted);
+    QCOMPARE(Main().windowTitle(), accepted ? QStringLiteral("Arithmetic trainer - ") + stored
+                                            : QStringLiteral("Arithmetic trainer"));
+    QCOMPARE(Rows(Path(), "SELECT name FROM pupils ORDER BY id"),
+             (accepted ? QStringList{"Ben", stored} : QStringList{"Ben"}));
+}
+
+void TestRecords::plainNewEndsTheRecording() {
+    const auto dialog = AnswerPupilDialog(QStringLiteral("Ada"));
+    Main().mTestNewPupil->trigger();
+    Answer(Fixture(), true);
+    Answer(Fixture(), false);
+    Main().mTestNew->trigger();
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
+    QCOMPARE(Main().Recorder().RecordsPath(), QString());
+    Answer(Fixture(), true);
+    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM tests"), QStringList{"1"});
+    QCOMPARE(Rows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
+             (QStringList{"1|1", "2|0"}));
+    // A second test for the same pupil is a second test of the same pupil row.
+    const auto again = AnswerPupilDialog(QStringLiteral("Ada"));
+    Main().mTestNewPupil->trigger();
+    Answer(Fixture(), true);
+    QCOMPARE(Rows(Path(), "SELECT pupil_id, COUNT(*) FROM tests GROUP BY pupil_id"),
+             QStringList{"1|2"});
+}
+
+void TestRecords::faultsAreReportedOnce_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("folder under a file") << "blocked"
+                                         << "The records cannot be kept in " << false;
+    QTest::newRow("damaged file") << "damaged"
+                                  << "The records file was damaged. It was kept as " << true;
+}
+
+void TestRecords::faultsAreReportedOnce() {
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    QFETCH(bool, recorded);
+    if (fault == "blocked") {
+        // A regular file where the folder belongs: fails for root as well.
+        QFile blocker(home_->path() + "/quillsum");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(home_->path() + "/quillsum"));
+        QFile damaged(Path());
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, '\x5a'));
+    }
+    int messages = 0;
+    QString shown;
+    QString icon;
+    // Counts every message box of the recording; the end-of-test message is answered too.
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        if (box->windowTitle() == QStringLiteral("Records")) {
+            ++messages;
+            shown = box->text();
+            icon = box->icon() == QMessageBox::Warning ? "warning" : "other";
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    watcher.start(5);
+    const auto dialog = AnswerPupilDialog(QStringLiteral("Ada"));
+    Main().mTestNewPupil->trigger();
+    for (int n = 1; n <= 10; ++n) {
+        Answer(Fixture(), true);
+    }
+    watcher.stop();
+    QCOMPARE(messages, 1);
+    QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    QCOMPARE(icon, QStringLiteral("warning"));
+    // The test went on and was scored as ever.
+    QCOMPARE(Main().edCorrect->text(), QStringLiteral("10"));
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Ada"));
+    if (recorded) {
+        QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM answers"), QStringList{"10"});
+        QCOMPARE(QDir(home_->path() + "/quillsum").entryList({"records.sqlite.damaged-*"}).size(),
+                 1);
+    } else {
+        QVERIFY(QFileInfo(home_->path() + "/quillsum").isFile());
+    }
+}
+
+void TestRecords::killedProgramKeepsEveryAnswer() {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", home_->path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--killed-child"});
+    QVERIFY(child.waitForStarted());
+    int judged = 0;
+    while (judged < 3 && child.waitForReadyRead(20000)) {
+        while (child.canReadLine()) {
+            judged += child.readLine().startsWith("judged ") ? 1 : 0;
+        }
+    }
+    QCOMPARE(judged, 3);
+    child.kill();  // SIGKILL in the middle of the test
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(Rows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
+             (QStringList{"1|1", "2|0", "3|1"}));
+    QCOMPARE(Rows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
+}
+
+void TestRecords::resultsWindow() {
+    {
+        auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
+        QVERIFY(opened.Db);
+        const QDateTime day(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc());
+        // Ada: 12 tests of 4 answers; the first two with fact mistakes, then shifts.
+        for (int t = 0; t < 12; ++t) {
+            const auto test =
+                opened.Db->StartTest({"Ada", day.addDays(t), 4, 9999, 99, false,
+                                      t == 11 ? std::optional<QString>("shift") : std::nullopt});
+            QVERIFY(test);
+            for (int n = 1; n <= 4; ++n) {
+                const bool right = n <= t % 5;
+                const QString findings = right ? "" : t < 2 ? "fkFact" : "fkShift,fkAdditionCarry";
+                QVERIFY(opened.Db->RecordAnswer(
+                    *test, {n, "12 x 34", "408", right ? "408" : "48", right, 2.5, findings}));
+            }
+        }
+        QVERIFY(opened.Db->StartTest({"Ben", day, 10, 99, 99, true, std::nullopt}));
+    }
+    Main().mTestResults->trigger();
+    quillsum::TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(results));
+    QCOMPARE(results->windowTitle(), QStringLiteral("Results"));
+    QCOMPARE(results->lbPupils->count(), 2);
+    QCOMPARE(results->lbPupils->item(0)->text(), QStringLiteral("Ada"));
+    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+
+    QCOMPARE(results->tbTests->rowCount(), 12);
+    const auto cells = [results](int row) {
+        QStringList texts;
+        for (int c = 0; c < results->tbTests->columnCount(); ++c) {
+            texts << results->tbTests->item(row, c)->text();
+        }
+        return texts.mid(1);
+    };
+    QCOMPARE(cells(0), (QStringList{"4", "0", "0", ""}));
+    QCOMPARE(cells(3), (QStringList{"4", "3", "75", ""}));
+    QCOMPARE(cells(11), (QStringList{"4", "1", "25", "Shifting the rows"}));
+    QCOMPARE(results->tbTests->item(0, 0)->text(),
+             QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc())
+                 .toLocalTime()
+                 .toString("yyyy-MM-dd HH:mm"));
+
+    QChart* chart = results->chResults->chart();
+    QVERIFY(chart != nullptr);
+    QLineSeries* line = nullptr;
+    QList<QColor> bands;
+    for (QAbstractSeries* series : chart->series()) {
+        if (auto* area = qobject_cast<QAreaSeries*>(series)) {
+            bands << area->brush().color();
+        } else if (series->name() == QStringLiteral("Success")) {
+            line = qobject_cast<QLineSeries*>(series);
+        }
+    }
+    QVERIFY(line != nullptr);
+    QCOMPARE(line->count(), 12);
+    QCOMPARE(line->at(3).y(), 75.0);
+    QCOMPARE(bands.size(), 3);
+    for (const auto band : {quillsum::TSuccessBand::sbLow, quillsum::TSuccessBand::sbMiddle,
+                            quillsum::TSuccessBand::sbHigh}) {
+        const QColor colour = quillsum::BandColour(band);
+        QVERIFY(std::any_of(bands.begin(), bands.end(),
+                            [&colour](const QColor& c) { return c.rgb() == colour.rgb(); }));
+    }
+
+    // The last ten tests (2..11) only: wrong answers there are 4 - t % 5 each.
+    int wrong = 0;
+    for (int t = 2; t < 12; ++t) {
+        wrong += 4 - std::min(4, t % 5);
+    }
+    QCOMPARE(results->tbMistakes->rowCount(), 2);
+    QCOMPARE(results->tbMistakes->item(0, 1)->text(), QString::number(wrong));
+    QCOMPARE(results->tbMistakes->item(1, 1)->text(), QString::number(wrong));
+    QStringList mistakes{results->tbMistakes->item(0, 0)->text(),
+                         results->tbMistakes->item(1, 0)->text()};
+    mistakes.sort();
+    QCOMPARE(mistakes, (QStringList{"Carry when adding", "Shifting the rows"}));
+
+    // The other pupil: one test, nothing answered.
+    results->ChoosePupil("Ben");
+    QCOMPARE(results->tbTests->rowCount(), 1);
+    QCOMPARE(results->tbMistakes->rowCount(), 0);
+
+    // Export of the chosen pupil through the real save dialog: the tool's rows exactly.
+    results->ChoosePupil("Ada");
+    const QString csv = home_->path() + "/ada.csv";
+    const auto save = AnswerModal([&csv](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        dialog->selectFile(csv);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(results->btExport, Qt::LeftButton);
+    QVERIFY(save->seen);
+    QProcess tool;
+    tool.start(kTool, {"export", "--pupil", "Ada"});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    const QByteArray fromTool = tool.readAllStandardOutput();
+    QCOMPARE(fromTool.count("\r\n"), 1 + 48);
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), fromTool);
+}
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--killed-child") == 0) {
+        return RunKilledChild();
+    }
+    TestRecords test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_records.moc"

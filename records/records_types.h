@@ -11,8 +11,8 @@ namespace quillsum {
 
 struct TPupil {
     qint64 Id = 0;
-    QString Name;   // exactly as typed
-    QString Class;  // tells two pupils of one name apart; empty for none
+    QString Name;     // exactly as typed
+    QString Class{};  // tells two pupils of one name apart; empty for none
 };
 
 // What is known when a test begins.
@@ -24,7 +24,7 @@ struct TTestStart {
     int MultiplierMax = 0;
     bool Decimals = false;
     std::optional<QString> Practice;  // the practice focus' name
-    QString Class;                    // the pupil's class; empty for none
+    QString Class{};                  // the pupil's class; empty for none
 };
 
 // One judged answer.

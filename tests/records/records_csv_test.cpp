@@ -35,7 +35,7 @@ TEST_F(RecordsTest, ExportReadsBackWithACsvParser) {
     ASSERT_TRUE(db);
     const QDateTime start(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
     const QString hostile = QString::fromUtf8("Zoë \"Z\", O'Neil\r\nline 🙂");
-    const auto test = db->StartTest({hostile, start, 2, 99, 99, true, std::nullopt, {}});
+    const auto test = db->StartTest({hostile, start, 2, 99, 99, true, std::nullopt});
     ASSERT_TRUE(test);
     ASSERT_TRUE(
         db->RecordAnswer(*test, {1, "1,5 x 2", "3", "3,0", false, 12.25, "fkTrailingZero"}));

@@ -30,7 +30,7 @@ TEST_F(RecordsTest, RecordedTestReadsBackRowByRow) {
     EXPECT_EQ(Mode(path), 0600);
 
     TTestStart start{QStringLiteral("Ada"),     kStart, 3, 999, 99, true,
-                     QStringLiteral("carries"), {}};
+                     QStringLiteral("carries")};
     const std::optional<qint64> test = db->StartTest(start);
     ASSERT_TRUE(test);
     ASSERT_TRUE(db->RecordAnswer(*test, {1, "12 x 3", "36", "36", true, 4.25, ""}));
@@ -196,7 +196,7 @@ TEST_F(RecordsTest, RecurringFindingsCountOnlyTheLastTenTests) {
     auto db = OpenWritable(RecordsPath());
     ASSERT_TRUE(db);
     for (int day = 0; day < 12; ++day) {
-        TTestStart start{"Ada", kStart.addDays(day), 2, 9999, 99, false, std::nullopt, {}};
+        TTestStart start{"Ada", kStart.addDays(day), 2, 9999, 99, false, std::nullopt};
         const auto test = db->StartTest(start);
         ASSERT_TRUE(test);
         const QString findings = day < 2 ? "fkFact" : day % 2 ? "fkShift,fkCarry" : "fkShift";

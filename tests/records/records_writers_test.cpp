@@ -23,7 +23,7 @@ int RunWriterChild(const QStringList& arguments) {
     }
     TTestStart start{
         arguments[3], QDateTime::currentDateTimeUtc(), arguments[4].toInt(), 9999, 99, false,
-        std::nullopt, {}};
+        std::nullopt};
     const auto test = opened.Db->StartTest(start);
     if (!test) {
         std::fprintf(stderr, "%s\n", qPrintable(opened.Db->LastError()));

@@ -7,10 +7,12 @@
 #include <charconv>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "column_working.h"
 #include "number_text.h"
+#include "practice.h"
 #include "question_generator.h"
 #include "test_state.h"
 #include "working_review.h"
@@ -115,5 +117,20 @@ void BM_ReviewWorking(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReviewWorking);
+
+// One practice question of each focus (the argument: its place in kPracticeFoci), default
+// options: the rejection draws must stay cheap next to the normal draw.
+void BM_MakePracticeQuestion(benchmark::State& state) {
+    quillsum::TTestState options;
+    options.SetDefaults();
+    const auto focus = quillsum::kPracticeFoci[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(std::string(quillsum::PracticeFocusName(focus)));
+    quillsum::SeedRandom(2021u);
+    for (auto _ : state) {
+        quillsum::MakePracticeQuestion(options, focus);
+        benchmark::DoNotOptimize(options.Product);
+    }
+}
+BENCHMARK(BM_MakePracticeQuestion)->DenseRange(0, 4);
 
 }  // namespace

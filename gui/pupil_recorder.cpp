@@ -83,7 +83,6 @@ void TPupilRecorder::Stop() {
     server_.reset();
     serverTest_.clear();
     pupil_.reset();
-    practice_.reset();
     if (had) {
         emit pupilChanged();
     }
@@ -107,8 +106,8 @@ void TPupilRecorder::OnTestStarted() {
     start.MultiplicandMax = state.MultiplicandMax;
     start.MultiplierMax = state.MultiplierMax;
     start.Decimals = state.DecimalNumbers;
-    if (practice_) {
-        const std::string_view name = PracticeFocusName(*practice_);
+    if (const std::optional<TPracticeFocus> practice = main_.Practice()) {
+        const std::string_view name = PracticeFocusName(*practice);
         start.Practice = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     }
     if (server_) {

@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the tests of a named pupil in the records, answer by answer, from the main window's
-// signals. Nothing is opened or written while no pupil is chosen.
+// signals, practice tests with their focus. Nothing is opened or written while no pupil is chosen.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -9,8 +9,6 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
-
-#include "practice_focus.h"
 
 namespace quillsum {
 
@@ -33,8 +31,6 @@ public:
     void Stop();
     // The pupil being recorded.
     std::optional<QString> Pupil() const { return pupil_; }
-    // The practice the next test that starts aims at (stored with it), or none.
-    void SetPractice(std::optional<TPracticeFocus> focus) { practice_ = focus; }
     // The records file in use now (its path), empty when nothing is recorded in a file.
     QString RecordsPath() const;
     // True while the tests go to the school's server (or wait in the queue for it).
@@ -57,7 +53,6 @@ private:
 
     TfQuillsum& main_;
     std::optional<QString> pupil_;
-    std::optional<TPracticeFocus> practice_;
     std::unique_ptr<TRecordsDb> db_;
     QString path_;
     std::optional<qint64> testId_;

@@ -22,6 +22,9 @@
 #include "handler_guard.h"
 #include "locale_watcher.h"
 #include "number_text.h"
+#include "practice.h"
+#include "practice_dialog.h"
+#include "print_sheet_dialog.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
 #include "question_generator.h"
@@ -122,6 +125,10 @@ void TfQuillsum::BuildMenu() {
                          &TfQuillsum::mTestNewPupilClick);
     mTestExample =
         item(mTest, "mTestExample", QStringLiteral("Example"), &TfQuillsum::mTestExampleClick);
+    mTestPractice = item(mTest, "mTestPractice", QStringLiteral("Practice ..."),
+                         &TfQuillsum::mTestPracticeClick);
+    mTestPrint = item(mTest, "mTestPrint", QStringLiteral("Print worksheet ..."),
+                      &TfQuillsum::mTestPrintClick);
     mTestResults =
         item(mTest, "mTestResults", QStringLiteral("Results ..."), &TfQuillsum::mTestResultsClick);
     mTestExit = item(mTest, "mTestExit", QStringLiteral("Exit"), &TfQuillsum::mTestExitClick);
@@ -396,7 +403,11 @@ void TfQuillsum::btQuestionClick() {
         SetLabelCaption(laQuestion,
                         QStringLiteral("Question ") + Text(IntegerToText(state_.QuestionNumber)) +
                             QStringLiteral(" / ") + Text(IntegerToText(state_.TestQuestions)));
-        MakeQuestion(state_);
+        if (practice_) {
+            MakePracticeQuestion(state_, *practice_);
+        } else {
+            MakeQuestion(state_);
+        }
         ClearTable();
         const std::string multiplicand = NumberToText(state_.Multiplicand);
         const std::string multiplier = NumberToText(state_.Multiplier);
@@ -442,7 +453,9 @@ void TfQuillsum::btClearClick() {
 
 void TfQuillsum::mTestNewClick() {
     recorder_->Stop();
-    StartNewTest();
+    practice_.reset();
+    UpdateTitle();
+    BeginTest();
 }
 
 void TfQuillsum::mTestNewPupilClick() {
@@ -451,12 +464,18 @@ void TfQuillsum::mTestNewPupilClick() {
         return;
     }
     recorder_->Choose(*pupil);
-    StartNewTest();
+    practice_.reset();
+    UpdateTitle();
+    BeginTest();
 }
 
 void TfQuillsum::mTestResultsClick() {
     if (fResults_ == nullptr) {
         fResults_ = new TfResults(this);
+        connect(fResults_, &TfResults::practiseRequested, this,
+                [this](const QString& pupil, TPracticeFocus focus) {
+                    RunGuarded(this, [this, &pupil, focus] { PractiseForPupil(pupil, focus); });
+                });
     }
     fResults_->Reload();
     fResults_->show();
@@ -464,11 +483,30 @@ void TfQuillsum::mTestResultsClick() {
     fResults_->activateWindow();
 }
 
-void TfQuillsum::UpdateTitle() {
-    setWindowTitle(WindowTitle(recorder_->Pupil(), std::nullopt));
+void TfQuillsum::PractiseForPupil(const QString& pupil, TPracticeFocus focus) {
+    if (recorder_->Pupil() != pupil) {
+        recorder_->Choose(pupil);
+    }
+    StartPractice(focus, state_.QuestionsOption);
+    raise();
+    activateWindow();
 }
 
-void TfQuillsum::StartNewTest() {
+void TfQuillsum::StartPractice(TPracticeFocus focus, int questions) {
+    practice_ = focus;
+    UpdateTitle();
+    // The practice's length is for this test only; Options keeps the one chosen there.
+    const std::int32_t option = state_.QuestionsOption;
+    state_.SetQuestionsOption(questions);
+    BeginTest();
+    state_.QuestionsOption = option;
+}
+
+void TfQuillsum::UpdateTitle() {
+    setWindowTitle(WindowTitle(recorder_->Pupil(), practice_));
+}
+
+void TfQuillsum::BeginTest() {
     SetLabelCaption(laQuestion, QStringLiteral("Question"));
     edQuestion->clear();
     ClearTable();
@@ -485,6 +523,18 @@ void TfQuillsum::StartNewTest() {
 void TfQuillsum::mTestExampleClick() {
     ClearTable();
     edQuestion->setText(Text(worksheet_.FillExample()));
+}
+
+void TfQuillsum::mTestPracticeClick() {
+    TdPractice dialog(state_.TestQuestions, practice_.value_or(kPracticeFoci.front()), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        StartPractice(dialog.Focus(), dialog.Questions());
+    }
+}
+
+void TfQuillsum::mTestPrintClick() {
+    TdPrintSheet dialog(state_, practice_, this);
+    dialog.exec();
 }
 
 void TfQuillsum::mTestExitClick() {

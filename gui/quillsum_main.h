@@ -6,8 +6,10 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "practice_focus.h"
 #include "test_state.h"
 #include "worksheet.h"
 
@@ -39,6 +41,11 @@ public:
     const TTestState& State() const { return state_; }
     // The worksheet bound to the boxes, for reading only.
     const TWorksheet& Worksheet() const { return worksheet_; }
+    // The step the running test practises; nothing in a normal test.
+    std::optional<TPracticeFocus> Practice() const { return practice_; }
+    // Starts a new test as Test > New does, of this many questions aimed at focus; the
+    // questions option stays as it is.
+    void StartPractice(TPracticeFocus focus, int questions);
 
     // Handlers; each runs inside the failure guard when an event calls it.
     void FormCreate();
@@ -48,6 +55,8 @@ public:
     void mTestNewPupilClick();
     void mTestExampleClick();
     void mTestResultsClick();
+    void mTestPracticeClick();
+    void mTestPrintClick();
     void mTestExitClick();
     void mOptionsQuestionsClick();
     void mOptionsMultiplicand99Click();
@@ -71,6 +80,8 @@ public:
     QAction* mTestNewPupil = nullptr;
     QAction* mTestExample = nullptr;
     QAction* mTestResults = nullptr;
+    QAction* mTestPractice = nullptr;
+    QAction* mTestPrint = nullptr;
     QAction* mTestExit = nullptr;
     QMenu* mOptions = nullptr;
     QAction* mOptionsQuestions = nullptr;
@@ -128,6 +139,10 @@ private:
     // The whole menu bar with its handlers, in one place.
     void BuildMenu();
     void BuildTabOrder();
+    // Everything Test > New does but choosing the kind of questions.
+    void BeginTest();
+    // "Arithmetic trainer", with the recorded pupil's name and the practice's caption.
+    void UpdateTitle();
     // Connects an action to a handler run inside the failure guard.
     void ConnectHandler(QAction* action, void (TfQuillsum::*handler)());
     void SetLabelCaption(QLabel* label, const QString& caption);
@@ -139,9 +154,8 @@ private:
     void SetMultiplierMax(QAction* chosen, int value);
     // Shows the named picture file in imSuccess; throws when it cannot be read.
     void LoadVerdictPicture(const QString& fileName);
-    // What New does, without ending a pupil's recording.
-    void StartNewTest();
-    void UpdateTitle();
+    // "Practise this" in the results window: that pupil's practice, recorded.
+    void PractiseForPupil(const QString& pupil, TPracticeFocus focus);
 
     TTestState state_;
     std::vector<std::unique_ptr<TEditCell>> cells_;
@@ -149,6 +163,7 @@ private:
     TfHelp* fHelp_ = nullptr;
     TPupilRecorder* recorder_ = nullptr;
     TfResults* fResults_ = nullptr;
+    std::optional<TPracticeFocus> practice_;
 };
 
 }  // namespace quillsum

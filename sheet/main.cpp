@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QtGlobal>
 
 #include "number_text.h"
+#include "practice_focus.h"
 #include "question_generator.h"
 #include "sheet_document.h"
 #include "sheet_options.h"
@@ -25,6 +27,25 @@ void ShowQtMessage(QtMsgType type, const QMessageLogContext& context, const QStr
                  qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
+// The whole PDF is made first so that a failure never leaves half a file in a pipe.
+QString WriteToStandardOutput(const std::vector<quillsum::TColumnWorking>& questions,
+                              std::uint32_t seed, const quillsum::TSheetLayout& layout,
+                              QPageSize::PageSizeId paper) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const QString error = quillsum::WriteSheetPdf(questions, seed, layout, paper, buffer);
+    if (!error.isEmpty()) {
+        return QStringLiteral("cannot write standard output: %1").arg(error);
+    }
+    const QByteArray& bytes = buffer.data();
+    if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) !=
+            static_cast<std::size_t>(bytes.size()) ||
+        std::fflush(stdout) != 0) {
+        return QStringLiteral("cannot write standard output");
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -35,11 +56,16 @@ int main(int argc, char* argv[]) {
         std::fputs(SheetUsage().c_str(), stdout);
         return 0;
     }
+    if (parsed.Command == TSheetCommand::Version) {
+        std::puts("quillsum-sheet " QUILLSUM_VERSION);
+        return 0;
+    }
     if (parsed.Command == TSheetCommand::Fail) {
         std::fprintf(stderr, "quillsum-sheet: %s\n", parsed.Error.c_str());
         return 2;
     }
     const TSheetOptions& options = parsed.Options;
+    const bool toStandardOutput = options.Output == "-";
 
     // A command-line tool must run without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -52,13 +78,26 @@ int main(int argc, char* argv[]) {
     LoadDecimalSeparator();
     const char separator = options.Separator.value_or(GetDecimalSeparator());
     const std::uint32_t seed = options.Seed.value_or(TickCount());
-    std::printf("seed: %u\n", static_cast<unsigned>(seed));
-    std::fflush(stdout);
+    // Standard output may be the PDF itself.
+    std::FILE* seedStream = toStandardOutput ? stderr : stdout;
+    std::fprintf(seedStream, "seed: %u\n", static_cast<unsigned>(seed));
+    std::fflush(seedStream);
+
+    TSheetLayout layout;
+    if (!options.Title.empty()) {
+        layout.Title = QString::fromStdString(options.Title);
+    }
+    layout.LargeBoxes = options.LargeBoxes;
+    layout.AnswerKey = options.AnswerKey;
+    const QPageSize::PageSizeId paper =
+        options.Paper == TSheetPaper::spLetter ? QPageSize::Letter : QPageSize::A4;
 
     try {
         const auto questions = DrawSheetQuestions(options, seed, separator);
-        const QString error =
-            WriteSheetPdf(questions, seed, QString::fromLocal8Bit(options.Output.c_str()));
+        const QString error = toStandardOutput
+                                  ? WriteToStandardOutput(questions, seed, layout, paper)
+                                  : WriteSheetPdf(questions, seed, layout, paper,
+                                                  QString::fromLocal8Bit(options.Output.c_str()));
         if (!error.isEmpty()) {
             std::fprintf(stderr, "quillsum-sheet: %s\n", error.toLocal8Bit().constData());
             return 1;

@@ -7,8 +7,10 @@
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QRectF>
 #include <QSaveFile>
 
@@ -17,10 +19,11 @@
 namespace quillsum {
 namespace {
 
-// Drawing happens in the main window's own pixels (designed at 120 per inch), scaled down so
-// that a box is about 4 x 5 mm, the size of squared school paper.
+// Drawing happens in the main window's own pixels, each 0.45 pt on paper, so that a box is
+// about 4 x 5 mm, the size of squared school paper.
 constexpr int kResolution = 120;
-constexpr double kScale = 0.75;
+constexpr double kPointsPerPixel = 0.45;
+constexpr double kLargeBoxes = 1.5;
 
 // The grid, relative to its first box, from the window's own figures.
 constexpr int kBoxWidth = layout::kBoxWidth;
@@ -41,16 +44,37 @@ constexpr int kGridHeight = kResultTop + kRowHeight;
 constexpr int kCaptionHeight = 40;
 constexpr int kBlockWidth = 387;
 constexpr int kBlockPitch = 405;
-constexpr int kBlocksAcross = 3;
-constexpr int kBlocksDown = 4;
-constexpr int kPerPage = kBlocksAcross * kBlocksDown;
+constexpr int kBlockHeight = kCaptionHeight + kGridHeight;
 static_assert(kCaptionHeight + kGridHeight < kBlockPitch, "blocks must not overlap");
 static_assert(kSignLeft + kBoxWidth < kBlockWidth, "blocks must not overlap");
 
 constexpr int kMargin = 80;
 constexpr int kTitleTop = 50;
-constexpr int kBlocksTop = 130;
-constexpr int kFooterTop = 1790;
+constexpr int kTitleHeight = 44;
+constexpr int kLinesTop = 112;  // name, class and date
+constexpr int kBlocksTop = 190;
+constexpr int kFooterGap = 80;  // from the page's foot to the footer's top
+constexpr int kFooterHeight = 30;
+constexpr int kScoreWidth = 190;
+
+struct TPageGrid {
+    int Across = 1;
+    int Down = 1;
+    double Block = 1;  // scale of a question block
+    int PerPage() const { return Across * Down; }
+};
+
+// Design pixels of a page of this size in points.
+TPageGrid GridFor(QSizeF pixels, bool large) {
+    TPageGrid g;
+    g.Block = large ? kLargeBoxes : 1.0;
+    const double footerTop = pixels.height() - kFooterGap;
+    g.Across =
+        std::max(1, static_cast<int>((pixels.width() - 2 * kMargin) / (kBlockWidth * g.Block)));
+    g.Down = std::max(1, 1 + static_cast<int>((footerTop - kBlocksTop - kBlockHeight * g.Block) /
+                                              (kBlockPitch * g.Block)));
+    return g;
+}
 
 const QColor kCarryFill(255, 251, 240);
 const QColor kBoxLine(150, 150, 150);
@@ -119,67 +143,156 @@ void DrawBlock(QPainter& painter, QPointF origin, int number, const TColumnWorki
                      QStringLiteral("x"));
 }
 
-void DrawFrame(QPainter& painter, double width, const QString& title, const QString& right,
-               const QString& footer) {
+QString Elided(QPainter& painter, const QString& text, double width) {
+    return painter.fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(width));
+}
+
+// Title left; on the pupil's first page the score box right; on every pupil page the lines
+// to write name, class and date on.
+void DrawPupilHeader(QPainter& painter, double width, const QString& title, int questions,
+                     bool first) {
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.setFont(PixelFont(26, true));
+    const double titleWidth = width - 2 * kMargin - kScoreWidth - 20;
+    painter.drawText(QRectF(kMargin, kTitleTop, titleWidth, kTitleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, Elided(painter, title, titleWidth));
+    painter.setFont(PixelFont(17, false));
+    if (first) {
+        const QRectF score(width - kMargin - kScoreWidth, kTitleTop, kScoreWidth, kTitleHeight);
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawRect(score);
+        painter.drawText(score, Qt::AlignCenter, QStringLiteral("___ / %1").arg(questions));
+    }
+    painter.setPen(QPen(Qt::black, 1.5));
+    struct TLine {
+        const char* Label;
+        double Share;  // of the line's width
+    };
+    const TLine lines[] = {{"Name:", 0.5}, {"Class:", 0.22}, {"Date:", 0.28}};
+    double left = kMargin;
+    const double all = width - 2 * kMargin;
+    for (const TLine& line : lines) {
+        const QString label = QString::fromLatin1(line.Label);
+        const double labelWidth = painter.fontMetrics().horizontalAdvance(label) + 8;
+        painter.drawText(QRectF(left, kLinesTop, labelWidth, 30), Qt::AlignLeft | Qt::AlignBottom,
+                         label);
+        const double end = left + all * line.Share - 24;
+        painter.drawLine(QPointF(left + labelWidth, kLinesTop + 28), QPointF(end, kLinesTop + 28));
+        left += all * line.Share;
+    }
+}
+
+void DrawKeyHeader(QPainter& painter, double width, const QString& title) {
     painter.setPen(Qt::black);
     painter.setFont(PixelFont(26, true));
-    const QRectF titleBox(kMargin, kTitleTop, width - 2 * kMargin, 44);
-    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, title);
+    const QRectF box(kMargin, kTitleTop, width - 2 * kMargin, kTitleHeight);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Answer key"));
     painter.setFont(PixelFont(17, false));
-    painter.drawText(titleBox, Qt::AlignRight | Qt::AlignVCenter, right);
-    painter.drawText(QRectF(kMargin, kFooterTop, width - 2 * kMargin, 30),
-                     Qt::AlignRight | Qt::AlignVCenter, footer);
+    const double titleWidth = (width - 2 * kMargin) / 2;
+    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, Elided(painter, title, titleWidth));
+}
+
+void DrawFooter(QPainter& painter, const QSizeF& page, const QString& numbering,
+                const QString& small) {
+    const QRectF box(kMargin, page.height() - kFooterGap, page.width() - 2 * kMargin,
+                     kFooterHeight);
+    painter.setPen(Qt::black);
+    painter.setFont(PixelFont(17, false));
+    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, numbering);
+    if (!small.isEmpty()) {
+        painter.setFont(PixelFont(11, false));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, small);
+    }
+}
+
+double DeviceScale(const QPagedPaintDevice& device) {
+    return device.logicalDpiX() / 72.0 * kPointsPerPixel;
 }
 
 }  // namespace
 
+int SheetQuestionsPerPage(QSizeF pagePoints, bool largeBoxes) {
+    return GridFor(pagePoints / kPointsPerPixel, largeBoxes).PerPage();
+}
+
+void DrawSheet(QPainter& painter, QPagedPaintDevice& device,
+               const std::vector<TColumnWorking>& questions, std::uint32_t seed,
+               const TSheetLayout& layout) {
+    const double scale = DeviceScale(device);
+    const QSizeF page(device.width() / scale, device.height() / scale);
+    const TPageGrid grid = GridFor(page, layout.LargeBoxes);
+    const int perPage = grid.PerPage();
+    const int count = static_cast<int>(questions.size());
+    const int sectionPages = std::max(1, (count + perPage - 1) / perPage);
+
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    bool firstPage = true;
+    for (const bool answers : {false, true}) {
+        if (answers && !layout.AnswerKey) {
+            break;
+        }
+        for (int p = 0; p < sectionPages; ++p) {
+            if (!firstPage) {
+                device.newPage();
+            }
+            firstPage = false;
+            if (answers) {
+                DrawKeyHeader(painter, page.width(), layout.Title);
+                DrawFooter(painter, page,
+                           QStringLiteral("Answer key, page %1 of %2").arg(p + 1).arg(sectionPages),
+                           QStringLiteral("seed: %1").arg(seed));
+            } else {
+                DrawPupilHeader(painter, page.width(), layout.Title, count, p == 0);
+                DrawFooter(painter, page,
+                           QStringLiteral("Page %1 of %2").arg(p + 1).arg(sectionPages), QString());
+            }
+            for (int i = p * perPage; i < std::min(count, (p + 1) * perPage); ++i) {
+                const int slot = i % perPage;
+                painter.save();
+                painter.translate(kMargin + (slot % grid.Across) * kBlockWidth * grid.Block,
+                                  kBlocksTop + (slot / grid.Across) * kBlockPitch * grid.Block);
+                painter.scale(grid.Block, grid.Block);
+                DrawBlock(painter, QPointF(0, 0), i + 1, questions[static_cast<std::size_t>(i)],
+                          answers);
+                painter.restore();
+            }
+        }
+    }
+    painter.restore();
+}
+
 QString WriteSheetPdf(const std::vector<TColumnWorking>& questions, std::uint32_t seed,
+                      const TSheetLayout& layout, QPageSize::PageSizeId paper, QIODevice& out) {
+    QPdfWriter pdf(&out);
+    pdf.setCreator(QStringLiteral("quillsum-sheet"));
+    pdf.setTitle(layout.Title);
+    pdf.setResolution(kResolution);
+    pdf.setPageLayout(QPageLayout(QPageSize(paper), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+        return QStringLiteral("the PDF could not be started");
+    }
+    DrawSheet(painter, pdf, questions, seed, layout);
+    if (!painter.end()) {
+        return QStringLiteral("the PDF could not be finished");
+    }
+    return {};
+}
+
+QString WriteSheetPdf(const std::vector<TColumnWorking>& questions, std::uint32_t seed,
+                      const TSheetLayout& layout, QPageSize::PageSizeId paper,
                       const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     }
-    QPdfWriter pdf(&file);
-    pdf.setCreator(QStringLiteral("quillsum-sheet"));
-    pdf.setTitle(QStringLiteral("Column multiplication"));
-    pdf.setResolution(kResolution);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-
-    QPainter painter;
-    if (!painter.begin(&pdf)) {
+    const QString error = WriteSheetPdf(questions, seed, layout, paper, file);
+    if (!error.isEmpty()) {
         file.cancelWriting();
-        return QStringLiteral("cannot write %1: the PDF could not be started").arg(path);
-    }
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(kScale, kScale);
-    const double width = pdf.width() / kScale;
-
-    const int count = static_cast<int>(questions.size());
-    const int sectionPages = std::max(1, (count + kPerPage - 1) / kPerPage);
-    const int totalPages = 2 * sectionPages;
-    int page = 0;
-    for (const bool answers : {false, true}) {
-        for (int p = 0; p < sectionPages; ++p) {
-            if (page > 0) {
-                pdf.newPage();
-            }
-            ++page;
-            DrawFrame(
-                painter, width,
-                answers ? QStringLiteral("Answer key") : QStringLiteral("Column multiplication"),
-                answers ? QString() : QStringLiteral("Name: ____________________"),
-                QStringLiteral("seed: %1    page %2 of %3").arg(seed).arg(page).arg(totalPages));
-            for (int i = p * kPerPage; i < std::min(count, (p + 1) * kPerPage); ++i) {
-                const int slot = i % kPerPage;
-                const QPointF origin(kMargin + (slot % kBlocksAcross) * kBlockWidth,
-                                     kBlocksTop + (slot / kBlocksAcross) * kBlockPitch);
-                DrawBlock(painter, origin, i + 1, questions[static_cast<std::size_t>(i)], answers);
-            }
-        }
-    }
-    if (!painter.end()) {
-        file.cancelWriting();
-        return QStringLiteral("cannot write %1: the PDF could not be finished").arg(path);
+        return QStringLiteral("cannot write %1: %2").arg(path, error);
     }
     if (!file.commit()) {
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());

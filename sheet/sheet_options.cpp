@@ -1,13 +1,20 @@
 #include "sheet_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <system_error>
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
 
 namespace quillsum {
 namespace {
 
 constexpr std::int32_t kMaxQuestions = 1000;
+constexpr qsizetype kMaxTitle = 80;
 
 // Plain decimal digits only: no sign, blank, prefix or trailing text.
 template <typename T>
@@ -48,45 +55,79 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
             return out;
         }
     }
+    for (const std::string& arg : args) {
+        if (arg == "--version") {
+            TSheetArguments out;
+            out.Command = TSheetCommand::Version;
+            return out;
+        }
+    }
+
+    // The parser would take "--decimals" in "--output --decimals" for the file name; an option
+    // word is never a value here.
+    const std::vector<std::string> withValue = {
+        "--questions", "--multiplicand-max", "--multiplier-max", "--seed",
+        "--separator", "--output",           "--paper",          "--boxes",
+        "--title",     "--practice"};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool takesValue =
+            std::find(withValue.begin(), withValue.end(), args[i]) != withValue.end();
+        if (takesValue && (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0)) {
+            return Failure(args[i] + " needs a value");
+        }
+    }
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const std::string& name : withValue) {
+        parser.addOption(QCommandLineOption(QString::fromStdString(name.substr(2)), QString(),
+                                            QStringLiteral("value")));
+    }
+    for (const char* flag : {"decimals", "no-key"}) {
+        parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
+    }
+    QStringList list{QStringLiteral("quillsum-sheet")};
+    for (const std::string& arg : args) {
+        list << QString::fromStdString(arg);
+    }
+    if (!parser.parse(list)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            // Quote the word as typed, dashes and all.
+            const std::string name = unknown.front().toStdString();
+            std::string typed = "--" + name;
+            for (const std::string& arg : args) {
+                const auto start = arg.find_first_not_of('-');
+                if (start > 0 && start != std::string::npos &&
+                    arg.substr(start, arg.find('=') - start) == name) {
+                    typed = arg.substr(0, arg.find('='));
+                    break;
+                }
+            }
+            return Failure("unknown argument \"" + typed + "\" (try --help)");
+        }
+        return Failure(parser.errorText().toStdString());
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return Failure("unknown argument \"" + parser.positionalArguments().front().toStdString() +
+                       "\" (try --help)");
+    }
+    const QStringList given = parser.optionNames();
+    for (const QString& name : given) {
+        if (given.count(name) > 1) {
+            return Failure("--" + name.toStdString() + " is given more than once");
+        }
+    }
 
     TSheetOptions options;
-    std::vector<std::string> seen;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = name.substr(eq + 1);
-            name.resize(eq);
-        }
-        const bool known = name == "--questions" || name == "--multiplicand-max" ||
-                           name == "--multiplier-max" || name == "--decimals" || name == "--seed" ||
-                           name == "--separator" || name == "--output";
-        if (!known) {
-            return Failure("unknown argument \"" + args[i] + "\" (try --help)");
-        }
-        for (const std::string& s : seen) {
-            if (s == name) {
-                return Failure(name + " is given more than once");
-            }
-        }
-        seen.push_back(name);
-
-        if (name == "--decimals") {
-            if (inlineValue) {
-                return Failure("--decimals takes no value");
-            }
-            options.Decimals = true;
+    options.Decimals = parser.isSet(QStringLiteral("decimals"));
+    options.AnswerKey = !parser.isSet(QStringLiteral("no-key"));
+    for (const QString& qname : given) {
+        const std::string name = "--" + qname.toStdString();
+        const std::string value = parser.value(qname).toStdString();
+        if (name == "--decimals" || name == "--no-key") {
             continue;
         }
-        std::string value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-            value = args[++i];
-        } else {
-            return Failure(name + " needs a value");
-        }
-
         if (name == "--questions") {
             const auto n = ReadWhole<std::int32_t>(value);
             if (!n || *n < 1 || *n > kMaxQuestions) {
@@ -117,6 +158,34 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
                     value + "\"");
             }
             options.Separator = value[0];
+        } else if (name == "--paper") {
+            if (value != "a4" && value != "letter") {
+                return Failure("--paper must be a4 or letter, not \"" + value + "\"");
+            }
+            options.Paper = value == "a4" ? TSheetPaper::spA4 : TSheetPaper::spLetter;
+        } else if (name == "--boxes") {
+            if (value != "normal" && value != "large") {
+                return Failure("--boxes must be normal or large, not \"" + value + "\"");
+            }
+            options.LargeBoxes = value == "large";
+        } else if (name == "--practice") {
+            const auto focus = PracticeFocusFromName(value);
+            if (!focus) {
+                return Failure(
+                    "--practice must be one-digit, carries, shift, zeros or decimal-point, not \"" +
+                    value + "\"");
+            }
+            options.Practice = focus;
+        } else if (name == "--title") {
+            // One line that fits a page header; control characters would not print.
+            const QString title = parser.value(qname).trimmed();
+            const bool printable = std::none_of(title.begin(), title.end(), [](QChar c) {
+                return c.category() == QChar::Other_Control;
+            });
+            if (title.isEmpty() || title.size() > kMaxTitle || !printable) {
+                return Failure("--title must be one line of 1 to 80 printable characters");
+            }
+            options.Title = title.toStdString();
         } else {
             if (value.empty()) {
                 return Failure("--output needs a file name");
@@ -136,9 +205,11 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
 std::string SheetUsage() {
     return "Usage: quillsum-sheet [--questions N] [--multiplicand-max 99|999|9999]\n"
            "                      [--multiplier-max 99|999|9999] [--decimals] [--seed S]\n"
-           "                      [--separator CHAR] --output FILE.pdf\n"
+           "                      [--separator CHAR] [--paper a4|letter] [--boxes normal|large]\n"
+           "                      [--practice FOCUS] [--title TEXT] [--no-key]\n"
+           "                      --output FILE.pdf|-\n"
            "\n"
-           "Writes a printable A4 sheet of column multiplication questions, followed by\n"
+           "Writes a printable sheet of column multiplication questions, followed by\n"
            "answer-key pages with the full working of every question.\n"
            "\n"
            "  --questions N         questions on the sheet, 1 to 1000 (default 10)\n"
@@ -148,10 +219,17 @@ std::string SheetUsage() {
            "  --seed S              draw from this seed (0 to 4294967295) to repeat a sheet;\n"
            "                        without it the seed is taken from the clock\n"
            "  --separator CHAR      decimal separator (default: the user's regional one)\n"
-           "  --output FILE.pdf     where to write the sheet (required)\n"
+           "  --paper P             a4 (default) or letter\n"
+           "  --boxes B             normal (default) or large: boxes half again as big\n"
+           "  --practice FOCUS      questions that practise one step: one-digit, carries,\n"
+           "                        shift, zeros or decimal-point\n"
+           "  --title TEXT          the sheet's heading (default \"Column multiplication\")\n"
+           "  --no-key              leave out the answer key\n"
+           "  --output FILE.pdf     where to write the sheet (required); - for standard output\n"
+           "  --version             show the version\n"
            "  --help                show this text\n"
            "\n"
-           "The seed used is printed as \"seed: S\".\n";
+           "The seed used is printed as \"seed: S\" (on standard error with --output -).\n";
 }
 
 }  // namespace quillsum

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "practice_focus.h"
+
 namespace quillsum {
+
+enum class TSheetPaper { spA4, spLetter };
 
 struct TSheetOptions {
     std::int32_t Questions = 10;          // 1..1000
@@ -15,10 +19,15 @@ struct TSheetOptions {
     bool Decimals = false;
     std::optional<std::uint32_t> Seed;  // none: the caller seeds from the tick count
     std::optional<char> Separator;      // none: the user's decimal separator
-    std::string Output;                 // never empty once parsed
+    std::string Output;                 // never empty once parsed; "-" is standard output
+    TSheetPaper Paper = TSheetPaper::spA4;
+    bool LargeBoxes = false;                 // boxes half again as big, fewer a page
+    std::optional<TPracticeFocus> Practice;  // none: the normal draw
+    std::string Title;                       // empty: the sheet's own title
+    bool AnswerKey = true;
 };
 
-enum class TSheetCommand { Run, Help, Fail };
+enum class TSheetCommand { Run, Help, Version, Fail };
 
 struct TSheetArguments {
     TSheetCommand Command = TSheetCommand::Fail;
@@ -26,7 +35,8 @@ struct TSheetArguments {
     std::string Error;      // one line without the program name, for Fail
 };
 
-// args without the program name. "--help" anywhere wins; values go as "--opt V" or "--opt=V".
+// args without the program name. "--help" anywhere wins, then "--version"; values go as
+// "--opt V" or "--opt=V".
 TSheetArguments ParseSheetArguments(const std::vector<std::string>& args);
 
 // The usage text printed by --help, ending in a newline.

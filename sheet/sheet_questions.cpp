@@ -1,5 +1,6 @@
 #include "sheet_questions.h"
 
+#include "practice.h"
 #include "question_generator.h"
 #include "sheet_options.h"
 #include "test_state.h"
@@ -17,7 +18,11 @@ std::vector<TColumnWorking> DrawSheetQuestions(const TSheetOptions& options, std
     std::vector<TColumnWorking> questions;
     questions.reserve(static_cast<std::size_t>(options.Questions));
     for (std::int32_t i = 0; i < options.Questions; ++i) {
-        MakeQuestion(state);
+        if (options.Practice) {
+            MakePracticeQuestion(state, *options.Practice);
+        } else {
+            MakeQuestion(state);
+        }
         questions.push_back(MakeColumnWorking(state.Multiplicand, state.Multiplier, separator));
     }
     return questions;

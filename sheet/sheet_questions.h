@@ -11,7 +11,8 @@ namespace quillsum {
 struct TSheetOptions;
 
 // Seeds the engine's random source with seed, then draws options.Questions questions with
-// MakeQuestion under the options' maxima and decimals, each with its working in separator.
+// MakeQuestion (MakePracticeQuestion for a practice) under the options' maxima and decimals,
+// each with its working in separator.
 std::vector<TColumnWorking> DrawSheetQuestions(const TSheetOptions& options, std::uint32_t seed,
                                                char separator);
 

@@ -258,7 +258,8 @@ void TestMainLayout::menu() {
         return texts;
     };
     QCOMPARE(captions(m.mTest),
-             (QStringList{"New", "New for a pupil ...", "Example", "Results ...", "Exit"}));
+             (QStringList{"New", "New for a pupil ...", "Example", "Practice ...",
+                          "Print worksheet ...", "Results ...", "Exit"}));
     QCOMPARE(captions(m.mOptions), (QStringList{"Number of questions ...", "Multiplicand maximum",
                                                 "Multiplier maximum", "Decimal numbers"}));
     QCOMPARE(captions(m.mOptionsMultiplicand), (QStringList{"    99", "  999", "9999"}));

@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,6 +36,7 @@
 #include "band_colour.h"
 #include "gui_fixture.h"
 #include "number_text.h"
+#include "practice_dialog.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
 #include "records_db.h"
@@ -49,12 +52,6 @@ using quillsum::testing::TProgramFixture;
 namespace {
 
 const QString kTool = QStringLiteral(QUILLSUM_RECORDS_TOOL);
-#ifdef QUILLSUM_ENGINE_HAS_REVIEW
-constexpr bool kReviewFindings = true;
-#else
-// Until the review is merged its stand-in finds nothing.
-constexpr bool kReviewFindings = false;
-#endif
 
 // Rows of a query on a read-only connection of its own, values joined by '|'.
 QStringList Rows(const QString& path, const QString& sql) {
@@ -146,6 +143,8 @@ private slots:
     void faultsAreReportedOnce_data();
     void faultsAreReportedOnce();
     void killedProgramKeepsEveryAnswer();
+    void practiceIsRecordedWithItsFocus();
+    void findingsOfAWrongWorking();
     void resultsWindow();
 
 private:
@@ -231,7 +230,7 @@ void TestRecords::pupilTestRecordedAnswerByAnswer() {
         expected << QStringLiteral("%1|%2|%3|%4|%5|%6")
                         .arg(n)
                         .arg(question, product, right ? product : QString(), right ? "1" : "0",
-                             right || !kReviewFindings ? "" : "fkNoAnswer");
+                             right ? "" : "fkNoAnswer");
         QCOMPARE(Rows(Path(),
                       "SELECT number, question, expected, given, correct, findings "
                       "FROM answers ORDER BY id"),
@@ -417,6 +416,58 @@ void TestRecords::killedProgramKeepsEveryAnswer() {
     QCOMPARE(Rows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
 }
 
+void TestRecords::practiceIsRecordedWithItsFocus() {
+    const auto dialog = AnswerPupilDialog(QStringLiteral("Ada"));
+    Main().mTestNewPupil->trigger();
+    Answer(Fixture(), true);
+    const auto practice = AnswerModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<quillsum::TdPractice*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        dialog->findChild<QRadioButton*>("rbFocus_carries")->setChecked(true);
+        dialog->seQuestions->setValue(6);
+        dialog->accept();
+    });
+    Main().mTestPractice->trigger();
+    QVERIFY(practice->seen);
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Ada - practice: Carrying"));
+    Answer(Fixture(), false);
+    QCOMPARE(Rows(Path(),
+                  "SELECT t.id, t.questions, t.practice, COUNT(a.id) FROM tests t LEFT "
+                  "JOIN answers a ON a.test_id = t.id GROUP BY t.id ORDER BY t.id"),
+             (QStringList{"1|10|NULL|1", "2|6|carries|1"}));
+    // New ends both the practice and the recording.
+    Main().mTestNew->trigger();
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
+}
+
+void TestRecords::findingsOfAWrongWorking() {
+    const auto dialog = AnswerPupilDialog(QStringLiteral("Ada"));
+    Main().mTestNewPupil->trigger();
+    Fixture().PressQuestion();
+    // The right product one column too far left: the review names what went wrong.
+    const QString product = QString::fromStdString(quillsum::NumberToText(Main().State().Product));
+    const qsizetype first = 8 - product.size();
+    for (qsizetype i = 0; i < product.size(); ++i) {
+        QTest::keyClicks(Fixture().Box(QStringLiteral("edR%1").arg(first + i)), product.mid(i, 1));
+    }
+    Fixture().PressQuestion();
+    const QStringList rows = Rows(Path(), "SELECT given, correct, findings FROM answers");
+    QCOMPARE(rows.size(), 1);
+    // Given is what the judge read, gaps and all.
+    const QString read = QString::fromStdString(Main().Worksheet().ReadAnswer());
+    QVERIFY(read.startsWith(product) && read != product);
+    QCOMPARE(rows[0].section(u'|', 0, 1), read + QStringLiteral("|0"));
+    const QString findings = rows[0].section(u'|', 2);
+    QVERIFY2(!findings.isEmpty(), qPrintable(rows[0]));
+    for (const QString& kind : findings.split(u',')) {
+        QVERIFY2(kind.startsWith(QStringLiteral("fk")), qPrintable(findings));
+    }
+    QCOMPARE(findings.split(u',').removeDuplicates(), 0);
+}
+
 void TestRecords::resultsWindow() {
     {
         auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
@@ -516,6 +567,20 @@ void TestRecords::resultsWindow() {
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
     QVERIFY(save->seen);
+    // "Practise this" starts the pupil's practice of that step, recorded for her.
+    auto* practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
+    QVERIFY(practise != nullptr);
+    QVERIFY(results->tbMistakes->findChild<QPushButton*>("btPractise_fkAdditionCarry") != nullptr);
+    QTest::mouseClick(practise, Qt::LeftButton);
+    QCOMPARE(Main().windowTitle(),
+             QStringLiteral("Arithmetic trainer - Ada - practice: Shifting the rows"));
+    QCOMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfShift));
+    QCOMPARE(Main().State().QuestionNumber, 0);
+    QCOMPARE(Rows(Path(),
+                  "SELECT p.name, t.practice, t.finished FROM tests t JOIN pupils p ON "
+                  "p.id = t.pupil_id ORDER BY t.id DESC LIMIT 1"),
+             QStringList{"Ada|shift|NULL"});
+
     QProcess tool;
     tool.start(kTool, {"export", "--pupil", "Ada"});
     QVERIFY(tool.waitForFinished());

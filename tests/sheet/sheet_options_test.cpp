@@ -40,40 +40,62 @@ TEST_P(SheetArgumentsAccepted, GiveTheseOptions) {
     EXPECT_EQ(o.Seed, e.Seed) << c.name;
     EXPECT_EQ(o.Separator, e.Separator) << c.name;
     EXPECT_EQ(o.Output, e.Output) << c.name;
+    EXPECT_EQ(o.Paper, e.Paper) << c.name;
+    EXPECT_EQ(o.LargeBoxes, e.LargeBoxes) << c.name;
+    EXPECT_EQ(o.Practice, e.Practice) << c.name;
+    EXPECT_EQ(o.Title, e.Title) << c.name;
+    EXPECT_EQ(o.AnswerKey, e.AnswerKey) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, SheetArgumentsAccepted,
-    ::testing::Values(AcceptedCase{"output_alone_gives_the_programs_defaults",
-                                   {"--output", "s.pdf"},
-                                   With([](TSheetOptions&) {})},
-                      AcceptedCase{"every_option",
-                                   {"--questions", "20", "--multiplicand-max", "99",
-                                    "--multiplier-max", "9999", "--decimals", "--seed", "7",
-                                    "--separator", ",", "--output", "s.pdf"},
-                                   With([](TSheetOptions& o) {
-                                       o.Questions = 20;
-                                       o.MultiplicandMax = 99;
-                                       o.MultiplierMax = 9999;
-                                       o.Decimals = true;
-                                       o.Seed = 7;
-                                       o.Separator = ',';
-                                   })},
-                      AcceptedCase{"values_after_equals_signs",
-                                   {"--questions=1000", "--multiplier-max=999", "--seed=4294967295",
-                                    "--separator=;", "--output=s.pdf"},
-                                   With([](TSheetOptions& o) {
-                                       o.Questions = 1000;
-                                       o.MultiplierMax = 999;
-                                       o.Seed = 4294967295u;
-                                       o.Separator = ';';
-                                   })},
-                      AcceptedCase{"smallest_count_and_seed_zero",
-                                   {"--output", "s.pdf", "--questions", "1", "--seed", "0"},
-                                   With([](TSheetOptions& o) {
-                                       o.Questions = 1;
-                                       o.Seed = 0;
-                                   })}),
+    ::testing::Values(
+        AcceptedCase{"output_alone_gives_the_programs_defaults",
+                     {"--output", "s.pdf"},
+                     With([](TSheetOptions&) {})},
+        AcceptedCase{"every_option",
+                     {"--questions", "20", "--multiplicand-max", "99", "--multiplier-max", "9999",
+                      "--decimals", "--seed", "7", "--separator", ",", "--output", "s.pdf"},
+                     With([](TSheetOptions& o) {
+                         o.Questions = 20;
+                         o.MultiplicandMax = 99;
+                         o.MultiplierMax = 9999;
+                         o.Decimals = true;
+                         o.Seed = 7;
+                         o.Separator = ',';
+                     })},
+        AcceptedCase{"values_after_equals_signs",
+                     {"--questions=1000", "--multiplier-max=999", "--seed=4294967295",
+                      "--separator=;", "--output=s.pdf"},
+                     With([](TSheetOptions& o) {
+                         o.Questions = 1000;
+                         o.MultiplierMax = 999;
+                         o.Seed = 4294967295u;
+                         o.Separator = ';';
+                     })},
+        AcceptedCase{"paper_boxes_practice_title_and_no_key",
+                     {"--paper", "letter", "--boxes=large", "--practice", "carries", "--title",
+                      "  Week 3: times tables  ", "--no-key", "--output", "s.pdf"},
+                     With([](TSheetOptions& o) {
+                         o.Paper = TSheetPaper::spLetter;
+                         o.LargeBoxes = true;
+                         o.Practice = TPracticeFocus::pfCarries;
+                         o.Title = "Week 3: times tables";
+                         o.AnswerKey = false;
+                     })},
+        AcceptedCase{
+            "standard_output_and_the_other_words",
+            {"--output", "-", "--paper=a4", "--boxes", "normal", "--practice=decimal-point"},
+            With([](TSheetOptions& o) {
+                o.Output = "-";
+                o.Practice = TPracticeFocus::pfDecimalPoint;
+            })},
+        AcceptedCase{"smallest_count_and_seed_zero",
+                     {"--output", "s.pdf", "--questions", "1", "--seed", "0"},
+                     With([](TSheetOptions& o) {
+                         o.Questions = 1;
+                         o.Seed = 0;
+                     })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -134,6 +156,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"blank_separator", {"--separator", " ", "--output", "s.pdf"}, "--separator"},
         RefusedCase{"digit_separator", {"--separator", "5", "--output", "s.pdf"}, "--separator"},
         RefusedCase{"decimals_with_value", {"--decimals=yes", "--output", "s.pdf"}, "--decimals"},
+        RefusedCase{"paper_not_offered", {"--paper", "a5", "--output", "s.pdf"}, "a4 or letter"},
+        RefusedCase{"boxes_not_offered", {"--boxes", "huge", "--output", "s.pdf"}, "--boxes"},
+        RefusedCase{"practice_not_offered",
+                    {"--practice", "fractions", "--output", "s.pdf"},
+                    "one-digit, carries, shift, zeros or decimal-point"},
+        RefusedCase{"blank_title", {"--title", "   ", "--output", "s.pdf"}, "--title"},
+        RefusedCase{"title_of_two_lines", {"--title", "a\nb", "--output", "s.pdf"}, "--title"},
+        RefusedCase{
+            "title_too_long", {"--title", std::string(81, 'w'), "--output", "s.pdf"}, "1 to 80"},
+        RefusedCase{"no_key_with_value", {"--no-key=1", "--output", "s.pdf"}, "--no-key"},
+        RefusedCase{
+            "flag_given_twice", {"--no-key", "--no-key", "--output", "s.pdf"}, "more than once"},
         RefusedCase{"option_given_twice",
                     {"--seed", "1", "--seed", "2", "--output", "s.pdf"},
                     "more than once"}),
@@ -144,9 +178,13 @@ TEST(SheetArguments, HelpWinsOverEverythingElse) {
          {std::vector<std::string>{"--help"}, {"--bogus", "--help"}, {"--output", "s.pdf", "-h"}}) {
         EXPECT_EQ(ParseSheetArguments(args).Command, TSheetCommand::Help) << args.front();
     }
+    EXPECT_EQ(ParseSheetArguments({"--bogus", "--version"}).Command, TSheetCommand::Version);
+    EXPECT_EQ(ParseSheetArguments({"--version", "--help"}).Command, TSheetCommand::Help);
     const std::string usage = SheetUsage();
-    for (const char* option : {"--questions", "--multiplicand-max", "--multiplier-max",
-                               "--decimals", "--seed", "--separator", "--output", "--help"}) {
+    for (const char* option :
+         {"--questions", "--multiplicand-max", "--multiplier-max", "--decimals", "--seed",
+          "--separator", "--output", "--help", "--paper", "--boxes", "--practice", "--title",
+          "--no-key", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -22,33 +22,12 @@
 #include "number_text.h"
 #include "question_generator.h"
 #include "test_state.h"
+#include "tool_run.h"
 
 namespace quillsum {
 namespace {
 
 QString g_tool;
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun Execute(const QString& program, const QStringList& args,
-                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-        r.err = QStringLiteral("did not finish: ") + program;
-        return r;
-    }
-    r.exitCode = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    r.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return r;
-}
 
 QString PdfText(const QString& pdf, const QStringList& extra = {}) {
     const ToolRun r =
@@ -208,7 +187,7 @@ std::vector<std::vector<Glyph>> PageGlyphs(const QString& pdf) {
 
 // The first question block's grid as drawn: the window's boxes (24 wide, 35 apart, rows 31
 // high at 152, 192, 256, 296, 336, 376, carries at 416, result at 466) in design pixels,
-// 0.45 pt each on the page, the block's first box at (80, 170).
+// 0.45 pt each on the page, the block's first box at (80, 230) below the header.
 struct Grid {
     std::array<std::string, 6> table;
     std::string carries;
@@ -232,7 +211,7 @@ Grid ReadFirstGrid(const std::vector<Glyph>& glyphs) {
     rows[7] = &g.result;
     for (const Glyph& glyph : glyphs) {
         const double x = glyph.x / kPt - 80;
-        const double y = glyph.y / kPt - 170;
+        const double y = glyph.y / kPt - 230;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             if (std::abs(y - kRowCentres[r]) > 6) {
                 continue;
@@ -328,6 +307,7 @@ TEST(SheetToolFailures, BadArgumentsExitTwoWithOneLineAndWriteNothing) {
         {QStringLiteral("--separator"), QStringLiteral("ab"), QStringLiteral("--output"), pdf},
         {QStringLiteral("--output"), pdf, QStringLiteral("--questions")},
         {QStringLiteral("--decimals")},
+        {QStringLiteral("--paper"), QStringLiteral("a5"), QStringLiteral("--output"), pdf},
     };
     for (const QStringList& args : cases) {
         const std::string context = args.join(QLatin1Char(' ')).toStdString();

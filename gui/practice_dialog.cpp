@@ -1,0 +1,71 @@
+#include "practice_dialog.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace quillsum {
+namespace {
+
+// The questions option has no upper limit; a practice longer than this is not one.
+constexpr int kMostQuestions = 1000;
+constexpr int kFewestQuestions = 5;
+
+QString Latin(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TdPractice::TdPractice(int questions, TPracticeFocus focus, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("dPractice"));
+    setWindowTitle(QStringLiteral("Practice"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* steps = new QGroupBox(QStringLiteral("Practise this step"), this);
+    auto* stepsLayout = new QVBoxLayout(steps);
+    auto* group = new QButtonGroup(this);
+    for (std::size_t i = 0; i < kPracticeFoci.size(); ++i) {
+        const TPracticeFocus f = kPracticeFoci[i];
+        rbFocus[i] = new QRadioButton(Latin(PracticeFocusCaption(f)), steps);
+        rbFocus[i]->setObjectName(QStringLiteral("rbFocus_") + Latin(PracticeFocusName(f)));
+        rbFocus[i]->setChecked(f == focus);
+        group->addButton(rbFocus[i]);
+        stepsLayout->addWidget(rbFocus[i]);
+    }
+    layout->addWidget(steps);
+
+    auto* form = new QFormLayout;
+    seQuestions = new QSpinBox(this);
+    seQuestions->setObjectName(QStringLiteral("seQuestions"));
+    seQuestions->setRange(kFewestQuestions, kMostQuestions);
+    seQuestions->setValue(std::clamp(questions, kFewestQuestions, kMostQuestions));
+    form->addRow(QStringLiteral("Number of questions"), seQuestions);
+    layout->addLayout(form);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+TPracticeFocus TdPractice::Focus() const {
+    for (std::size_t i = 0; i < kPracticeFoci.size(); ++i) {
+        if (rbFocus[i]->isChecked()) {
+            return kPracticeFoci[i];
+        }
+    }
+    return kPracticeFoci.front();
+}
+
+int TdPractice::Questions() const {
+    return seQuestions->value();
+}
+
+}  // namespace quillsum

@@ -1,0 +1,408 @@
+// Runs the built quillsum-sheet (its path is the first argument) and checks its pages as a
+// reader sees them: text and places read back with pdftotext, pixels rendered with pdftoppm.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "column_working.h"
+#include "number_text.h"
+#include "practice.h"
+#include "question_generator.h"
+#include "test_state.h"
+#include "tool_run.h"
+
+namespace quillsum {
+namespace {
+
+QString g_tool;
+
+// One word of a page with its box in points.
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+    double cx() const { return (xMin + xMax) / 2; }
+    double cy() const { return (yMin + yMax) / 2; }
+};
+
+struct Page {
+    double width = 0;
+    double height = 0;
+    std::vector<Word> words;
+    QString Text() const {
+        QStringList all;
+        for (const Word& w : words) {
+            all << w.text;
+        }
+        return all.join(QLatin1Char(' '));
+    }
+    const Word* Find(const QString& text) const {
+        for (const Word& w : words) {
+            if (w.text == text) {
+                return &w;
+            }
+        }
+        return nullptr;
+    }
+};
+
+QString Unescaped(QString s) {
+    return s.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+std::vector<Page> ReadPages(const QString& pdf) {
+    const ToolRun r =
+        Execute(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    std::vector<Page> pages;
+    static const QRegularExpression token(QStringLiteral(
+        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (auto it = token.globalMatch(QString::fromUtf8(r.bytes)); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            pages.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), {}});
+        } else if (!pages.empty()) {
+            pages.back().words.push_back({Unescaped(m.captured(7)), m.captured(3).toDouble(),
+                                          m.captured(4).toDouble(), m.captured(5).toDouble(),
+                                          m.captured(6).toDouble()});
+        }
+    }
+    return pages;
+}
+
+// Page n (1-based) rendered in grey at two pixels a point.
+constexpr double kPixelsPerPoint = 2;
+
+QImage RenderPage(const QString& pdf, int n, const QString& dir) {
+    const QString base = dir + QStringLiteral("/page");
+    const ToolRun r = Execute(
+        QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(72 * kPixelsPerPoint), QStringLiteral("-gray"),
+         QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"), QString::number(n),
+         QStringLiteral("-singlefile"), pdf, base});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QImage image(base + QStringLiteral(".pgm"));
+    EXPECT_FALSE(image.isNull()) << "no rendering of page " << n;
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Pixels darker than the boxes' grey in the rectangle, given in points.
+int DarkPixels(const QImage& image, double x0, double y0, double x1, double y1, int below = 100) {
+    int dark = 0;
+    for (int y = static_cast<int>(y0 * kPixelsPerPoint);
+         y <= static_cast<int>(y1 * kPixelsPerPoint); ++y) {
+        for (int x = static_cast<int>(x0 * kPixelsPerPoint);
+             x <= static_cast<int>(x1 * kPixelsPerPoint); ++x) {
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < below) {
+                ++dark;
+            }
+        }
+    }
+    return dark;
+}
+
+struct Sheet {
+    QTemporaryDir dir;
+    QString pdf;
+    ToolRun run;
+    std::vector<Page> pages;
+};
+
+std::unique_ptr<Sheet> MakeSheet(const QStringList& args) {
+    auto s = std::make_unique<Sheet>();
+    EXPECT_TRUE(s->dir.isValid());
+    s->pdf = s->dir.filePath(QStringLiteral("sheet.pdf"));
+    s->run = Execute(g_tool, args + QStringList{QStringLiteral("--output"), s->pdf});
+    EXPECT_EQ(s->run.exitCode, 0) << s->run.err.toStdString();
+    if (s->run.exitCode == 0) {
+        s->pages = ReadPages(s->pdf);
+    }
+    return s;
+}
+
+std::vector<int> QuestionNumbers(const Page& page) {
+    std::vector<int> numbers;
+    static const QRegularExpression number(QStringLiteral(R"(^(\d+)\.$)"));
+    for (const Word& w : page.words) {
+        const auto m = number.match(w.text);
+        if (m.hasMatch()) {
+            numbers.push_back(m.captured(1).toInt());
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+struct PagingCase {
+    const char* name;
+    QStringList args;
+    int questions;
+    int perPage;
+    bool key;
+    double width;  // points
+    double height;
+};
+
+void PrintTo(const PagingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SheetPaging : public ::testing::TestWithParam<PagingCase> {};
+
+// Pupil pages count among themselves, key pages among themselves; each page holds its share
+// of the questions in order, and only the key shows the seed.
+TEST_P(SheetPaging, EachPartNumbersItsOwnPages) {
+    const PagingCase& c = GetParam();
+    const auto sheet = MakeSheet(
+        c.args + QStringList{QStringLiteral("--seed"), QStringLiteral("31"),
+                             QStringLiteral("--questions"), QString::number(c.questions)});
+    const int part = (c.questions + c.perPage - 1) / c.perPage;
+    ASSERT_EQ(static_cast<int>(sheet->pages.size()), c.key ? 2 * part : part) << c.name;
+    for (std::size_t i = 0; i < sheet->pages.size(); ++i) {
+        const Page& page = sheet->pages[i];
+        const bool key = static_cast<int>(i) >= part;
+        const int n = static_cast<int>(i) % part + 1;
+        const QString text = page.Text();
+        const std::string where = std::string(c.name) + ", page " + std::to_string(i + 1);
+        EXPECT_NEAR(page.width, c.width, 1) << where;
+        EXPECT_NEAR(page.height, c.height, 1) << where;
+        const QString numbering = key ? QStringLiteral("Answer key, page %1 of %2").arg(n).arg(part)
+                                      : QStringLiteral("Page %1 of %2").arg(n).arg(part);
+        EXPECT_TRUE(text.contains(numbering)) << where << ": " << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("seed: 31")), key) << where;
+        EXPECT_EQ(text.contains(QStringLiteral("Name:")), !key) << where;
+        EXPECT_EQ(text.contains(QStringLiteral("___ / %1").arg(c.questions)), !key && n == 1)
+            << where;
+        std::vector<int> expected;
+        for (int q = (n - 1) * c.perPage + 1; q <= std::min(c.questions, n * c.perPage); ++q) {
+            expected.push_back(q);
+        }
+        EXPECT_EQ(QuestionNumbers(page), expected) << where;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SheetPaging,
+    ::testing::Values(
+        PagingCase{"a4_one_page", {}, 12, 12, true, 595.3, 841.9},
+        PagingCase{"a4_three_pages", {}, 25, 12, true, 595.3, 841.9},
+        PagingCase{"a4_no_key", {QStringLiteral("--no-key")}, 13, 12, false, 595.3, 841.9},
+        PagingCase{"a4_large_boxes",
+                   {QStringLiteral("--boxes"), QStringLiteral("large")},
+                   9,
+                   4,
+                   true,
+                   595.3,
+                   841.9},
+        PagingCase{
+            "letter", {QStringLiteral("--paper"), QStringLiteral("letter")}, 10, 9, true, 612, 792},
+        PagingCase{"letter_large_boxes",
+                   {QStringLiteral("--paper=letter"), QStringLiteral("--boxes=large")},
+                   5,
+                   4,
+                   true,
+                   612,
+                   792}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every single-character word in a question grid, with the box it should stand in.
+struct Cell {
+    Word glyph;
+    double pitch;  // points from one column to the next
+};
+
+// On the rendered page the digit's pixels are there (no box painted over it) and the box's
+// frame stands around it, half a box width to either side.
+void ExpectCellsDrawn(const Page& page, const QImage& image, double scale,
+                      const std::string& where) {
+    constexpr double kPt = 0.45;  // points a design pixel
+    const double halfBox = 12 * kPt * scale;
+    int cells = 0;
+    for (const Word& w : page.words) {
+        static const QRegularExpression digit(QStringLiteral("^[0-9]$"));
+        // Blocks start 190 design pixels down, 405 apart (times the box scale), each with a
+        // 40-pixel caption above its grid; the footer is the last 80 pixels.
+        const double inBlock = std::fmod(w.cy() / kPt - 190, 405 * scale);
+        const bool inGrid =
+            w.cy() / kPt > 190 && inBlock > 40 * scale && w.cy() < page.height - 80 * kPt;
+        if (!digit.match(w.text).hasMatch() || !inGrid) {
+            continue;
+        }
+        ++cells;
+        ASSERT_GE(DarkPixels(image, w.xMin, w.yMin, w.xMax, w.yMax), 6)
+            << where << ": digit " << w.text.toStdString() << " at " << w.cx() << "," << w.cy()
+            << " is not visible";
+        for (const double side : {-halfBox, halfBox}) {
+            ASSERT_GE(DarkPixels(image, w.cx() + side - 1, w.cy() - 2, w.cx() + side + 1,
+                                 w.cy() + 2, 200),
+                      2)
+                << where << ": no box frame beside " << w.text.toStdString() << " at " << w.cx()
+                << "," << w.cy();
+        }
+    }
+    EXPECT_GT(cells, 16) << where;
+}
+
+TEST(SheetPixels, DigitsStandVisibleInsideTheirBoxes) {
+    for (const bool large : {false, true}) {
+        const auto sheet =
+            MakeSheet({QStringLiteral("--seed"), QStringLiteral("8"), QStringLiteral("--boxes"),
+                       large ? QStringLiteral("large") : QStringLiteral("normal")});
+        ASSERT_GE(sheet->pages.size(), 2u);
+        for (const int n : {1, static_cast<int>(sheet->pages.size())}) {
+            const QImage image = RenderPage(sheet->pdf, n, sheet->dir.path());
+            ASSERT_FALSE(image.isNull());
+            ExpectCellsDrawn(
+                sheet->pages[static_cast<std::size_t>(n - 1)], image, large ? 1.5 : 1.0,
+                std::string(large ? "large" : "normal") + " page " + std::to_string(n));
+        }
+    }
+}
+
+TEST(SheetPixels, HeaderHasTitleScoreBoxAndLinesToWriteOn) {
+    const auto sheet = MakeSheet(
+        {QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--questions"),
+         QStringLiteral("14"), QStringLiteral("--title"), QStringLiteral("Times tables & more")});
+    ASSERT_EQ(sheet->pages.size(), 4u);
+    for (const int n : {1, 2}) {
+        const Page& page = sheet->pages[static_cast<std::size_t>(n - 1)];
+        const QImage image = RenderPage(sheet->pdf, n, sheet->dir.path());
+        const std::string where = "page " + std::to_string(n);
+        EXPECT_TRUE(page.Text().startsWith(QStringLiteral("Times tables & more")))
+            << where << ": " << page.Text().toStdString();
+        for (const char* label : {"Name:", "Class:", "Date:"}) {
+            const Word* w = page.Find(QString::fromLatin1(label));
+            ASSERT_NE(w, nullptr) << where << ": " << label;
+            // The line starts just after the label, near its foot, and runs on for a while.
+            int longest = 0;
+            for (double y = w->yMin; y <= w->yMax + 6; y += 0.5) {
+                int run = 0;
+                for (double x = w->xMax + 6; x < w->xMax + 70; x += 1) {
+                    run = DarkPixels(image, x, y, x, y) > 0 ? run + 1 : 0;
+                    longest = std::max(longest, run);
+                }
+            }
+            EXPECT_GE(longest, 60) << where << ": no line to write on after " << label;
+        }
+        const Word* slash = page.Find(QStringLiteral("/"));
+        if (n == 1) {
+            ASSERT_NE(slash, nullptr);
+            ASSERT_NE(page.Find(QStringLiteral("14")), nullptr);
+            // The box frame left of "___" and right of "14", on the slash's line.
+            const Word* blank = page.Find(QStringLiteral("___"));
+            ASSERT_NE(blank, nullptr);
+            EXPECT_GT(
+                DarkPixels(image, blank->xMin - 40, slash->cy(), blank->xMin - 2, slash->cy()), 0);
+            EXPECT_GT(DarkPixels(image, page.Find(QStringLiteral("14"))->xMax + 2, slash->cy(),
+                                 page.Find(QStringLiteral("14"))->xMax + 40, slash->cy()),
+                      0);
+        } else {
+            EXPECT_EQ(slash, nullptr) << "the score box belongs on the first page only";
+        }
+    }
+    const Page& key = sheet->pages[2];
+    EXPECT_TRUE(key.Text().startsWith(QStringLiteral("Answer key Times tables & more")))
+        << key.Text().toStdString();
+    // The seed is small print: lower than the page numbers beside it.
+    const Word* seed = key.Find(QStringLiteral("seed:"));
+    const Word* numbering = key.Find(QStringLiteral("Answer"));
+    ASSERT_NE(seed, nullptr);
+    ASSERT_NE(numbering, nullptr);
+    const Word* footer = nullptr;
+    for (const Word& w : key.words) {
+        if (w.text == QStringLiteral("page")) {
+            footer = &w;
+        }
+    }
+    ASSERT_NE(footer, nullptr);
+    EXPECT_LT(seed->yMax - seed->yMin, 0.8 * (footer->yMax - footer->yMin));
+}
+
+// What the engine's practice draw gives for this seed, as the sheet lists it.
+std::vector<std::string> PracticeQuestions(TPracticeFocus focus, std::uint32_t seed, int count) {
+    TTestState state;
+    state.SetDefaults();
+    SeedRandom(seed);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        MakePracticeQuestion(state, focus);
+        const TColumnWorking w = MakeColumnWorking(state.Multiplicand, state.Multiplier, '.');
+        out.push_back(w.Question.substr(0, w.Question.find(" = ?")));
+    }
+    return out;
+}
+
+TEST(SheetPractice, EveryFocusPrintsThePracticeDraw) {
+    for (const TPracticeFocus focus : kPracticeFoci) {
+        const QString name =
+            QString::fromLatin1(PracticeFocusName(focus).data(),
+                                static_cast<qsizetype>(PracticeFocusName(focus).size()));
+        const auto sheet = MakeSheet({QStringLiteral("--practice"), name, QStringLiteral("--seed"),
+                                      QStringLiteral("77"), QStringLiteral("--questions"),
+                                      QStringLiteral("6"), QStringLiteral("--separator"),
+                                      QStringLiteral("."), QStringLiteral("--no-key")});
+        ASSERT_EQ(sheet->pages.size(), 1u) << name.toStdString();
+        const QString text = sheet->pages[0].Text();
+        const auto expected = PracticeQuestions(focus, 77, 6);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_TRUE(text.contains(
+                QStringLiteral("%1. %2 = ?").arg(i + 1).arg(QString::fromStdString(expected[i]))))
+                << name.toStdString() << ": " << expected[i] << " in " << text.toStdString();
+        }
+    }
+}
+
+TEST(SheetOutput, DashWritesThePdfToStandardOutputAndTheSeedToStandardError) {
+    const ToolRun r = Execute(g_tool, {QStringLiteral("--seed"), QStringLiteral("5"),
+                                       QStringLiteral("--output"), QStringLiteral("-")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(r.bytes.trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(r.err, QStringLiteral("seed: 5\n"));
+
+    const auto file = MakeSheet({QStringLiteral("--seed"), QStringLiteral("5")});
+    const QString piped = file->dir.filePath(QStringLiteral("piped.pdf"));
+    QFile out(piped);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(r.bytes);
+    out.close();
+    const auto a = ReadPages(piped);
+    ASSERT_EQ(a.size(), file->pages.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].Text(), file->pages[i].Text()) << "page " << i + 1;
+    }
+}
+
+TEST(SheetOutput, VersionPrintsOneLine) {
+    const ToolRun r = Execute(g_tool, {QStringLiteral("--version")});
+    EXPECT_EQ(r.exitCode, 0);
+    static const QRegularExpression line(QStringLiteral(R"(^quillsum-sheet \d+\.\d+\n$)"));
+    EXPECT_TRUE(line.match(r.out).hasMatch()) << r.out.toStdString();
+}
+
+}  // namespace
+}  // namespace quillsum
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2 || !QFileInfo(QString::fromLocal8Bit(argv[1])).isExecutable()) {
+        std::fprintf(stderr, "usage: sheet_page_test PATH-TO-quillsum-sheet [gtest options]\n");
+        return 2;
+    }
+    quillsum::g_tool = QString::fromLocal8Bit(argv[1]);
+    return RUN_ALL_TESTS();
+}

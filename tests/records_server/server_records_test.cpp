@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include "pg_test_database.h"
 #include "server_connection.h"
@@ -168,6 +169,23 @@ TEST_F(ServerRecords, PupilsOfOneNameAreToldApartByClass) {
     EXPECT_EQ((*pupils)[1].Class, "4a");
     EXPECT_EQ(reader->Tests((*pupils)[1].Id)->size(), 2u);
     EXPECT_EQ(reader->Tests((*pupils)[2].Id)->size(), 1u);
+}
+
+TEST_F(ServerRecords, HostileDatabaseNameInTheUri) {
+    const QString name = QString::fromUtf8("Schul'e \"4b\" \xC3\xA9; DROP");
+    QString quoted = name;
+    quoted.replace(u'"', QLatin1String("\"\""));
+    ASSERT_TRUE(RunAsSuperuser(uri_, QStringLiteral("CREATE DATABASE \"%1\"").arg(quoted)));
+    const TServerUriResult parsed =
+        ParseServerUri(QStringLiteral("postgresql://quillsum@/%1?host=%2&application_name=it%27s")
+                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(name)), folder_));
+    ASSERT_TRUE(parsed.uri) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.uri->database, name);
+    uri_ = *parsed.uri;
+    RecordOnServer(QStringLiteral("Anna"));
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Pupils()->size(), 1u);
 }
 
 TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {

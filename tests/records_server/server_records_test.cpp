@@ -252,6 +252,50 @@ TEST_F(ServerRecords, OlderSchemaIsBroughtForward) {
     QSqlDatabase::removeDatabase("older");
 }
 
+TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
+    ASSERT_TRUE(RunAsSuperuser(uri_, "REVOKE ALL ON SCHEMA public FROM quillsum_pw"));
+    ASSERT_TRUE(RunAsSuperuser(uri_, "REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    const QString passFile = local_.filePath("pgpass");
+    {
+        QFile file(passFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("*:*:*:quillsum_pw:quillsum-pw-Secret-7\n");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    qputenv("PGPASSFILE", passFile.toUtf8());
+    TServerUri teacher = uri_;
+    teacher.user = QStringLiteral("quillsum_pw");
+    TServerRecords server(teacher, QueueFile());
+    server.SetRetryInterval(0);
+    const QString test = server.StartTest(MakeTest("Anna"));
+    ASSERT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
+    const QString problem = server.TakeProblem();
+    EXPECT_TRUE(problem.contains("cannot be set up")) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("permission denied")) << problem.toStdString();
+    EXPECT_EQ(server.Queued(), 2);
+
+    // The administrator makes the schema and lets the teachers' role write.
+    {
+        QSqlDatabase db = AddServerDatabase(uri_, "admin");
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(EnsureServerSchema(db).usable);
+    }
+    QSqlDatabase::removeDatabase("admin");
+    for (const char* grant : {"GRANT USAGE ON SCHEMA public TO quillsum_pw",
+                              "GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA public TO "
+                              "quillsum_pw",
+                              "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO quillsum_pw"}) {
+        ASSERT_TRUE(RunAsSuperuser(uri_, QString::fromLatin1(grant)));
+    }
+    EXPECT_TRUE(server.Flush());
+    EXPECT_EQ(server.Queued(), 0);
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    const auto pupils = reader->Pupils();
+    ASSERT_TRUE(pupils && pupils->size() == 1);
+    EXPECT_EQ(reader->Tests(pupils->front().Id)->front().Answered, 1);
+}
+
 struct TPasswordCase {
     const char* name;
     bool passFile;  // the right password in PGPASSFILE

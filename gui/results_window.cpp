@@ -102,6 +102,10 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     tbMistakes =
         Table(this, "tbMistakes", {QStringLiteral("Mistake"), QStringLiteral("Count"), QString()});
     tbMistakes->setAccessibleName(mistakesLabel->text());
+    tbMistakes->horizontalHeader()->setStretchLastSection(false);
+    tbMistakes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tbMistakes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tbMistakes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     details->addWidget(tbMistakes, 1);
 
     auto* buttons = new QHBoxLayout();
@@ -240,7 +244,6 @@ void TfResults::ShowMistakes(const QString& pupil, qint64 pupilId) {
                 [this, pupil, focus = *focus] { emit practiseRequested(pupil, focus); });
         tbMistakes->setCellWidget(row, 2, practise);
     }
-    tbMistakes->resizeColumnsToContents();
 }
 
 void TfResults::ExportCsv() {

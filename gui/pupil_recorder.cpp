@@ -4,10 +4,13 @@
 #include <QMessageBox>
 
 #include "answer_findings.h"
+#include "configured_records.h"
 #include "number_text.h"
 #include "quillsum_main.h"
 #include "records_db.h"
+#include "records_destination.h"
 #include "records_location.h"
+#include "server_records.h"
 #include "sqlite_records.h"
 
 namespace quillsum {
@@ -24,13 +27,19 @@ TPupilRecorder::TPupilRecorder(TfQuillsum& main) : QObject(&main), main_(main) {
     connect(&main, &TfQuillsum::questionAsked, this, &TPupilRecorder::OnQuestionAsked);
     connect(&main, &TfQuillsum::answerJudged, this, &TPupilRecorder::OnAnswerJudged);
     connect(&main, &TfQuillsum::testFinished, this, &TPupilRecorder::OnTestFinished);
+    resend_.setInterval(15000);
+    connect(&resend_, &QTimer::timeout, this, [this] {
+        if (server_) {
+            server_->Flush();
+        }
+    });
 }
 
 TPupilRecorder::~TPupilRecorder() = default;
 
 QStringList TPupilRecorder::KnownPupils() const {
     QStringList names;
-    TRecordsOpen opened = OpenSqliteRecords(RecordsFilePath(), TRecordsAccess::raReadOnly);
+    TConfiguredRecords opened = OpenConfiguredRecords();
     if (!opened.Db) {
         return names;
     }
@@ -46,6 +55,17 @@ void TPupilRecorder::Choose(const QString& pupil) {
     Stop();
     pupil_ = pupil;
     path_ = RecordsFilePath();
+    const TRecordsDestination destination = FindRecordsDestination();
+    if (destination.kind == TRecordsDestination::TKind::rkServer) {
+        // Nothing is opened yet: the first test opens the server, or the queue when it is away.
+        server_ = std::make_unique<TServerRecords>(destination.server, path_);
+        resend_.start();
+        emit pupilChanged();
+        return;
+    }
+    if (destination.kind == TRecordsDestination::TKind::rkInvalid) {
+        Report(destination.error + QStringLiteral(" The records are kept on this computer."));
+    }
     TRecordsOpen opened;
     if (path_.isEmpty()) {
         opened.Problem = QStringLiteral(
@@ -66,6 +86,9 @@ void TPupilRecorder::Stop() {
     const bool had = pupil_.has_value();
     db_.reset();
     testId_.reset();
+    resend_.stop();
+    server_.reset();
+    serverTest_.clear();
     pupil_.reset();
     if (had) {
         emit pupilChanged();
@@ -78,7 +101,8 @@ QString TPupilRecorder::RecordsPath() const {
 
 void TPupilRecorder::OnTestStarted() {
     testId_.reset();
-    if (!db_ || !pupil_) {
+    serverTest_.clear();
+    if ((!db_ && !server_) || !pupil_) {
         return;
     }
     const TTestState& state = main_.State();
@@ -93,6 +117,11 @@ void TPupilRecorder::OnTestStarted() {
         const std::string_view name = PracticeFocusName(*practice);
         start.Practice = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     }
+    if (server_) {
+        serverTest_ = server_->StartTest(start);
+        ReportServerProblem();
+        return;
+    }
     testId_ = db_->StartTest(start);
     if (!testId_) {
         GiveUp(db_->LastError());
@@ -106,7 +135,7 @@ void TPupilRecorder::OnQuestionAsked() {
 }
 
 void TPupilRecorder::OnAnswerJudged(bool correct) {
-    if (!db_ || !testId_) {
+    if ((!db_ || !testId_) && serverTest_.isEmpty()) {
         return;
     }
     const TTestState& state = main_.State();
@@ -119,6 +148,12 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
     answer.Correct = correct;
     answer.Seconds = clock_.isValid() ? static_cast<double>(clock_.elapsed()) / 1000.0 : 0.0;
     answer.Findings = AnswerFindings(main_.Worksheet(), state.Multiplicand, state.Multiplier);
+    if (server_) {
+        server_->RecordAnswer(serverTest_, answer);
+        ReportServerProblem();
+        emit recordsChanged();
+        return;
+    }
     if (!db_->RecordAnswer(*testId_, answer)) {
         GiveUp(db_->LastError());
         return;
@@ -127,6 +162,11 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
 }
 
 void TPupilRecorder::OnTestFinished() {
+    if (server_ && !serverTest_.isEmpty()) {
+        server_->FinishTest(serverTest_, QDateTime::currentDateTimeUtc());
+        ReportServerProblem();
+        return;
+    }
     if (!db_ || !testId_) {
         return;
     }
@@ -143,6 +183,13 @@ void TPupilRecorder::GiveUp(const QString& problem) {
     Report(QStringLiteral("The records cannot be written: %1 The test goes on without being "
                           "recorded.")
                .arg(problem.endsWith(u'.') ? problem : problem + u'.'));
+}
+
+void TPupilRecorder::ReportServerProblem() {
+    const QString problem = server_->TakeProblem();
+    if (!problem.isEmpty()) {
+        Report(problem);
+    }
 }
 
 void TPupilRecorder::Report(const QString& message) {

@@ -6,12 +6,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
 namespace quillsum {
 
 class TRecordsDb;
+class TServerRecords;
 class TfQuillsum;
 
 class TPupilRecorder final : public QObject {
@@ -29,8 +31,10 @@ public:
     void Stop();
     // The pupil being recorded.
     std::optional<QString> Pupil() const { return pupil_; }
-    // The records file in use now (its path), empty when nothing is recorded.
+    // The records file in use now (its path), empty when nothing is recorded in a file.
     QString RecordsPath() const;
+    // True while the tests go to the school's server (or wait in the queue for it).
+    bool OnServer() const { return server_ != nullptr; }
 
 signals:
     // The pupil changed (chosen or stopped): the title follows.
@@ -46,12 +50,18 @@ private:
     // Reports once and stops writing; the pupil's name stays for the test under way.
     void GiveUp(const QString& problem);
     void Report(const QString& message);
+    // Shows what the server's records report, once per outage.
+    void ReportServerProblem();
 
     TfQuillsum& main_;
     std::optional<QString> pupil_;
     std::unique_ptr<TRecordsDb> db_;
     QString path_;
     std::optional<qint64> testId_;
+    // The school's server instead of db_, with its queue in the records file.
+    std::unique_ptr<TServerRecords> server_;
+    QString serverTest_;
+    QTimer resend_;  // sends the queue when the server is back, also between tests
     QElapsedTimer clock_;
 };
 

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "configured_records.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
 #include "practice.h"
@@ -131,13 +132,12 @@ void TfResults::Reload() {
     lbPupils->blockSignals(false);
     pupils_.clear();
     db_.reset();
-    TRecordsOpen opened = OpenSqliteRecords(RecordsFilePath(), TRecordsAccess::raReadOnly);
+    TConfiguredRecords opened = OpenConfiguredRecords();
     db_ = std::move(opened.Db);
     QString status;
     if (!db_) {
-        status = QFileInfo::exists(RecordsFilePath())
-                     ? opened.Problem
-                     : QStringLiteral("No pupil has been recorded yet.");
+        status = opened.NothingRecorded ? QStringLiteral("No pupil has been recorded yet.")
+                                        : opened.Problem;
     } else if (auto pupils = db_->Pupils()) {
         pupils_ = std::move(*pupils);
         if (pupils_.empty()) {

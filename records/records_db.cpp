@@ -23,11 +23,20 @@ QVariant OptionalText(const std::optional<QString>& text) {
     return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
 }
 
+// A time as the file stores it (ISO 8601 UTC text), also where the driver hands a QDateTime
+// (PostgreSQL's timestamptz).
+QString StoredTime(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        return IsoUtc(value.toDateTime());
+    }
+    return value.toString();
+}
+
 std::optional<QString> TextOrNothing(const QVariant& value) {
     if (value.isNull()) {
         return std::nullopt;
     }
-    return value.toString();
+    return StoredTime(value);
 }
 
 // The program's own percent and band for a count of answers.
@@ -76,15 +85,17 @@ std::optional<qint64> TRecordsDb::StartTest(const TTestStart& test) {
         return std::nullopt;
     };
     QSqlQuery add(db);
-    add.prepare(
-        QStringLiteral("INSERT INTO pupils (name) VALUES (?) ON CONFLICT (name) DO NOTHING"));
+    add.prepare(QStringLiteral(
+        "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING"));
     add.addBindValue(Text(test.Pupil));
+    add.addBindValue(Text(test.Class));
     if (!add.exec()) {
         return abandon(add);
     }
     QSqlQuery find(db);
-    find.prepare(QStringLiteral("SELECT id FROM pupils WHERE name = ?"));
-    find.addBindValue(test.Pupil);
+    find.prepare(QStringLiteral("SELECT id FROM pupils WHERE name = ? AND class = ?"));
+    find.addBindValue(Text(test.Pupil));
+    find.addBindValue(Text(test.Class));
     if (!find.exec() || !find.next()) {
         return abandon(find);
     }
@@ -158,21 +169,26 @@ bool TRecordsDb::FinishTest(qint64 testId, const QDateTime& finished) {
 std::optional<std::vector<TPupil>> TRecordsDb::Pupils() {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT id, name FROM pupils ORDER BY name, id"))) {
+    if (!query.exec(
+            QStringLiteral("SELECT id, name, class FROM pupils ORDER BY name, class, id"))) {
         Fail(query.lastError().text());
         return std::nullopt;
     }
     std::vector<TPupil> pupils;
     while (query.next()) {
-        pupils.push_back({query.value(0).toLongLong(), query.value(1).toString()});
+        pupils.push_back(
+            {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
     }
     return pupils;
 }
 
-std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name) {
+std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
+                                                           const QString& className) {
     QSqlQuery query(Database());
-    query.prepare(QStringLiteral("SELECT id, name FROM pupils WHERE name = ?"));
-    query.addBindValue(name);
+    query.prepare(
+        QStringLiteral("SELECT id, name, class FROM pupils WHERE name = ? AND class = ?"));
+    query.addBindValue(Text(name));
+    query.addBindValue(Text(className));
     if (!query.exec()) {
         Fail(query.lastError().text());
         return std::nullopt;
@@ -180,7 +196,8 @@ std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name) 
     if (!query.next()) {
         return std::optional<TPupil>();
     }
-    return std::optional<TPupil>(TPupil{query.value(0).toLongLong(), query.value(1).toString()});
+    return std::optional<TPupil>(
+        TPupil{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
 }
 
 std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
@@ -201,7 +218,7 @@ std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
     while (query.next()) {
         TTestSummary summary;
         summary.Id = query.value(0).toLongLong();
-        summary.Started = query.value(1).toString();
+        summary.Started = StoredTime(query.value(1));
         summary.Finished = TextOrNothing(query.value(2));
         summary.Questions = query.value(3).toInt();
         summary.Practice = TextOrNothing(query.value(4));
@@ -283,7 +300,7 @@ bool TRecordsDb::ForEachExportRow(const std::optional<QString>& pupil,
     TExportRow line;
     while (query.next()) {
         line.Pupil = query.value(0).toString();
-        line.TestStarted = query.value(1).toString();
+        line.TestStarted = StoredTime(query.value(1));
         line.Number = query.value(2).toInt();
         line.Question = query.value(3).toString();
         line.Expected = query.value(4).toString();

@@ -29,8 +29,9 @@ public:
 
     // Every pupil, by name.
     std::optional<std::vector<TPupil>> Pupils();
-    // The pupil of exactly that name.
-    std::optional<std::optional<TPupil>> FindPupil(const QString& name);
+    // The pupil of exactly that name and class (empty: none).
+    std::optional<std::optional<TPupil>> FindPupil(const QString& name,
+                                                   const QString& className = QString());
     // The pupil's tests, oldest first, with their answers counted.
     std::optional<std::vector<TTestSummary>> Tests(qint64 pupilId);
     // The answers of one test by number.

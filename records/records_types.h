@@ -11,7 +11,8 @@ namespace quillsum {
 
 struct TPupil {
     qint64 Id = 0;
-    QString Name;  // exactly as typed
+    QString Name;     // exactly as typed
+    QString Class{};  // tells two pupils of one name apart; empty for none
 };
 
 // What is known when a test begins.
@@ -23,6 +24,7 @@ struct TTestStart {
     int MultiplierMax = 0;
     bool Decimals = false;
     std::optional<QString> Practice;  // the practice focus' name
+    QString Class{};                  // the pupil's class; empty for none
 };
 
 // One judged answer.

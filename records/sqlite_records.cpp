@@ -36,6 +36,16 @@ const std::vector<std::vector<const char*>>& MigrationSteps() {
             "CREATE INDEX tests_by_pupil ON tests (pupil_id, started)",
             "CREATE INDEX answers_by_test ON answers (test_id, number)",
         },
+        // Pupils are told apart by name and class. SQLite cannot drop a column's UNIQUE, so the
+        // table is rebuilt (foreign keys are not enforced while migrating, so tests keep
+        // pointing at their pupils by id).
+        {
+            "CREATE TABLE pupils_v2 (id INTEGER PRIMARY KEY, name TEXT NOT NULL, class TEXT NOT "
+            "NULL DEFAULT '', UNIQUE (name, class))",
+            "INSERT INTO pupils_v2 (id, name) SELECT id, name FROM pupils",
+            "DROP TABLE pupils",
+            "ALTER TABLE pupils_v2 RENAME TO pupils",
+        },
     };
     return steps;
 }

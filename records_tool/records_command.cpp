@@ -7,15 +7,19 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "password_redaction.h"
+#include "records_copy.h"
 #include "records_csv.h"
+#include "records_destination.h"
 #include "records_location.h"
+#include "server_records.h"
 #include "sqlite_records.h"
 
 namespace quillsum {
 namespace {
 
 int Complain(int status, const QString& line) {
-    std::fprintf(stderr, "quillsum-records: %s\n", line.toUtf8().constData());
+    std::fprintf(stderr, "quillsum-records: %s\n", RedactPasswords(line).toUtf8().constData());
     return status;
 }
 
@@ -72,8 +76,13 @@ int RunRecordsCommand(const QStringList& arguments) {
     parser.setApplicationDescription(
         QStringLiteral("The pupils' records of Quillsum.\n\n"
                        "  pupils   lists the recorded pupils, one name a line\n"
-                       "  export   writes every answer as CSV (UTF-8, RFC 4180)"));
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("pupils or export"));
+                       "  export   writes every answer as CSV (UTF-8, RFC 4180)\n"
+                       "  copy     copies the records file onto a PostgreSQL server (--to URI);\n"
+                       "           copying again adds nothing\n\n"
+                       "Without --database, pupils and export read the server that\n"
+                       "QUILLSUM_RECORDS or quillsum/records.conf names, if any."));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("pupils, export or copy"));
     const QCommandLineOption database(QStringLiteral("database"),
                                       QStringLiteral("The records file (default: %1).")
                                           .arg(QDir::toNativeSeparators(RecordsFilePath())),
@@ -85,6 +94,11 @@ int RunRecordsCommand(const QStringList& arguments) {
                                     QStringLiteral("export: the CSV file, - for standard output "
                                                    "(the default)."),
                                     QStringLiteral("FILE"), QStringLiteral("-"));
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("copy: the server, as postgresql://user@host/db "
+                                               "(the password comes from ~/.pgpass)."),
+                                QStringLiteral("URI"));
+    parser.addOption(to);
     parser.addOption(database);
     parser.addOption(pupil);
     parser.addOption(output);
@@ -107,10 +121,14 @@ int RunRecordsCommand(const QStringList& arguments) {
     }
     const QString command = positional.first();
     const bool exporting = command == QStringLiteral("export");
-    if (!exporting && command != QStringLiteral("pupils")) {
+    const bool copying = command == QStringLiteral("copy");
+    if (!exporting && !copying && command != QStringLiteral("pupils")) {
         return Complain(
             kToolBadArguments,
-            QStringLiteral("unknown command \"%1\": use pupils or export").arg(command));
+            QStringLiteral("unknown command \"%1\": use pupils, export or copy").arg(command));
+    }
+    if (copying != parser.isSet(to)) {
+        return Complain(kToolBadArguments, QStringLiteral("copy needs --to URI, and only copy"));
     }
     for (const QString& name : parser.optionNames()) {
         if (parser.values(name).size() > 1) {
@@ -129,7 +147,36 @@ int RunRecordsCommand(const QStringList& arguments) {
         return Complain(kToolBadArguments, QStringLiteral("--database needs a file name"));
     }
 
-    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
+    TRecordsOpen opened;
+    const TRecordsDestination destination = FindRecordsDestination();
+    if (copying) {
+        const TServerUriResult server = ParseServerUri(parser.value(to));
+        if (!server.uri) {
+            return Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.error));
+        }
+        opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
+        if (!opened.Db) {
+            return Complain(kToolUnreadable, opened.Problem);
+        }
+        const TCopyResult copied = CopyRecordsToServer(*opened.Db, *server.uri);
+        if (!copied.ok) {
+            return Complain(kToolUnreadable,
+                            QStringLiteral("cannot copy to %1: %2")
+                                .arg(ServerUriDisplay(*server.uri), copied.problem));
+        }
+        std::printf("copied %d tests with %d answers to %s; %d tests were there already\n",
+                    copied.testsAdded, copied.answersAdded,
+                    ServerUriDisplay(*server.uri).toUtf8().constData(), copied.testsThere);
+        return 0;
+    }
+    if (!parser.isSet(database) && destination.kind == TRecordsDestination::TKind::rkInvalid) {
+        return Complain(kToolBadArguments, destination.error);
+    }
+    if (!parser.isSet(database) && destination.kind == TRecordsDestination::TKind::rkServer) {
+        opened.Db = TServerRecords::OpenReader(destination.server, opened.Problem);
+    } else {
+        opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
+    }
     if (!opened.Db) {
         return Complain(kToolUnreadable, opened.Problem);
     }

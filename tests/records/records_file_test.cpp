@@ -29,7 +29,8 @@ TEST_F(RecordsTest, RecordedTestReadsBackRowByRow) {
     EXPECT_EQ(Mode(QFileInfo(path).absolutePath()), 0700);
     EXPECT_EQ(Mode(path), 0600);
 
-    TTestStart start{QStringLiteral("Ada"), kStart, 3, 999, 99, true, QStringLiteral("carries")};
+    TTestStart start{QStringLiteral("Ada"),     kStart, 3, 999, 99, true,
+                     QStringLiteral("carries")};
     const std::optional<qint64> test = db->StartTest(start);
     ASSERT_TRUE(test);
     ASSERT_TRUE(db->RecordAnswer(*test, {1, "12 x 3", "36", "36", true, 4.25, ""}));
@@ -40,7 +41,7 @@ TEST_F(RecordsTest, RecordedTestReadsBackRowByRow) {
     EXPECT_EQ(Rows(path, "SELECT COUNT(*) FROM answers"), QStringList{"2"});
     ASSERT_TRUE(db->FinishTest(*test, kStart.addSecs(75)));
 
-    EXPECT_EQ(Rows(path, "PRAGMA user_version"), QStringList{"1"});
+    EXPECT_EQ(Rows(path, "PRAGMA user_version"), QStringList{"2"});
     EXPECT_EQ(Rows(path, "PRAGMA journal_mode"), QStringList{"wal"});
     EXPECT_EQ(Rows(path, "SELECT id, name FROM pupils"), QStringList{"1|Ada"});
     EXPECT_EQ(Rows(path,
@@ -234,9 +235,62 @@ TEST_F(RecordsTest, AnOlderFormatIsMigratedForwardKeepingWhatItHolds) {
     auto db = OpenWritable(RecordsPath());
     ASSERT_TRUE(db);
     RecordSampleTest(*db, "Ada", 1, kStart);
-    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"1"});
+    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"2"});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT text FROM notes"), QStringList{"keep me"});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT name FROM pupils"), QStringList{"Ada"});
+}
+
+// A file of the first format, as the first program wrote it, with a recorded test.
+void MakeVersionOneFile(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "v1");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char* statement :
+             {"CREATE TABLE pupils (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)",
+              "CREATE TABLE tests (id INTEGER PRIMARY KEY, pupil_id INTEGER NOT NULL "
+              "REFERENCES pupils, started TEXT NOT NULL, finished TEXT, questions INTEGER NOT "
+              "NULL, multiplicand_max INTEGER NOT NULL, multiplier_max INTEGER NOT NULL, "
+              "decimals INTEGER NOT NULL, practice TEXT)",
+              "CREATE TABLE answers (id INTEGER PRIMARY KEY, test_id INTEGER NOT NULL "
+              "REFERENCES tests, number INTEGER NOT NULL, question TEXT NOT NULL, expected "
+              "TEXT NOT NULL, given TEXT NOT NULL, correct INTEGER NOT NULL, seconds REAL NOT "
+              "NULL, findings TEXT NOT NULL)",
+              "INSERT INTO pupils VALUES (7, 'Ada')",
+              "INSERT INTO tests VALUES (3, 7, '2025-01-02T08:00:00Z', NULL, 1, 99, 9, 0, NULL)",
+              "INSERT INTO answers VALUES (1, 3, 1, '2 x 3', '6', '6', 1, 2.5, '')",
+              "PRAGMA user_version = 1"}) {
+            ASSERT_TRUE(query.exec(QString::fromLatin1(statement))) << statement;
+        }
+    }
+    QSqlDatabase::removeDatabase("v1");
+}
+
+TEST_F(RecordsTest, VersionOneGainsTheClassKeepingItsPupilsAndTests) {
+    MakeVersionOneFile(RecordsPath());
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"2"});
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT id, name, class FROM pupils"), QStringList{"7|Ada|"});
+    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA foreign_key_check"), QStringList{});
+    const auto tests = db->Tests(7);
+    ASSERT_TRUE(tests);
+    ASSERT_EQ(tests->size(), 1u);
+    EXPECT_EQ(tests->front().Correct, 1);
+    // Two pupils of one name, told apart by their class; the old Ada is the one without.
+    TTestStart start{"Ada", kStart, 1, 99, 9, false, std::nullopt, QStringLiteral("4b")};
+    ASSERT_TRUE(db->StartTest(start));
+    start.Class.clear();
+    ASSERT_TRUE(db->StartTest(start));
+    EXPECT_EQ(Rows(RecordsPath(),
+                   "SELECT p.id, p.class, COUNT(*) FROM pupils p JOIN tests t ON "
+                   "t.pupil_id = p.id GROUP BY p.id ORDER BY p.id"),
+              (QStringList{"7||2", "8|4b|1"}));
+    const auto found = db->FindPupil("Ada", "4b");
+    ASSERT_TRUE(found && *found);
+    EXPECT_EQ((*found)->Class, QStringLiteral("4b"));
 }
 
 struct TRefused {
@@ -259,11 +313,12 @@ TEST_P(RefusedFileTest, IsLeftUntouchedAndReported) {
     EXPECT_EQ(QDir(DataHome() + "/quillsum").entryList({"*damaged*"}).size(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, RefusedFileTest,
-    ::testing::Values(TRefused{"newer_format", 2, "CREATE TABLE notes (text TEXT)"},
-                      TRefused{"foreign_pupils_table", 0, "CREATE TABLE pupils (nickname TEXT)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFileTest,
+                         ::testing::Values(TRefused{"newer_format", kRecordsVersion + 1,
+                                                    "CREATE TABLE notes (text TEXT)"},
+                                           TRefused{"foreign_pupils_table", 0,
+                                                    "CREATE TABLE pupils (nickname TEXT)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordsTest, ReadingNeverCreatesAFile) {
     TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), TRecordsAccess::raReadOnly);

@@ -1,0 +1,123 @@
+#include "server_schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <array>
+
+#include "server_connection.h"
+
+namespace quillsum {
+
+namespace {
+
+// Any fixed number, so that programs starting at once create the schema one after the other.
+constexpr qint64 kSchemaLock = 0x7175696c6c73756d;  // "quillsum"
+
+// Version 1 as the file's first format, plus the ids that make a resend harmless.
+constexpr std::array<const char*, 7> kVersion1{
+    "CREATE TABLE quillsum_schema (one boolean PRIMARY KEY DEFAULT true CHECK (one),"
+    " version integer NOT NULL)",
+    "CREATE TABLE pupils (id bigserial PRIMARY KEY, name text NOT NULL UNIQUE)",
+    "CREATE TABLE tests (id bigserial PRIMARY KEY,"
+    " uid text UNIQUE,"
+    " pupil_id bigint NOT NULL REFERENCES pupils,"
+    " started timestamptz NOT NULL, finished timestamptz,"
+    " questions integer NOT NULL, multiplicand_max integer NOT NULL,"
+    " multiplier_max integer NOT NULL, decimals integer NOT NULL, practice text)",
+    "CREATE TABLE answers (id bigserial PRIMARY KEY,"
+    " uid text UNIQUE,"
+    " test_id bigint NOT NULL REFERENCES tests,"
+    " number integer NOT NULL, question text NOT NULL, expected text NOT NULL,"
+    " given text NOT NULL, correct integer NOT NULL, seconds double precision NOT NULL,"
+    " findings text NOT NULL)",
+    "CREATE INDEX tests_pupil ON tests (pupil_id, started)",
+    "CREATE INDEX answers_test ON answers (test_id, number)",
+    "INSERT INTO quillsum_schema (version) VALUES (1)",
+};
+
+// Version 2: pupils are told apart by name and class ('' for none).
+constexpr std::array<const char*, 3> kVersion2{
+    "ALTER TABLE pupils ADD COLUMN class text NOT NULL DEFAULT ''",
+    "ALTER TABLE pupils DROP CONSTRAINT pupils_name_key",
+    "ALTER TABLE pupils ADD CONSTRAINT pupils_name_class_key UNIQUE (name, class)",
+};
+
+template <std::size_t N>
+bool RunAll(QSqlQuery& query, const std::array<const char*, N>& statements) {
+    for (const char* statement : statements) {
+        if (!query.exec(QString::fromLatin1(statement))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TServerSchemaCheck Refuse(QSqlDatabase& database, const QString& problem) {
+    database.rollback();
+    return {false, problem};
+}
+
+}  // namespace
+
+TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
+    const auto failed = [&database](const QSqlQuery& query) {
+        const QString detail = query.lastError().databaseText().simplified();
+        return Refuse(database, QStringLiteral("The records on the server cannot be set up: %1")
+                                    .arg(detail.isEmpty() ? ServerErrorText(database) : detail));
+    };
+    if (!database.transaction()) {
+        return {false, QStringLiteral("The records on the server cannot be used: %1")
+                           .arg(ServerErrorText(database))};
+    }
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
+    query.addBindValue(kSchemaLock);
+    if (use == TSchemaUse::suWrite && !query.exec()) {
+        return failed(query);
+    }
+    if (!query.exec(QStringLiteral("SELECT to_regclass('quillsum_schema') IS NOT NULL")) ||
+        !query.next()) {
+        return failed(query);
+    }
+    int version = 0;
+    if (query.value(0).toBool()) {
+        if (!query.exec(QStringLiteral("SELECT version FROM quillsum_schema")) || !query.next()) {
+            return failed(query);
+        }
+        version = query.value(0).toInt();
+    }
+    if (version > kServerSchemaVersion) {
+        return Refuse(database,
+                      QStringLiteral("The records on the server are kept in a newer format "
+                                     "(version %1) than this program knows (version %2); "
+                                     "nothing is written there. Please update the program.")
+                          .arg(version)
+                          .arg(kServerSchemaVersion));
+    }
+    if (use == TSchemaUse::suReadOnly && version < kServerSchemaVersion) {
+        return Refuse(database, version == 0
+                                    ? QStringLiteral("There are no records on the server yet.")
+                                    : QStringLiteral("The records on the server are kept in an "
+                                                     "older format (version %1); start the "
+                                                     "program once to bring them forward.")
+                                          .arg(version));
+    }
+    if ((version < 1 && !RunAll(query, kVersion1)) || (version < 2 && !RunAll(query, kVersion2))) {
+        return failed(query);
+    }
+    if (version < kServerSchemaVersion) {
+        query.prepare(QStringLiteral("UPDATE quillsum_schema SET version = ?"));
+        query.addBindValue(kServerSchemaVersion);
+        if (!query.exec()) {
+            return failed(query);
+        }
+    }
+    if (!database.commit()) {
+        return Refuse(database, QStringLiteral("The records on the server cannot be set up: %1")
+                                    .arg(ServerErrorText(database)));
+    }
+    return {true, QString()};
+}
+
+}  // namespace quillsum

@@ -1,0 +1,258 @@
+#include "server_uri.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <array>
+
+namespace quillsum {
+
+namespace {
+
+// libpq's connection keywords that may be passed on; the parts kept separately are handled apart.
+constexpr std::array<const char*, 30> kPassedOn{"hostaddr",
+                                                "passfile",
+                                                "channel_binding",
+                                                "connect_timeout",
+                                                "client_encoding",
+                                                "options",
+                                                "application_name",
+                                                "fallback_application_name",
+                                                "keepalives",
+                                                "keepalives_idle",
+                                                "keepalives_interval",
+                                                "keepalives_count",
+                                                "tcp_user_timeout",
+                                                "gssencmode",
+                                                "sslmode",
+                                                "requiressl",
+                                                "sslcompression",
+                                                "sslcert",
+                                                "sslkey",
+                                                "sslrootcert",
+                                                "sslcrl",
+                                                "sslcrldir",
+                                                "sslsni",
+                                                "requirepeer",
+                                                "ssl_min_protocol_version",
+                                                "ssl_max_protocol_version",
+                                                "krbsrvname",
+                                                "gsslib",
+                                                "service",
+                                                "target_session_attrs"};
+
+bool IsPassedOn(const QString& key) {
+    for (const char* known : kPassedOn) {
+        if (key == QLatin1String(known)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The decoded text, or nothing for a '%' not followed by two hex digits or for bytes that are
+// not UTF-8.
+std::optional<QString> Decode(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%') {
+            if (i + 2 >= text.size() || !IsHexDigit(text[i + 1]) || !IsHexDigit(text[i + 2])) {
+                return std::nullopt;
+            }
+        }
+    }
+    const QByteArray bytes = QByteArray::fromPercentEncoding(text.toUtf8());
+    const QString decoded = QString::fromUtf8(bytes);
+    if (decoded.toUtf8() != bytes) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+std::optional<int> ParsePort(const QString& text) {
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    for (QChar c : text) {
+        if (!c.isDigit()) {
+            return std::nullopt;
+        }
+    }
+    if (!ok || port < 1 || port > 65535) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+TServerUriResult Fail(const QString& error) {
+    return {std::nullopt, error};
+}
+
+// libpq's quoting of a keyword value; QPSQL turns every ';' of its options into a blank.
+QString Quoted(QString value) {
+    value.replace(u'\\', QLatin1String("\\\\"));
+    value.replace(u'\'', QLatin1String("\\'"));
+    return u'\'' + value + u'\'';
+}
+
+QString Encoded(const QString& part) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(part));
+}
+
+}  // namespace
+
+bool LooksLikeServerUri(const QString& text) {
+    return text.startsWith(QLatin1String("postgresql://")) ||
+           text.startsWith(QLatin1String("postgres://"));
+}
+
+TServerUriResult ParseServerUri(const QString& text) {
+    if (!LooksLikeServerUri(text)) {
+        return Fail(QStringLiteral("not a PostgreSQL connection URI (postgresql://...)"));
+    }
+    QString rest = text.mid(text.indexOf(QLatin1String("://")) + 3);
+    TServerUri uri;
+
+    QString query;
+    if (const qsizetype mark = rest.indexOf(u'?'); mark >= 0) {
+        query = rest.mid(mark + 1);
+        rest.truncate(mark);
+    }
+    QString authority = rest;
+    QString path;
+    if (const qsizetype slash = rest.indexOf(u'/'); slash >= 0) {
+        authority = rest.left(slash);
+        path = rest.mid(slash + 1);
+    }
+
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+        QString userInfo = authority.left(at);
+        authority = authority.mid(at + 1);
+        if (const qsizetype colon = userInfo.indexOf(u':'); colon >= 0) {
+            uri.passwordIgnored = true;
+            userInfo.truncate(colon);
+        }
+        const auto user = Decode(userInfo);
+        if (!user) {
+            return Fail(QStringLiteral("bad %-escape in the user name"));
+        }
+        uri.user = *user;
+    }
+
+    if (authority.contains(u',')) {
+        return Fail(QStringLiteral("give one server only, not a list of hosts"));
+    }
+    QString hostText = authority;
+    QString portText;
+    if (authority.startsWith(u'[')) {
+        const qsizetype close = authority.indexOf(u']');
+        if (close < 0) {
+            return Fail(QStringLiteral("unclosed [ in the host address"));
+        }
+        hostText = authority.mid(1, close - 1);
+        const QString after = authority.mid(close + 1);
+        if (!after.isEmpty()) {
+            if (!after.startsWith(u':')) {
+                return Fail(QStringLiteral("unexpected text after the host address"));
+            }
+            portText = after.mid(1);
+        }
+    } else if (const qsizetype colon = authority.lastIndexOf(u':'); colon >= 0) {
+        hostText = authority.left(colon);
+        portText = authority.mid(colon + 1);
+    }
+    const auto host = Decode(hostText);
+    if (!host) {
+        return Fail(QStringLiteral("bad %-escape in the host"));
+    }
+    uri.host = *host;
+    if (!portText.isEmpty()) {
+        const auto port = ParsePort(portText);
+        if (!port) {
+            return Fail(QStringLiteral("the port must be a number from 1 to 65535"));
+        }
+        uri.port = *port;
+    }
+    const auto database = Decode(path);
+    if (!database) {
+        return Fail(QStringLiteral("bad %-escape in the database name"));
+    }
+    uri.database = *database;
+
+    if (!query.isEmpty()) {
+        for (const QString& pair : query.split(u'&')) {
+            const qsizetype equals = pair.indexOf(u'=');
+            if (equals <= 0) {
+                return Fail(QStringLiteral("each parameter after ? must read name=value"));
+            }
+            const auto key = Decode(pair.left(equals));
+            const auto value = Decode(pair.mid(equals + 1));
+            if (!key || !value) {
+                return Fail(QStringLiteral("bad %-escape in a parameter"));
+            }
+            if (*key == QLatin1String("password") || *key == QLatin1String("sslpassword")) {
+                uri.passwordIgnored = true;
+            } else if (*key == QLatin1String("host")) {
+                uri.host = *value;
+            } else if (*key == QLatin1String("port")) {
+                const auto port = ParsePort(*value);
+                if (!port) {
+                    return Fail(QStringLiteral("the port must be a number from 1 to 65535"));
+                }
+                uri.port = *port;
+            } else if (*key == QLatin1String("dbname")) {
+                uri.database = *value;
+            } else if (*key == QLatin1String("user")) {
+                uri.user = *value;
+            } else if (IsPassedOn(*key)) {
+                if (value->contains(u';')) {
+                    return Fail(QStringLiteral("the parameter %1 may not contain ';'").arg(*key));
+                }
+                uri.options.append({*key, *value});
+            } else {
+                return Fail(QStringLiteral("unknown connection parameter \"%1\"").arg(*key));
+            }
+        }
+    }
+    if (uri.host.contains(u',')) {
+        return Fail(QStringLiteral("give one server only, not a list of hosts"));
+    }
+    return {uri, QString()};
+}
+
+QString ServerUriDisplay(const TServerUri& uri) {
+    QString text = QStringLiteral("postgresql://");
+    if (!uri.user.isEmpty()) {
+        text += Encoded(uri.user) + u'@';
+    }
+    QStringList query;
+    if (uri.host.startsWith(u'/')) {
+        query.append(QStringLiteral("host=") + Encoded(uri.host));
+    } else if (uri.host.contains(u':')) {
+        text += u'[' + uri.host + u']';
+    } else {
+        text += Encoded(uri.host);
+    }
+    if (uri.port != -1) {
+        text += u':' + QString::number(uri.port);
+    }
+    text += u'/' + Encoded(uri.database);
+    for (const auto& [key, value] : uri.options) {
+        query.append(key + u'=' + Encoded(value));
+    }
+    if (!query.isEmpty()) {
+        text += u'?' + query.join(u'&');
+    }
+    return text;
+}
+
+QString ServerUriConnectOptions(const TServerUri& uri) {
+    QStringList parts;
+    for (const auto& [key, value] : uri.options) {
+        parts.append(key + u'=' + Quoted(value));
+    }
+    return parts.join(u' ');
+}
+
+}  // namespace quillsum

@@ -1,0 +1,37 @@
+#pragma once
+// A PostgreSQL connection URI taken apart, as libpq reads it, for building a QPSQL connection.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+namespace quillsum {
+
+struct TServerUri {
+    QString
+        host;  // a name, an address or a socket folder (starts with '/'); empty: libpq's default
+    int port = -1;  // -1: libpq's default
+    QString database;
+    QString user;
+    // Every other standard parameter (sslmode, connect_timeout, ...), in the URI's order.
+    QList<QPair<QString, QString>> options;
+    // A password in the URI is never used: libpq takes it from PGPASSFILE or ~/.pgpass.
+    bool passwordIgnored = false;
+};
+
+struct TServerUriResult {
+    std::optional<TServerUri> uri;
+    QString error;  // one line, free of any password; empty when uri is set
+};
+
+// True for text that starts like a PostgreSQL URI (postgresql:// or postgres://).
+bool LooksLikeServerUri(const QString& text);
+// The parts of `text`; an error naming the first fault for anything libpq would refuse.
+TServerUriResult ParseServerUri(const QString& text);
+// The URI written back for showing, without any password.
+QString ServerUriDisplay(const TServerUri& uri);
+// libpq's keyword=value form for QSqlDatabase::setConnectOptions (the options only).
+QString ServerUriConnectOptions(const TServerUri& uri);
+
+}  // namespace quillsum

@@ -1,0 +1,178 @@
+// A pupil's test through the real window with QUILLSUM_RECORDS naming a PostgreSQL server:
+// recorded on the server and shown by the results window; with the server away, one plain
+// message, the test goes on and every answer waits in the local queue.
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "gui_fixture.h"
+#include "pupil_name_dialog.h"
+#include "pupil_recorder.h"
+#include "records_location.h"
+#include "results_window.h"
+#include "server_connection.h"
+
+using quillsum::testing::AnswerMessageBox;
+using quillsum::testing::AnswerModal;
+using quillsum::testing::TModalSeen;
+using quillsum::testing::TProgramFixture;
+
+class TestRecordsServer : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void testRecordedOnTheServerAndShown();
+    void serverAwayOneMessageAndTheAnswersQueued();
+
+private:
+    // Starts "New for a pupil ..." for `name` and answers all ten questions rightly.
+    void RunPupilTest(const QString& name, std::shared_ptr<TModalSeen>* problem = nullptr);
+    int Count(const QString& sql);
+
+    QTemporaryDir home_;
+    quillsum::TServerUri uri_;
+    std::unique_ptr<TProgramFixture> fixture_;
+};
+
+void TestRecordsServer::init() {
+    QVERIFY(home_.isValid());
+    qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
+    qputenv("XDG_CONFIG_DIRS", home_.filePath("school").toUtf8());
+}
+
+void TestRecordsServer::cleanup() {
+    fixture_.reset();
+    qunsetenv("QUILLSUM_RECORDS");
+}
+
+void TestRecordsServer::RunPupilTest(const QString& name, std::shared_ptr<TModalSeen>* problem) {
+    fixture_ = std::make_unique<TProgramFixture>();
+    const auto dialog = AnswerModal([name](QWidget* modal) {
+        auto* ask = qobject_cast<quillsum::TfPupilName*>(modal);
+        if (ask == nullptr) {
+            modal->close();
+            return;
+        }
+        ask->cbPupil->setEditText(name);
+        ask->bbButtons->button(QDialogButtonBox::Ok)->click();
+    });
+    std::shared_ptr<TModalSeen> first;
+    if (problem != nullptr) {
+        // The server's problem shows when the test starts, right after the name dialog.
+        *problem = AnswerModal([&first](QWidget* modal) {
+            first = AnswerMessageBox(QMessageBox::Ok);
+            modal->close();
+        });
+    }
+    fixture_->Main().mTestNewPupil->trigger();
+    QVERIFY(dialog->seen);
+    for (int question = 1; question <= 10; ++question) {
+        fixture_->PressQuestion();
+        fixture_->TypeProduct();
+        const auto end = question == 10 ? AnswerMessageBox(QMessageBox::Ok) : nullptr;
+        fixture_->PressQuestion();
+    }
+}
+
+int TestRecordsServer::Count(const QString& sql) {
+    int value = -1;
+    {
+        QSqlDatabase db = quillsum::AddServerDatabase(uri_, QStringLiteral("count"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(sql) && query.next()) {
+                value = query.value(0).toInt();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    return value;
+}
+
+void TestRecordsServer::testRecordedOnTheServerAndShown() {
+    QFile state(QStringLiteral(QUILLSUM_PG_STATE "/server"));
+    if (!state.open(QIODevice::ReadOnly)) {
+        QSKIP("PostgreSQL test server unavailable (see the pg_server_start test)");
+    }
+    uri_.host = QString::fromUtf8(state.readAll()).trimmed();
+    uri_.user = QStringLiteral("quillsum");
+    uri_.database = QStringLiteral("quillsum_test");
+    const QString database = QStringLiteral("gui%1").arg(QCoreApplication::applicationPid());
+    {
+        QSqlDatabase admin = quillsum::AddServerDatabase(uri_, QStringLiteral("admin"));
+        QVERIFY(admin.open());
+        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(database)));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    uri_.database = database;
+    // A school's setting, as /etc/xdg/quillsum/records.conf holds it.
+    QDir().mkpath(home_.filePath("school/quillsum"));
+    QFile conf(home_.filePath("school/quillsum/records.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("# the school's records\nurl = postgresql://quillsum@/%1?host=%2\n")
+                   .arg(database, uri_.host)
+                   .toUtf8());
+    conf.close();
+
+    RunPupilTest(QStringLiteral("Zo\u00eb O'Neil"));
+    QCOMPARE(fixture_->Main().windowTitle(),
+             QStringLiteral("Arithmetic trainer - Zo\u00eb O'Neil"));
+    QVERIFY(fixture_->Main().Recorder().OnServer());
+    QCOMPARE(Count("SELECT COUNT(*) FROM answers WHERE correct = 1"), 10);
+    QCOMPARE(Count("SELECT COUNT(*) FROM tests WHERE finished IS NOT NULL"), 1);
+    QCOMPARE(Count("SELECT COUNT(*) FROM pupils WHERE name = 'Zo\u00eb O''Neil'"), 1);
+    // The server took everything: nothing was written on this computer.
+    QVERIFY(quillsum::RecordsFilePath().startsWith(home_.path()));
+    QVERIFY(!QFile::exists(quillsum::RecordsFilePath()));
+
+    fixture_->Main().mTestResults->trigger();
+    quillsum::TfResults* results = fixture_->Main().ResultsWindow();
+    QVERIFY(results != nullptr);
+    QCOMPARE(results->lbPupils->count(), 1);
+    QCOMPARE(results->lbPupils->item(0)->text(), QStringLiteral("Zo\u00eb O'Neil"));
+    QCOMPARE(results->Tests().size(), std::size_t{1});
+    QCOMPARE(results->Tests().front().Answered, 10);
+    QCOMPARE(results->Tests().front().Percent, 100);
+}
+
+void TestRecordsServer::serverAwayOneMessageAndTheAnswersQueued() {
+    // A socket folder where no server listens.
+    qputenv(
+        "QUILLSUM_RECORDS",
+        QStringLiteral("postgresql://anna:Gui-Secret@/records?host=%1").arg(home_.path()).toUtf8());
+    std::shared_ptr<TModalSeen> problem;
+    RunPupilTest(QStringLiteral("Ben"), &problem);
+    QVERIFY(problem->seen);
+    QVERIFY2(problem->text.contains(QStringLiteral("kept on this computer")),
+             qPrintable(problem->text));
+    QVERIFY(!problem->text.contains(QStringLiteral("Gui-Secret")));
+    // The test went on to its end, and the start, ten answers and the end wait in the queue.
+    QCOMPARE(fixture_->Main().edCorrect->text(), QStringLiteral("10"));
+    const QString file = quillsum::RecordsFilePath();
+    QVERIFY(file.startsWith(home_.path()));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "queue");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("SELECT COUNT(*), SUM(kind = 'answer') FROM server_queue"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 12);
+        QCOMPARE(query.value(1).toInt(), 10);
+    }
+    QSqlDatabase::removeDatabase("queue");
+}
+
+QTEST_MAIN(TestRecordsServer)
+#include "tst_records_server.moc"

@@ -1,0 +1,82 @@
+#include "pg_test_database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+#include "server_connection.h"
+
+namespace quillsum {
+
+QString TestServerState() {
+    return qEnvironmentVariableIsSet("QUILLSUM_PG_OUTAGE")
+               ? QStringLiteral(QUILLSUM_PG_OUTAGE_STATE)
+               : QStringLiteral(QUILLSUM_PG_STATE);
+}
+
+QString TestServerFolder(QString& whyNot) {
+    QFile server(TestServerState() + QStringLiteral("/server"));
+    if (server.open(QIODevice::ReadOnly)) {
+        return QString::fromUtf8(server.readAll()).trimmed();
+    }
+    QFile unavailable(TestServerState() + QStringLiteral("/unavailable"));
+    whyNot = unavailable.open(QIODevice::ReadOnly)
+                 ? QString::fromUtf8(unavailable.readAll()).trimmed()
+                 : QStringLiteral("no server was started (run the tests through ctest)");
+    return QString();
+}
+
+bool TestServerCommand(const QString& command) {
+    return QProcess::execute(QStringLiteral(QUILLSUM_PG_SCRIPT), {command, TestServerState()}) == 0;
+}
+
+bool RunAsSuperuser(const TServerUri& uri, const QString& statement) {
+    static std::atomic<int> counter{0};
+    const QString name = QStringLiteral("superuser-%1").arg(++counter);
+    bool ok = false;
+    {
+        QSqlDatabase db = AddServerDatabase(uri, name);
+        if (!db.open()) {
+            ADD_FAILURE() << "cannot connect: " << db.lastError().text().toStdString();
+        } else {
+            QSqlQuery query(db);
+            ok = query.exec(statement);
+            if (!ok) {
+                ADD_FAILURE() << statement.toStdString() << ": "
+                              << query.lastError().text().toStdString();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+void ServerTest::SetUp() {
+    QString whyNot;
+    folder_ = TestServerFolder(whyNot);
+    if (folder_.isEmpty()) {
+        GTEST_SKIP() << "PostgreSQL test server unavailable: " << whyNot.toStdString();
+    }
+    TServerUri admin;
+    admin.host = folder_;
+    admin.user = QStringLiteral("quillsum");
+    admin.database = QStringLiteral("quillsum_test");
+    // Each test on a database of its own, so that tests run at once never meet.
+    static std::atomic<int> counter{0};
+    const QString name =
+        QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    ASSERT_TRUE(
+        RunAsSuperuser(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(name)));
+    ASSERT_TRUE(
+        RunAsSuperuser(admin, QStringLiteral("GRANT ALL ON DATABASE %1 TO quillsum_pw").arg(name)));
+    uri_ = admin;
+    uri_.database = name;
+    ASSERT_TRUE(RunAsSuperuser(uri_, QStringLiteral("GRANT ALL ON SCHEMA public TO quillsum_pw")));
+    ASSERT_TRUE(local_.isValid());
+}
+
+}  // namespace quillsum

@@ -1,0 +1,133 @@
+// quillsum-records copy --to URI while two programs write to the same server: nothing lost,
+// nothing doubled, copying again adds nothing, and the URI's password is in no output.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "pg_test_database.h"
+#include "server_connection.h"
+#include "sqlite_records.h"
+
+namespace quillsum {
+namespace {
+
+class RecordsCopy : public ServerTest {
+protected:
+    // A records file of this computer with `tests` tests of 4 answers each for Cleo.
+    QString MakeFile(int tests) {
+        const QString path = local_.filePath(QStringLiteral("computer.sqlite"));
+        TRecordsOpen file = OpenSqliteRecords(path, TRecordsAccess::raWrite);
+        EXPECT_TRUE(file.Db) << file.Problem.toStdString();
+        for (int t = 0; t < tests; ++t) {
+            TTestStart start;
+            start.Pupil = QStringLiteral("Cleo 'the' \"copied\"");
+            start.Started = QDateTime(QDate(2025, 9, 1 + t), QTime(9, 0), Qt::UTC);
+            start.Questions = 4;
+            start.MultiplicandMax = 99;
+            start.MultiplierMax = 9;
+            const auto id = file.Db->StartTest(start);
+            EXPECT_TRUE(id);
+            for (int n = 1; n <= 4; ++n) {
+                file.Db->RecordAnswer(*id, {n, "2 x 2", "4", n == 2 ? "5" : "4", n != 2, 2.0,
+                                            n == 2 ? "fkTimesTable" : ""});
+            }
+            file.Db->FinishTest(*id, start.Started.addSecs(300));
+        }
+        return path;
+    }
+    QString UriText(const QString& userInfo) const {
+        return QStringLiteral("postgresql://%1@/%2?host=%3&application_name=copy%20test")
+            .arg(userInfo, uri_.database, folder_);
+    }
+    int Count(const QString& sql) {
+        int value = -1;
+        {
+            QSqlDatabase db = AddServerDatabase(uri_, QStringLiteral("count"));
+            EXPECT_TRUE(db.open());
+            QSqlQuery query(db);
+            if (query.exec(sql) && query.next()) {
+                value = query.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("count"));
+        return value;
+    }
+    static QProcess* Run(const QString& program, const QStringList& args) {
+        auto* process = new QProcess;
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(program, args);
+        return process;
+    }
+};
+
+TEST_F(RecordsCopy, TwoProgramsAndTheCopyAtOnce) {
+    const QString file = MakeFile(5);
+    const QString uri = UriText(QStringLiteral("quillsum"));
+    std::vector<std::unique_ptr<QProcess>> running;
+    running.emplace_back(
+        Run(QUILLSUM_WRITER_PROBE, {uri, local_.filePath("a.sqlite"), "Dana", "40"}));
+    running.emplace_back(
+        Run(QUILLSUM_WRITER_PROBE, {uri, local_.filePath("b.sqlite"), "Emil", "40"}));
+    running.emplace_back(Run(QUILLSUM_RECORDS_TOOL, {"copy", "--to", uri, "--database", file}));
+    for (auto& process : running) {
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAll().toStdString();
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM tests"), 7);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM answers"), 5 * 4 + 2 * 40);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT (test_id, number)) FROM answers"), 5 * 4 + 2 * 40);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM answers WHERE findings = 'fkTimesTable'"), 5);
+
+    // Twice adds nothing.
+    QProcess again;
+    again.start(QUILLSUM_RECORDS_TOOL, {"copy", "--to", uri, "--database", file});
+    ASSERT_TRUE(again.waitForFinished(60000));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_TRUE(again.readAllStandardOutput().contains("copied 0 tests with 0 answers"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM answers"), 5 * 4 + 2 * 40);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM pupils"), 3);
+}
+
+TEST_F(RecordsCopy, ToolReadsTheServerAndNeverShowsThePassword) {
+    const QString file = MakeFile(2);
+    const QString secret = QStringLiteral("Tool-Secret-99");
+    QProcess copy;
+    copy.start(QUILLSUM_RECORDS_TOOL,
+               {"copy", "--to", UriText("quillsum:" + secret), "--database", file});
+    ASSERT_TRUE(copy.waitForFinished(60000));
+    const QByteArray copyOutput = copy.readAllStandardOutput() + copy.readAllStandardError();
+    EXPECT_EQ(copy.exitCode(), 0) << copyOutput.toStdString();
+    EXPECT_FALSE(copyOutput.contains(secret.toUtf8())) << copyOutput.toStdString();
+
+    // The tool reads the server QUILLSUM_RECORDS names: the same CSV as from the file.
+    const auto run = [](const QStringList& args, const QString& records) {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUILLSUM_RECORDS", records);
+        tool.setProcessEnvironment(env);
+        tool.start(QUILLSUM_RECORDS_TOOL, args);
+        tool.waitForFinished(60000);
+        return std::make_pair(tool.exitCode(),
+                              tool.readAllStandardOutput() + tool.readAllStandardError());
+    };
+    const auto fromServer = run({"export"}, UriText("quillsum:" + secret));
+    const auto fromFile = run({"export", "--database", file}, UriText("quillsum"));
+    EXPECT_EQ(fromServer.first, 0) << fromServer.second.toStdString();
+    EXPECT_EQ(fromServer.second, fromFile.second);
+    const auto pupils = run({"pupils"}, UriText("quillsum:" + secret));
+    EXPECT_EQ(pupils.second, QByteArray("Cleo 'the' \"copied\"\n"));
+    // A refused login or a bad URI: one line, no password.
+    for (const QString& bad :
+         {UriText("nobody:" + secret), "postgresql://u:" + secret + "@h:0/x"}) {
+        const auto refused = run({"pupils"}, bad);
+        EXPECT_NE(refused.first, 0);
+        EXPECT_FALSE(refused.second.contains(secret.toUtf8())) << refused.second.toStdString();
+        EXPECT_EQ(refused.second.count('\n'), 1) << refused.second.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace quillsum

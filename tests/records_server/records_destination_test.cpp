@@ -1,0 +1,84 @@
+// Where the records go: the environment first, then the user's and the system's records.conf.
+
+#include "records_destination.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace quillsum {
+namespace {
+
+using TKind = TRecordsDestination::TKind;
+
+class RecordsDestination : public testing::Test {
+protected:
+    // Writes `text` as quillsum/records.conf in the config folder `folder` (user or school).
+    QString WriteConf(const QString& folder, const QByteArray& text) {
+        const QString path = dir_.filePath(folder + QStringLiteral("/quillsum/records.conf"));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+    QStringList Folders() const { return {dir_.filePath("user"), dir_.filePath("school")}; }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(RecordsDestination, WithNothingSetTheFileIsUsed) {
+    const TRecordsDestination location = FindRecordsDestination(QString(), Folders());
+    EXPECT_EQ(location.kind, TKind::rkLocalFile);
+    EXPECT_TRUE(location.source.isEmpty());
+}
+
+TEST_F(RecordsDestination, SchoolConfServesWhenTheUserHasNone) {
+    const QString path = WriteConf("school", "# set by the school\nurl = postgresql://srv/rec\n");
+    const TRecordsDestination location = FindRecordsDestination(QString(), Folders());
+    ASSERT_EQ(location.kind, TKind::rkServer);
+    EXPECT_EQ(location.server.host, "srv");
+    EXPECT_EQ(location.source, path);
+}
+
+TEST_F(RecordsDestination, UserConfComesBeforeTheSchoolAndEmptyMeansTheFile) {
+    WriteConf("school", "url=postgresql://srv/rec\n");
+    WriteConf("user", "url=\n");
+    EXPECT_EQ(FindRecordsDestination(QString(), Folders()).kind, TKind::rkLocalFile);
+    WriteConf("user", "; no url here\nother=1\n");
+    EXPECT_EQ(FindRecordsDestination(QString(), Folders()).server.host, "srv");
+}
+
+TEST_F(RecordsDestination, EnvironmentComesFirst) {
+    WriteConf("user", "url=postgresql://fromconf/rec\n");
+    const TRecordsDestination location =
+        FindRecordsDestination(QStringLiteral("postgresql://fromenv/rec"), Folders());
+    EXPECT_EQ(location.server.host, "fromenv");
+    EXPECT_EQ(location.source, "QUILLSUM_RECORDS");
+}
+
+TEST_F(RecordsDestination, BadValueNamesItsSourceWithoutThePassword) {
+    const QString path = WriteConf("school", "url = postgresql://anna:secret@srv:99999/rec\n");
+    const TRecordsDestination fromConf = FindRecordsDestination(QString(), Folders());
+    EXPECT_EQ(fromConf.kind, TKind::rkInvalid);
+    EXPECT_TRUE(fromConf.error.startsWith(path)) << fromConf.error.toStdString();
+    EXPECT_TRUE(fromConf.error.contains("port"));
+    const TRecordsDestination fromEnv =
+        FindRecordsDestination(QStringLiteral("mysql://anna:secret@srv/rec"), Folders());
+    EXPECT_EQ(fromEnv.kind, TKind::rkInvalid);
+    EXPECT_TRUE(fromEnv.error.startsWith("QUILLSUM_RECORDS: "));
+    EXPECT_FALSE(fromEnv.error.contains("secret"));
+}
+
+TEST(RecordsConf, ReadsTheUrlKeyOnly) {
+    EXPECT_FALSE(RecordsConfUrl("# url=postgresql://x/y\nurls=a\n"));
+    EXPECT_EQ(RecordsConfUrl("[General]\n  url  =  \"postgresql://h/d\"  \r\n"),
+              QString("postgresql://h/d"));
+    EXPECT_EQ(RecordsConfUrl("url=postgresql://a/b\nurl=postgresql://c/d\n"),
+              QString("postgresql://c/d"));
+}
+
+}  // namespace
+}  // namespace quillsum

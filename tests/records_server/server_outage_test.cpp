@@ -1,0 +1,155 @@
+// The server stopped in the middle of a test and started again: every answer arrives once, in
+// order, also when a reply was lost and the queue sends again.
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "pg_test_database.h"
+#include "server_connection.h"
+#include "server_records.h"
+#include "sqlite_records.h"
+
+namespace quillsum {
+namespace {
+
+TAnswerRecord Answer(int number) {
+    return {number,
+            QStringLiteral("%1 x 7").arg(number),
+            QString::number(number * 7),
+            QString::number(number * 7),
+            true,
+            1.5,
+            QString()};
+}
+
+class ServerOutage : public ServerTest {
+protected:
+    void TearDown() override {
+        if (halted_) {
+            TestServerCommand(QStringLiteral("resume"));
+        }
+    }
+    void Halt() {
+        ASSERT_TRUE(TestServerCommand(QStringLiteral("halt")));
+        halted_ = true;
+    }
+    void Resume() {
+        ASSERT_TRUE(TestServerCommand(QStringLiteral("resume")));
+        halted_ = false;
+    }
+    TTestStart Start() const {
+        TTestStart test;
+        test.Pupil = QStringLiteral("Ben");
+        test.Started = QDateTime::currentDateTimeUtc();
+        test.Questions = 10;
+        test.MultiplicandMax = 99;
+        test.MultiplierMax = 9;
+        return test;
+    }
+    // The numbers of the server's answers in the order they were stored, and whether the test
+    // is finished.
+    std::pair<std::vector<int>, bool> OnServer() {
+        std::vector<int> numbers;
+        bool finished = false;
+        {
+            QSqlDatabase db = AddServerDatabase(uri_, QStringLiteral("check"));
+            EXPECT_TRUE(db.open());
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(QStringLiteral("SELECT number FROM answers ORDER BY id")));
+            while (query.next()) {
+                numbers.push_back(query.value(0).toInt());
+            }
+            EXPECT_TRUE(query.exec(
+                QStringLiteral("SELECT COUNT(*) FROM tests WHERE finished IS NOT NULL")));
+            finished = query.next() && query.value(0).toInt() == 1;
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        return {numbers, finished};
+    }
+
+    bool halted_ = false;
+};
+
+TEST_F(ServerOutage, StoppedInTheMiddleOfATest) {
+    TServerRecords server(uri_, QueueFile());
+    server.SetRetryInterval(0);
+    const QString test = server.StartTest(Start());
+    ASSERT_FALSE(test.isEmpty());
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(server.RecordAnswer(test, Answer(n)));
+    }
+    EXPECT_EQ(server.Queued(), 0);
+    Halt();
+    for (int n = 4; n <= 6; ++n) {
+        ASSERT_TRUE(server.RecordAnswer(test, Answer(n)));
+    }
+    EXPECT_EQ(server.Queued(), 3);
+    const QString problem = server.TakeProblem();
+    EXPECT_TRUE(problem.contains("kept on this computer")) << problem.toStdString();
+    EXPECT_EQ(server.TakeProblem(), QString());  // one message for the whole outage
+    Resume();
+    ASSERT_TRUE(server.RecordAnswer(test, Answer(7)));
+    ASSERT_TRUE(server.FinishTest(test, QDateTime::currentDateTimeUtc()));
+    EXPECT_EQ(server.Queued(), 0);
+    EXPECT_EQ(server.TakeProblem(), QString());
+    const auto [numbers, finished] = OnServer();
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(ServerOutage, DownFromTheStartAndSentByTheNextRunOnceOnly) {
+    Halt();
+    {
+        TServerRecords server(uri_, QueueFile());
+        const QString test = server.StartTest(Start());
+        ASSERT_FALSE(test.isEmpty());
+        for (int n = 1; n <= 4; ++n) {
+            ASSERT_TRUE(server.RecordAnswer(test, Answer(n)));
+        }
+        ASSERT_TRUE(server.FinishTest(test, QDateTime::currentDateTimeUtc()));
+        EXPECT_EQ(server.Queued(), 6);
+        EXPECT_FALSE(server.TakeProblem().isEmpty());
+    }
+    // What the queue held, to send it all again as after a reply lost on the way back.
+    std::vector<QVariantList> queued;
+    {
+        TRecordsOpen file = OpenSqliteRecords(QueueFile(), TRecordsAccess::raWrite);
+        ASSERT_TRUE(file.Db);
+        QSqlQuery rows(file.Db->Database());
+        ASSERT_TRUE(rows.exec("SELECT uid, kind, test_uid, fields FROM server_queue ORDER BY seq"));
+        while (rows.next()) {
+            queued.push_back({rows.value(0), rows.value(1), rows.value(2), rows.value(3)});
+        }
+    }
+    ASSERT_EQ(queued.size(), 6u);
+    Resume();
+    {
+        TServerRecords server(uri_, QueueFile());
+        EXPECT_TRUE(server.Flush());
+        EXPECT_EQ(server.Queued(), 0);
+    }
+    {
+        TRecordsOpen file = OpenSqliteRecords(QueueFile(), TRecordsAccess::raWrite);
+        ASSERT_TRUE(file.Db);
+        QSqlQuery again(file.Db->Database());
+        again.prepare("INSERT INTO server_queue (uid, kind, test_uid, fields) VALUES (?, ?, ?, ?)");
+        for (const QVariantList& row : queued) {
+            for (const QVariant& value : row) {
+                again.addBindValue(value);
+            }
+            ASSERT_TRUE(again.exec());
+        }
+    }
+    {
+        TServerRecords server(uri_, QueueFile());
+        EXPECT_TRUE(server.Flush());
+    }
+    const auto [numbers, finished] = OnServer();
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(finished);
+}
+
+}  // namespace
+}  // namespace quillsum

@@ -1,0 +1,352 @@
+// Records on a real PostgreSQL server: read back as the file reads them, hostile names, a newer
+// schema refused, passwords kept out of every message.
+
+#include "server_records.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include "pg_test_database.h"
+#include "server_connection.h"
+#include "server_schema.h"
+#include "sqlite_records.h"
+
+namespace quillsum {
+namespace {
+
+TTestStart MakeTest(const QString& pupil) {
+    TTestStart test;
+    test.Pupil = pupil;
+    test.Started = QDateTime(QDate(2026, 3, 4), QTime(8, 15, 30), Qt::UTC);
+    test.Questions = 3;
+    test.MultiplicandMax = 999;
+    test.MultiplierMax = 99;
+    test.Decimals = true;
+    test.Practice = QStringLiteral("carries");
+    return test;
+}
+
+std::vector<TAnswerRecord> MakeAnswers() {
+    return {{1, "12 x 3", "36", "36", true, 4.25, ""},
+            {2, "4,5 x 12", "54", "5,4", false, 11.5, "fkDecimalPoint"},
+            {3, "307 x 24", "7368", "6368", false, 30, "fkShift,fkAdditionCarry"}};
+}
+
+// Records one test through the given start/answer/finish steps.
+template <typename Start, typename Answer, typename Finish>
+void RecordOneTest(const QString& pupil, Start start, Answer answer, Finish finish) {
+    const auto test = start(MakeTest(pupil));
+    for (const TAnswerRecord& a : MakeAnswers()) {
+        ASSERT_TRUE(answer(test, a));
+    }
+    ASSERT_TRUE(finish(test, QDateTime(QDate(2026, 3, 4), QTime(8, 20), Qt::UTC)));
+}
+
+std::vector<TExportRow> ExportRows(TRecordsDb& db) {
+    std::vector<TExportRow> rows;
+    EXPECT_TRUE(db.ForEachExportRow(std::nullopt, [&rows](const TExportRow& row) {
+        rows.push_back(row);
+        return true;
+    })) << db.LastError().toStdString();
+    return rows;
+}
+
+class ServerRecords : public ServerTest {
+protected:
+    void RecordOnServer(const QString& pupil) {
+        TServerRecords server(uri_, QueueFile());
+        RecordOneTest(
+            pupil, [&](const TTestStart& t) { return server.StartTest(t); },
+            [&](const QString& uid, const TAnswerRecord& a) { return server.RecordAnswer(uid, a); },
+            [&](const QString& uid, const QDateTime& at) { return server.FinishTest(uid, at); });
+        EXPECT_EQ(server.TakeProblem(), QString());
+        EXPECT_EQ(server.Queued(), 0);
+    }
+    std::unique_ptr<TRecordsDb> Reader() {
+        QString problem;
+        auto reader = TServerRecords::OpenReader(uri_, problem);
+        EXPECT_TRUE(reader) << problem.toStdString();
+        return reader;
+    }
+};
+
+TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
+    RecordOnServer(QStringLiteral("Anna"));
+    TRecordsOpen file = OpenSqliteRecords(local_.filePath("same.sqlite"), TRecordsAccess::raWrite);
+    ASSERT_TRUE(file.Db) << file.Problem.toStdString();
+    RecordOneTest(
+        "Anna", [&](const TTestStart& t) { return *file.Db->StartTest(t); },
+        [&](qint64 id, const TAnswerRecord& a) { return file.Db->RecordAnswer(id, a); },
+        [&](qint64 id, const QDateTime& at) { return file.Db->FinishTest(id, at); });
+
+    auto server = Reader();
+    ASSERT_TRUE(server);
+    const auto pupils = server->Pupils();
+    ASSERT_TRUE(pupils && pupils->size() == 1);
+    EXPECT_EQ(pupils->front().Name, "Anna");
+    const auto serverTests = server->Tests(pupils->front().Id);
+    const auto fileTests = file.Db->Tests(file.Db->Pupils()->front().Id);
+    ASSERT_TRUE(serverTests && fileTests);
+    ASSERT_EQ(serverTests->size(), 1u);
+    const TTestSummary& s = serverTests->front();
+    const TTestSummary& f = fileTests->front();
+    EXPECT_EQ(s.Started, f.Started);
+    EXPECT_EQ(s.Started, "2026-03-04T08:15:30Z");
+    EXPECT_EQ(s.Finished, f.Finished);
+    EXPECT_EQ(s.Answered, 3);
+    EXPECT_EQ(s.Correct, 1);
+    EXPECT_EQ(s.Percent, f.Percent);
+    EXPECT_EQ(s.Practice, f.Practice);
+
+    const auto answers = server->Answers(s.Id);
+    ASSERT_TRUE(answers);
+    const std::vector<TAnswerRecord> expected = MakeAnswers();
+    ASSERT_EQ(answers->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ((*answers)[i].Number, expected[i].Number);
+        EXPECT_EQ((*answers)[i].Given, expected[i].Given);
+        EXPECT_EQ((*answers)[i].Correct, expected[i].Correct);
+        EXPECT_DOUBLE_EQ((*answers)[i].Seconds, expected[i].Seconds);
+        EXPECT_EQ((*answers)[i].Findings, expected[i].Findings);
+    }
+    const auto recurring = server->RecurringFindings(pupils->front().Id, 10);
+    ASSERT_TRUE(recurring);
+    EXPECT_EQ(recurring->size(), file.Db->RecurringFindings(1, 10)->size());
+
+    const auto serverRows = ExportRows(*server);
+    const auto fileRows = ExportRows(*file.Db);
+    ASSERT_EQ(serverRows.size(), fileRows.size());
+    for (std::size_t i = 0; i < fileRows.size(); ++i) {
+        EXPECT_EQ(serverRows[i].TestStarted, fileRows[i].TestStarted);
+        EXPECT_EQ(serverRows[i].Question, fileRows[i].Question);
+        EXPECT_EQ(serverRows[i].Expected, fileRows[i].Expected);
+    }
+    // With the server up nothing was written on this computer.
+    EXPECT_FALSE(QFile::exists(QueueFile()));
+}
+
+TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
+    const QStringList names{
+        QStringLiteral("O'Brien"), QStringLiteral("Robert'); DROP TABLE pupils;--"),
+        QStringLiteral("a\"b\\c$1%_"),
+        QString::fromUtf8("\xE5\x90\x8D\xE5\x89\x8D \xF0\x9F\x98\x80"), QString(60, QChar(0x00E9))};
+    for (const QString& name : names) {
+        RecordOnServer(name);
+    }
+    RecordOnServer(names.front());  // the same pupil again: no second pupil
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    const auto pupils = reader->Pupils();
+    ASSERT_TRUE(pupils);
+    ASSERT_EQ(pupils->size(), static_cast<std::size_t>(names.size()));
+    for (const QString& name : names) {
+        const auto found = reader->FindPupil(name);
+        ASSERT_TRUE(found && *found) << name.toStdString();
+        EXPECT_EQ((*found)->Name, name);
+        EXPECT_EQ(reader->Tests((*found)->Id)->size(), name == names.front() ? 2u : 1u);
+    }
+}
+
+TEST_F(ServerRecords, PupilsOfOneNameAreToldApartByClass) {
+    {
+        TServerRecords server(uri_, QueueFile());
+        for (const char* className : {"4a", "4b", "", "4a"}) {
+            TTestStart test = MakeTest("Anna");
+            test.Class = QString::fromLatin1(className);
+            ASSERT_FALSE(server.StartTest(test).isEmpty());
+        }
+        EXPECT_EQ(server.Queued(), 0);
+    }
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    const auto pupils = reader->Pupils();
+    ASSERT_TRUE(pupils);
+    ASSERT_EQ(pupils->size(), 3u);
+    EXPECT_EQ((*pupils)[0].Class, "");
+    EXPECT_EQ((*pupils)[1].Class, "4a");
+    EXPECT_EQ(reader->Tests((*pupils)[1].Id)->size(), 2u);
+    EXPECT_EQ(reader->Tests((*pupils)[2].Id)->size(), 1u);
+}
+
+TEST_F(ServerRecords, HostileDatabaseNameInTheUri) {
+    const QString name = QString::fromUtf8("Schul'e \"4b\" \xC3\xA9; DROP");
+    QString quoted = name;
+    quoted.replace(u'"', QLatin1String("\"\""));
+    ASSERT_TRUE(RunAsSuperuser(uri_, QStringLiteral("CREATE DATABASE \"%1\"").arg(quoted)));
+    const TServerUriResult parsed =
+        ParseServerUri(QStringLiteral("postgresql://quillsum@/%1?host=%2&application_name=it%27s")
+                           .arg(QString::fromLatin1(QUrl::toPercentEncoding(name)), folder_));
+    ASSERT_TRUE(parsed.uri) << parsed.error.toStdString();
+    EXPECT_EQ(parsed.uri->database, name);
+    uri_ = *parsed.uri;
+    RecordOnServer(QStringLiteral("Anna"));
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Pupils()->size(), 1u);
+}
+
+TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
+    {
+        QSqlDatabase db = AddServerDatabase(uri_, "newer");
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(EnsureServerSchema(db).usable);
+        QSqlQuery(db).exec(QStringLiteral("UPDATE quillsum_schema SET version = 99"));
+    }
+    QSqlDatabase::removeDatabase("newer");
+    {
+        TServerRecords server(uri_, QueueFile());
+        const QString test = server.StartTest(MakeTest("Anna"));
+        ASSERT_FALSE(test.isEmpty());
+        EXPECT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
+        const QString problem = server.TakeProblem();
+        EXPECT_TRUE(problem.contains("newer format (version 99)")) << problem.toStdString();
+        EXPECT_EQ(server.TakeProblem(), QString());  // said once
+        EXPECT_EQ(server.Queued(), 2);               // kept on this computer
+    }
+    QString problem;
+    EXPECT_FALSE(TServerRecords::OpenReader(uri_, problem));
+    EXPECT_TRUE(problem.contains("newer format"));
+    QSqlDatabase db = AddServerDatabase(uri_, "count");
+    ASSERT_TRUE(db.open());
+    QSqlQuery count(db);
+    ASSERT_TRUE(count.exec("SELECT (SELECT COUNT(*) FROM pupils) + (SELECT COUNT(*) FROM tests)"));
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), 0);
+}
+
+TEST_F(ServerRecords, OlderSchemaIsBroughtForward) {
+    {
+        QSqlDatabase db = AddServerDatabase(uri_, "older");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        // Version 1 as an earlier program left it, with a pupil in it.
+        ASSERT_TRUE(
+            q.exec("CREATE TABLE quillsum_schema (one boolean PRIMARY KEY DEFAULT true "
+                   "CHECK (one), version integer NOT NULL)"));
+        ASSERT_TRUE(q.exec("INSERT INTO quillsum_schema (version) VALUES (1)"));
+        ASSERT_TRUE(
+            q.exec("CREATE TABLE pupils (id bigserial PRIMARY KEY, name text NOT NULL "
+                   "UNIQUE)"));
+        ASSERT_TRUE(q.exec("INSERT INTO pupils (name) VALUES ('Anna')"));
+        ASSERT_TRUE(q.exec(
+            "CREATE TABLE tests (id bigserial PRIMARY KEY, uid text UNIQUE, pupil_id bigint NOT "
+            "NULL REFERENCES pupils, started timestamptz NOT NULL, finished timestamptz, "
+            "questions integer NOT NULL, multiplicand_max integer NOT NULL, multiplier_max "
+            "integer NOT NULL, decimals integer NOT NULL, practice text)"));
+        ASSERT_TRUE(q.exec(
+            "CREATE TABLE answers (id bigserial PRIMARY KEY, uid text UNIQUE, test_id bigint "
+            "NOT NULL REFERENCES tests, number integer NOT NULL, question text NOT NULL, "
+            "expected text NOT NULL, given text NOT NULL, correct integer NOT NULL, seconds "
+            "double precision NOT NULL, findings text NOT NULL)"));
+        EXPECT_TRUE(EnsureServerSchema(db).usable);
+        ASSERT_TRUE(q.exec("SELECT version FROM quillsum_schema") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), kServerSchemaVersion);
+        ASSERT_TRUE(q.exec("SELECT class FROM pupils WHERE name = 'Anna'") && q.next());
+        EXPECT_EQ(q.value(0).toString(), "");
+        // Two pupils of one name in two classes.
+        EXPECT_TRUE(q.exec("INSERT INTO pupils (name, class) VALUES ('Anna', '4b')"));
+    }
+    QSqlDatabase::removeDatabase("older");
+}
+
+TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
+    ASSERT_TRUE(RunAsSuperuser(uri_, "REVOKE ALL ON SCHEMA public FROM quillsum_pw"));
+    ASSERT_TRUE(RunAsSuperuser(uri_, "REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    const QString passFile = local_.filePath("pgpass");
+    {
+        QFile file(passFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("*:*:*:quillsum_pw:quillsum-pw-Secret-7\n");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    qputenv("PGPASSFILE", passFile.toUtf8());
+    TServerUri teacher = uri_;
+    teacher.user = QStringLiteral("quillsum_pw");
+    TServerRecords server(teacher, QueueFile());
+    server.SetRetryInterval(0);
+    const QString test = server.StartTest(MakeTest("Anna"));
+    ASSERT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
+    const QString problem = server.TakeProblem();
+    EXPECT_TRUE(problem.contains("cannot be set up")) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("permission denied")) << problem.toStdString();
+    EXPECT_EQ(server.Queued(), 2);
+
+    // The administrator makes the schema and lets the teachers' role write.
+    {
+        QSqlDatabase db = AddServerDatabase(uri_, "admin");
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(EnsureServerSchema(db).usable);
+    }
+    QSqlDatabase::removeDatabase("admin");
+    for (const char* grant : {"GRANT USAGE ON SCHEMA public TO quillsum_pw",
+                              "GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA public TO "
+                              "quillsum_pw",
+                              "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO quillsum_pw"}) {
+        ASSERT_TRUE(RunAsSuperuser(uri_, QString::fromLatin1(grant)));
+    }
+    EXPECT_TRUE(server.Flush());
+    EXPECT_EQ(server.Queued(), 0);
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    const auto pupils = reader->Pupils();
+    ASSERT_TRUE(pupils && pupils->size() == 1);
+    EXPECT_EQ(reader->Tests(pupils->front().Id)->front().Answered, 1);
+}
+
+struct TPasswordCase {
+    const char* name;
+    bool passFile;  // the right password in PGPASSFILE
+};
+
+void PrintTo(const TPasswordCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ServerPassword : public ServerRecords, public testing::WithParamInterface<TPasswordCase> {};
+
+TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
+    const QString secret = QStringLiteral("UriSecret-4711");
+    const QString uriText = QStringLiteral("postgresql://quillsum_pw:%1@/%2?host=%3")
+                                .arg(secret, uri_.database, folder_);
+    const TServerUriResult parsed = ParseServerUri(uriText);
+    ASSERT_TRUE(parsed.uri);
+    EXPECT_FALSE(ServerUriDisplay(*parsed.uri).contains(secret));
+    const QString passFile = local_.filePath("pgpass");
+    {
+        QFile file(passFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().passFile ? "*:*:*:quillsum_pw:quillsum-pw-Secret-7\n" : "");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    qputenv("PGPASSFILE", passFile.toUtf8());
+    qunsetenv("PGPASSWORD");
+    TServerRecords server(*parsed.uri, QueueFile());
+    const QString test = server.StartTest(MakeTest("Anna"));
+    ASSERT_FALSE(test.isEmpty());
+    const QString problem = server.TakeProblem();
+    EXPECT_FALSE(problem.contains(secret)) << problem.toStdString();
+    QString readProblem;
+    const bool readable = TServerRecords::OpenReader(*parsed.uri, readProblem) != nullptr;
+    EXPECT_FALSE(readProblem.contains(secret));
+    if (GetParam().passFile) {
+        EXPECT_EQ(problem, QString());
+        EXPECT_EQ(server.Queued(), 0);
+        EXPECT_TRUE(readable) << readProblem.toStdString();
+    } else {
+        // libpq was never given the URI's password.
+        EXPECT_TRUE(problem.contains("no password supplied")) << problem.toStdString();
+        EXPECT_EQ(server.Queued(), 1);
+        EXPECT_FALSE(readable);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Auth, ServerPassword,
+                         testing::Values(TPasswordCase{"FromPassFile", true},
+                                         TPasswordCase{"NoneButTheUris", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quillsum

@@ -9,9 +9,18 @@
 
 namespace quillsum {
 
+TToolkitArguments::TToolkitArguments(char* programName) : values_{programName, nullptr} {
+    static char fallbackName[] = "quillsum";
+    if (values_[0] == nullptr) {
+        values_[0] = fallbackName;
+    }
+}
+
 void PrepareApplication() {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", "1");
+    // Some desktops export per-screen factors, which Qt applies even with scaling turned off.
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Floor);
 }

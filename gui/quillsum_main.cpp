@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +24,8 @@
 #include "number_text.h"
 #include "question_generator.h"
 #include "quillsum_help.h"
+#include "verdict_picture_path.h"
+#include "worksheet_keys.h"
 #include "worksheet_layout.h"
 
 namespace quillsum {
@@ -85,6 +88,7 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     BuildMenu();
     BuildControls();
     BuildTabOrder();
+    BuildArrowKeys();
     new TLocaleWatcher(this);
     resize(kClientWidth, kClientHeight + mMenu->sizeHint().height());
     move(362, 54);
@@ -116,6 +120,16 @@ void TfQuillsum::BuildMenu() {
         ConnectHandler(action, handler);
         return action;
     };
+    // The desktop's standard key where it has one, else the usual one; shown in the menu.
+    const auto standardKey = [](QAction* action, QKeySequence::StandardKey key, Qt::Key usual,
+                                Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+        if (keys.isEmpty()) {
+            keys = {QKeySequence(modifiers | usual)};
+        }
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+    };
     const auto submenu = [](QWidget* owner, const char* name, const QString& title) {
         auto* menu = new QMenu(title, owner);
         menu->setObjectName(QString::fromLatin1(name));
@@ -128,6 +142,8 @@ void TfQuillsum::BuildMenu() {
     mTestExample =
         item(mTest, "mTestExample", QStringLiteral("Example"), &TfQuillsum::mTestExampleClick);
     mTestExit = item(mTest, "mTestExit", QStringLiteral("Exit"), &TfQuillsum::mTestExitClick);
+    standardKey(mTestNew, QKeySequence::New, Qt::Key_N);
+    standardKey(mTestExit, QKeySequence::Quit, Qt::Key_Q);
 
     mOptions = submenu(this, "mOptions", QStringLiteral("Options"));
     mMenu->addMenu(mOptions);
@@ -168,6 +184,7 @@ void TfQuillsum::BuildMenu() {
     mMenu->addMenu(mHelp);
     mHelpHelp = item(mHelp, "mHelpHelp", QStringLiteral("Help"), &TfQuillsum::mHelpHelpClick);
     mHelpAbout = item(mHelp, "mHelpAbout", QStringLiteral("About"), &TfQuillsum::mHelpAboutClick);
+    standardKey(mHelpHelp, QKeySequence::HelpContents, Qt::Key_F1, Qt::NoModifier);
 }
 
 void TfQuillsum::BuildControls() {
@@ -334,6 +351,21 @@ void TfQuillsum::BuildTabOrder() {
     }
 }
 
+void TfQuillsum::BuildArrowKeys() {
+    std::vector<std::vector<QLineEdit*>> rows;
+    std::vector<bool> editable;
+    const auto addRow = [&rows, &editable](const auto& boxes, bool writable) {
+        rows.emplace_back(boxes.begin() + 1, boxes.end());
+        editable.push_back(writable);
+    };
+    for (int r = 1; r <= TWorksheet::kRows; ++r) {
+        addRow(edTable[static_cast<std::size_t>(r)], r >= 3);
+    }
+    addRow(edCarry, true);
+    addRow(edResult, true);
+    new TWorksheetKeys(std::move(rows), std::move(editable), this);
+}
+
 void TfQuillsum::SetLabelCaption(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->adjustSize();
@@ -355,8 +387,9 @@ void TfQuillsum::ResetSuccessColour() {
 }
 
 void TfQuillsum::LoadVerdictPicture(const QString& fileName) {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const QString path = FindVerdictPicture(fileName);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error(
             QStringLiteral("Unable to open file \"%1\"").arg(fileName).toStdString());
     }

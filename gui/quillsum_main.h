@@ -119,6 +119,8 @@ private:
     // The whole menu bar with its handlers, in one place.
     void BuildMenu();
     void BuildTabOrder();
+    // Arrow keys between the worksheet's boxes, beside the Tab walk.
+    void BuildArrowKeys();
     // Connects an action to a handler run inside the failure guard.
     void ConnectHandler(QAction* action, void (TfQuillsum::*handler)());
     void SetLabelCaption(QLabel* label, const QString& caption);

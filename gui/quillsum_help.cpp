@@ -1,5 +1,7 @@
 #include "quillsum_help.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -58,7 +60,22 @@ QString HelpText() {
     return lines.join(u'\n');
 }
 
+namespace {
+
+// A plain widget would reach screen readers as a filler; this one is a window of its own.
+QAccessibleInterface* HelpWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(TfHelp::staticMetaObject.className()) && object != nullptr &&
+        object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
+    static const bool accessibleWindow = (QAccessible::installFactory(&HelpWindowAccessible), true);
+    Q_UNUSED(accessibleWindow);
     setObjectName(QStringLiteral("fHelp"));
     setWindowTitle(QStringLiteral("Slatewise Help"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -79,6 +96,7 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAccessibleName(QStringLiteral("Help text"));
+    Memo1->setAccessibleDescription(QStringLiteral("What the program is for and how to use it"));
     Memo1->setGeometry(10, 10, 876, 438);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

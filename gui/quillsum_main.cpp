@@ -313,7 +313,8 @@ void TfQuillsum::BuildControls() {
 
     btClear = new QPushButton(QStringLiteral("Clear"), client);
     btClear->setObjectName(QStringLiteral("btClear"));
-    btClear->setAccessibleName(QStringLiteral("Clear carries"));
+    btClear->setAccessibleName(QStringLiteral("Clear"));
+    btClear->setAccessibleDescription(QStringLiteral("Empties the eight carry boxes"));
     btClear->setGeometry(305, 416, 60, 23);
     btClear->setFocusPolicy(Qt::ClickFocus);
     btClear->setAutoDefault(true);
@@ -401,6 +402,12 @@ void TfQuillsum::LoadVerdictPicture(const QString& fileName) {
     imSuccess->setPixmap(QPixmap::fromImage(picture));
 }
 
+void TfQuillsum::ClearVerdict() {
+    imSuccess->clear();
+    imSuccess->setAccessibleName(QStringLiteral("Verdict"));
+    btQuestion->setAccessibleDescription(QString());
+}
+
 void TfQuillsum::FormCreate() {
     for (int r = 1; r <= TWorksheet::kRows; ++r) {
         for (int c = 1; c <= TWorksheet::kColumns; ++c) {
@@ -439,7 +446,7 @@ void TfQuillsum::btQuestionClick() {
         edQuestion->setText(Text(multiplicand + " x " + multiplier + " = ? "));
         worksheet_.PlaceRightAligned(1, multiplicand);
         worksheet_.PlaceRightAligned(2, multiplier);
-        imSuccess->clear();
+        ClearVerdict();
         edTable[3][8]->setFocus(Qt::OtherFocusReason);
         SetQuestionCaption(QStringLiteral("Answer"));
         emit questionAsked();
@@ -448,6 +455,9 @@ void TfQuillsum::btQuestionClick() {
 
     const bool correct = state_.JudgeAnswer(worksheet_.ReadAnswer());
     const QString picture = correct ? QStringLiteral("correct.png") : QStringLiteral("false.png");
+    // Said even when the picture cannot be shown: a pupil who cannot see it hears the verdict.
+    const QString verdict = correct ? QStringLiteral("Correct") : QStringLiteral("False");
+    imSuccess->setAccessibleName(verdict);
     // A picture that cannot be shown is reported, but the answer is scored all the same: going
     // on keeps the button from judging (and counting) the same answer a second time.
     RunGuarded(this, [this, &picture] { LoadVerdictPicture(picture); });
@@ -457,6 +467,11 @@ void TfQuillsum::btQuestionClick() {
     edFalse->setText(Text(IntegerToText(score.FalseCount)));
     edSuccess->setText(Text(IntegerToText(score.SuccessPercent)) + u'%');
     SetSuccessColour(BandColour(score.Band));
+    // The button takes the focus next, so a screen reader speaks this with it.
+    btQuestion->setAccessibleDescription(
+        QStringLiteral("%1. Questions %2, correct %3, false %4, success %5")
+            .arg(verdict, edQuestions->text(), edCorrect->text(), edFalse->text(),
+                 edSuccess->text()));
     emit answerJudged(correct);
     if (state_.IsTestOver()) {
         emit testFinished();
@@ -485,7 +500,7 @@ void TfQuillsum::mTestNewClick() {
     edFalse->clear();
     edSuccess->clear();
     ResetSuccessColour();
-    imSuccess->clear();
+    ClearVerdict();
     state_.StartTest();
     emit testStarted();
 }

@@ -132,6 +132,8 @@ private:
     void SetMultiplierMax(QAction* chosen, int value);
     // Shows the named picture file in imSuccess; throws when it cannot be read.
     void LoadVerdictPicture(const QString& fileName);
+    // No picture, and nothing said about a verdict.
+    void ClearVerdict();
 
     TTestState state_;
     std::vector<std::unique_ptr<TEditCell>> cells_;

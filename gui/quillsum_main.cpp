@@ -24,6 +24,7 @@
 #include "number_text.h"
 #include "question_generator.h"
 #include "quillsum_help.h"
+#include "rule.h"
 #include "verdict_picture_path.h"
 #include "worksheet_keys.h"
 #include "worksheet_layout.h"
@@ -194,13 +195,8 @@ void TfQuillsum::BuildControls() {
     const QFont windowFont = font();
 
     const auto rule = [client](const char* name, int top, int height) {
-        auto* shape = new QFrame(client);
+        auto* shape = new TRule(client);
         shape->setObjectName(QString::fromLatin1(name));
-        shape->setFrameShape(QFrame::NoFrame);
-        shape->setAutoFillBackground(true);
-        QPalette palette = shape->palette();
-        palette.setColor(QPalette::Window, Qt::black);
-        shape->setPalette(palette);
         shape->setGeometry(kColumnLeft, top, kRuleWidth, height);
         return shape;
     };
@@ -247,6 +243,8 @@ void TfQuillsum::BuildControls() {
             edit->setFont(SizedFont(windowFont, 12));
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Base, QColor(255, 251, 240));
+            // Dark text with the cream, whatever colour the desktop gives text.
+            palette.setColor(QPalette::Text, Qt::black);
             edit->setPalette(palette);
         }
         return edit;
@@ -380,6 +378,8 @@ void TfQuillsum::SetQuestionCaption(const QString& caption) {
 void TfQuillsum::SetSuccessColour(const QColor& colour) {
     QPalette palette = edSuccess->palette();
     palette.setColor(QPalette::Base, colour);
+    // All band colours are bright: black text reads on each, under a dark palette too.
+    palette.setColor(QPalette::Text, Qt::black);
     edSuccess->setPalette(palette);
 }
 

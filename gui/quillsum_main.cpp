@@ -570,6 +570,9 @@ void TfQuillsum::mOptionsDecimalClick() {
 }
 
 void TfQuillsum::mHelpHelpClick() {
+    if (fHelp_ == nullptr && makeHelp_) {
+        fHelp_ = makeHelp_();
+    }
     if (fHelp_ == nullptr) {
         throw std::runtime_error("The help window is not available");
     }

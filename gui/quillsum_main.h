@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "test_state.h"
@@ -33,6 +35,8 @@ public:
 
     // The help window that Help > Help shows and hides; it must outlive this window.
     void SetHelpWindow(TfHelp* help) { fHelp_ = help; }
+    // Or a maker that builds it on first use of Help > Help; what it returns must outlive this.
+    void SetHelpWindowMaker(std::function<TfHelp*()> maker) { makeHelp_ = std::move(maker); }
     // The exercise state, for reading only.
     const TTestState& State() const { return state_; }
     // The worksheet bound to the boxes, for reading only.
@@ -139,6 +143,7 @@ private:
     std::vector<std::unique_ptr<TEditCell>> cells_;
     TWorksheet worksheet_;
     TfHelp* fHelp_ = nullptr;
+    std::function<TfHelp*()> makeHelp_;
 };
 
 }  // namespace quillsum

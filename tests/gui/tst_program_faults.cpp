@@ -1,14 +1,18 @@
 // The program started as a user starts it, in a child process: where it finds its verdict
-// pictures, and that neither Qt's own options nor per-screen scale factors reach the window.
+// pictures, that neither Qt's own options nor per-screen scale factors reach the window, and
+// what waits until the window is on screen (the icon) or in use (the help window).
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +23,7 @@
 
 #include "gui_fixture.h"
 #include "program_start.h"
+#include "quillsum_help.h"
 
 using quillsum::TfQuillsum;
 
@@ -41,6 +46,31 @@ void Print(const QString& line) {
     std::fflush(stdout);
 }
 
+quillsum::TfHelp* HelpWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* help = qobject_cast<quillsum::TfHelp*>(w)) {
+            return help;
+        }
+    }
+    return nullptr;
+}
+
+// Tells what the program has at the main window's first paint.
+class TPaintWatch final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!seen_ && event->type() == QEvent::Paint && qobject_cast<TfQuillsum*>(watched)) {
+            seen_ = true;
+            Print(QStringLiteral("icon at first paint: %1")
+                      .arg(!QGuiApplication::windowIcon().isNull()));
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
 // "picture": answers one question (empty, so false) and tells what the verdict box shows.
 // "options": tells the window's title, direction, style sheet and pixel ratio.
 int RunChild(char* program, const QByteArray& scenario) {
@@ -53,6 +83,40 @@ int RunChild(char* program, const QByteArray& scenario) {
         if (main == nullptr) {
             Print(QStringLiteral("no main window"));
             QCoreApplication::exit(kScenarioFailed);
+            return;
+        }
+        if (scenario == "start") {
+            // Watched from the first paint on: the icon comes after it, the help on first use.
+            QTimer::singleShot(300, main, [main] {
+                // Some platforms (offscreen) have no icon theme: then there is none to set.
+                const QIcon themed = QIcon::fromTheme(QStringLiteral("org.quillsum.quillsum"));
+                Print(QStringLiteral("icon later as the theme has it: %1")
+                          .arg(QGuiApplication::windowIcon().isNull() == themed.isNull()));
+                Print(QStringLiteral("help before use: %1").arg(HelpWindow() != nullptr));
+                main->mHelpHelp->trigger();
+                quillsum::TfHelp* help = HelpWindow();
+                if (help == nullptr) {
+                    Print(QStringLiteral("no help window"));
+                    QCoreApplication::exit(kScenarioFailed);
+                    return;
+                }
+                Print(QStringLiteral("help shown: %1, %2x%3")
+                          .arg(help->isVisible())
+                          .arg(help->width())
+                          .arg(help->height()));
+                QCoreApplication::processEvents();
+                QScrollBar* bar = help->Memo1->verticalScrollBar();
+                bar->setValue(3);
+                QCoreApplication::processEvents();
+                const int scrolled = bar->value();
+                help->btClose->click();
+                main->mHelpHelp->trigger();
+                QCoreApplication::processEvents();
+                Print(QStringLiteral("same window: %1, scroll kept: %2")
+                          .arg(HelpWindow() == help)
+                          .arg(scrolled > 0 && bar->value() == scrolled));
+                main->mTestExit->trigger();
+            });
             return;
         }
         if (scenario == "picture") {
@@ -78,6 +142,10 @@ int RunChild(char* program, const QByteArray& scenario) {
         }
         main->mTestExit->trigger();
     });
+    TPaintWatch paint;
+    if (scenario == "start") {
+        qApp->installEventFilter(&paint);
+    }
     QTimer::singleShot(kWatchdogMs, [] {
         Print(QStringLiteral("program did not end"));
         QCoreApplication::exit(kScenarioFailed);
@@ -96,6 +164,7 @@ private slots:
     void pictures();
     void toolkitOptions_data();
     void toolkitOptions();
+    void startOrder();
 
 private:
     // Runs the installed copy from the work folder; returns its output, "" when it failed.
@@ -201,6 +270,29 @@ void TestProgramFaults::toolkitOptions() {
     QCOMPARE(RunInstalled(QStringList{QStringLiteral("options")} + arguments, environment),
              QStringLiteral("title: Arithmetic trainer\ndirection: ltr\nstyle sheet: none\n"
                             "pixel ratio: 1\n"));
+}
+
+void TestProgramFaults::startOrder() {
+    // The program's icon installed in a data folder of its own.
+    QDir data(QDir(root_.path()).filePath(QStringLiteral("icons-data")));
+    QVERIFY(data.mkpath(QStringLiteral("icons/hicolor/48x48/apps")));
+    QFile index(data.filePath(QStringLiteral("icons/hicolor/index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write(
+        "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps\n\n"
+        "[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    QImage icon(48, 48, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    QVERIFY(icon.save(data.filePath(QStringLiteral("icons/hicolor/48x48/apps/"
+                                                   "org.quillsum.quillsum.png")),
+                      "PNG"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), data.path());
+    QCOMPARE(RunInstalled({QStringLiteral("start")}, environment),
+             QStringLiteral("icon at first paint: 0\nicon later as the theme has it: 1\n"
+                            "help before use: 0\nhelp shown: 1, 894x499\n"
+                            "same window: 1, scroll kept: 1\n"));
 }
 
 int main(int argc, char** argv) {

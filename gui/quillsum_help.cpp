@@ -1,7 +1,5 @@
 #include "quillsum_help.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "help_accessible.h"
 #include "window_fit.h"
 
 namespace quillsum {
@@ -60,22 +59,8 @@ QString HelpText() {
     return lines.join(u'\n');
 }
 
-namespace {
-
-// A plain widget would reach screen readers as a filler; this one is a window of its own.
-QAccessibleInterface* HelpWindowAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(TfHelp::staticMetaObject.className()) && object != nullptr &&
-        object->isWidgetType()) {
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
-    static const bool accessibleWindow = (QAccessible::installFactory(&HelpWindowAccessible), true);
-    Q_UNUSED(accessibleWindow);
+    InstallHelpAccessibility();
     setObjectName(QStringLiteral("fHelp"));
     setWindowTitle(QStringLiteral("Slatewise Help"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -66,13 +66,13 @@ def children(node):
 
 
 def find(node, role, name, depth=6):
-    """The first descendant with the role name and accessible name, breadth first."""
+    """The first descendant with the role name (any when None) and accessible name."""
     level = [node]
     for _ in range(depth):
         following = []
         for item in level:
             for child in children(item):
-                if child.get_role_name() == role and child.get_name() == name:
+                if role in (None, child.get_role_name()) and child.get_name() == name:
                     return child
                 following.append(child)
         level = following
@@ -190,8 +190,10 @@ def main():
                               or find(app, "window", "Slatewise Help", 1)
                               or find(app, "dialog", "Slatewise Help", 1), "the help window")
             if window is not None:
-                text = find(window, "text", "Help text")
+                text = find(window, None, "Help text")
                 if check(text is not None, "the help text on the bus"):
+                    check(text.get_role() == Atspi.Role.DOCUMENT_FRAME,
+                          "the help text is a document, not " + text.get_role_name())
                     content = text_of(text)
                     check(content.startswith("Quillsum"), "the help text is readable")
                     check('"Options" menu.' in content, "the help text is whole")

@@ -110,9 +110,25 @@ void TestAccessibility::helpWindow() {
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Slatewise Help"));
     QAccessibleInterface* text = QAccessible::queryAccessibleInterface(help.Memo1);
     QVERIFY(text != nullptr && text->textInterface() != nullptr);
+    QCOMPARE(text->role(), QAccessible::Document);
     QVERIFY(text->state().readOnly);
-    const QAccessibleTextInterface* content = text->textInterface();
+    QAccessibleTextInterface* content = text->textInterface();
     QCOMPARE(content->text(0, content->characterCount()), help.Memo1->toPlainText());
+    QCOMPARE(content->text(0, 8), QStringLiteral("Quillsum"));
+
+    // A reader's pointer and selection find the same characters the pupil sees.
+    QTest::qWait(20);
+    for (int offset : {0, 5, 120}) {
+        const QRect place = content->characterRect(offset);
+        QVERIFY2(place.isValid(), qPrintable(QString::number(offset)));
+        QCOMPARE(content->offsetAtPoint(place.center()), offset);
+    }
+    content->setSelection(0, 9, 11);
+    QCOMPARE(content->selectionCount(), 1);
+    QCOMPARE(help.Memo1->textCursor().selectedText(), QStringLiteral("is"));
+    content->removeSelection(0);
+    QCOMPARE(content->selectionCount(), 0);
+    QCOMPARE(help.Memo1->toPlainText(), quillsum::HelpText());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -18,6 +18,9 @@ public:
     explicit THelpTextAccessible(QPlainTextEdit* edit)
         : QAccessibleWidget(edit, QAccessible::Document) {}
 
+    // Both bases name a text(); the widget's one gives name and description.
+    using QAccessibleWidget::text;
+
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) {
             return static_cast<QAccessibleTextInterface*>(this);

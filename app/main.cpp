@@ -4,8 +4,9 @@
 
 #include "program_start.h"
 
-int main(int argc, char** argv) {
+int main(int /*argc*/, char** argv) {
     quillsum::PrepareApplication();
-    QApplication application(argc, argv);
+    quillsum::TToolkitArguments arguments(argv[0]);
+    QApplication application(arguments.Count(), arguments.Values());
     return quillsum::RunProgram();
 }

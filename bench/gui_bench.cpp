@@ -1,7 +1,7 @@
-// GUI speed: the program's startup against a bare Qt window with as many controls (both through
-// quillsum_startup_probe, alternately), the question and answer steps on a real main window, the
-// review window's first paint, and peak memory. Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+// GUI speed: the program's startup against a bare Qt window with as many controls and the same
+// menu (both through quillsum_startup_probe, alternately, with the icons installed and absent),
+// the question and answer steps on a real main window, the review window's first paint, and peak
+// memory. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,8 +44,17 @@ std::string ProbePath() {
         .toStdString();
 }
 
+// A data folder that holds the program's icons as an install puts them, without an index of
+// its own (the system's hicolor index is read, as on a desktop).
+std::string IconDataFolder() {
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("icon-data"))
+        .toStdString();
+}
+
 // Starts the probe in mode (--main or --bare) and reads its one line; empty when it failed.
-std::optional<TProbeRun> RunProbe(const std::string& probe, const char* mode) {
+// icons: whether the program's icons are installed where the icon theme is looked up.
+std::optional<TProbeRun> RunProbe(const std::string& probe, const char* mode, bool icons) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         return std::nullopt;
@@ -53,11 +62,12 @@ std::optional<TProbeRun> RunProbe(const std::string& probe, const char* mode) {
     std::vector<std::string> settings;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("QUILLSUM_PROBE_", 0) != 0) {
+        if (entry.rfind("XDG_DATA_DIRS=", 0) != 0 && entry.rfind("QUILLSUM_PROBE_", 0) != 0) {
             settings.push_back(entry);
         }
     }
-    settings.push_back("QT_QPA_PLATFORM=offscreen");
+    const std::string system = "/usr/local/share:/usr/share";
+    settings.push_back("XDG_DATA_DIRS=" + (icons ? IconDataFolder() + ":" + system : system));
     settings.push_back("QT_ENABLE_HIGHDPI_SCALING=0");
     settings.emplace_back();  // the launch time, filled in last
     std::vector<char*> environment;
@@ -112,22 +122,25 @@ double Median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Process start to first paint, the real window against the bare one, launched alternately so
-// that both meet the same machine load; the argument is the number of launches of each.
+// Process start to first paint, the real program against the bare window, launched alternately
+// so that both meet the same machine load; the arguments are the number of launches of each and
+// whether the program's icons are installed. The platform is the bench's own (QT_QPA_PLATFORM):
+// run it under tests/gui/run_on_xvfb for the X11 figures.
 void BM_Startup(benchmark::State& state) {
     const std::string probe = ProbePath();
     const auto runs = static_cast<std::size_t>(state.range(0));
+    const bool icons = state.range(1) != 0;
     for (auto _ : state) {
         std::vector<double> mainMs;
         std::vector<double> bareMs;
         std::vector<double> mainRss;
         std::vector<double> bareRss;
         // One pair first, unmeasured, so that both find the libraries in the page cache.
-        RunProbe(probe, "--main");
-        RunProbe(probe, "--bare");
+        RunProbe(probe, "--main", icons);
+        RunProbe(probe, "--bare", icons);
         for (std::size_t i = 0; i < runs; ++i) {
-            const std::optional<TProbeRun> main = RunProbe(probe, "--main");
-            const std::optional<TProbeRun> bare = RunProbe(probe, "--bare");
+            const std::optional<TProbeRun> main = RunProbe(probe, "--main", icons);
+            const std::optional<TProbeRun> bare = RunProbe(probe, "--bare", icons);
             if (!main || !bare) {
                 state.SkipWithError(("the startup probe failed: " + probe).c_str());
                 return;
@@ -146,7 +159,12 @@ void BM_Startup(benchmark::State& state) {
         state.counters["bare_peak_rss_MiB"] = Median(bareRss) / 1024;
     }
 }
-BENCHMARK(BM_Startup)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup)
+    ->ArgNames({"launches", "icons"})
+    ->Args({15, 0})
+    ->Args({15, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // One main window with its help window for the in-process steps, in a test so long that its
 // end-of-test message never comes.

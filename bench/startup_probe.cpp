@@ -1,6 +1,7 @@
-// Startup probe: starts either the real main window (--main) or a bare Qt window with as many
-// controls (--bare), and prints the milliseconds from process start to the window's first paint
-// and the peak resident memory, then exits.
+// Startup probe: starts either the real program (--main: the program's own start, icon, desktop
+// file name and all) or a bare Qt window with as many controls and the same menu (--bare, and
+// nothing else), and prints the milliseconds from process start to the window's first paint and
+// the peak resident memory, then exits.
 //
 // The start is the launcher's CLOCK_MONOTONIC reading in QUILLSUM_PROBE_LAUNCH_NS when given
 // (exec and loading included), else the kernel's start time of this process.
@@ -20,7 +21,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -28,10 +28,7 @@
 #include <memory>
 #include <optional>
 
-#include "number_text.h"
 #include "program_start.h"
-#include "quillsum_help.h"
-#include "quillsum_main.h"
 
 namespace {
 
@@ -67,14 +64,15 @@ std::optional<TStart> ProcessStart() {
     return TStart{CLOCK_BOOTTIME, ticks / static_cast<double>(sysconf(_SC_CLK_TCK))};
 }
 
-// Ends the run at the first paint of the watched window.
+// Ends the run at the first paint of the first main window; watches the whole application, so
+// that the program's own start can run unchanged.
 class TFirstPaint final : public QObject {
 public:
-    TFirstPaint(QWidget& window, TStart start) : window_(&window), start_(start) {}
+    explicit TFirstPaint(TStart start) : start_(start) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Paint && !done_) {
+        if (!done_ && event->type() == QEvent::Paint && qobject_cast<QMainWindow*>(watched)) {
             done_ = true;
             const double ms = (Seconds(start_.clock) - start_.at) * 1e3;
             rusage usage{};
@@ -88,7 +86,6 @@ protected:
     }
 
 private:
-    QWidget* window_;
     TStart start_;
     bool done_ = false;
 };
@@ -174,32 +171,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot read the process start time\n", argv[0]);
         return 1;
     }
+    // Neither side reads Qt's options, as the program does not.
+    quillsum::TToolkitArguments arguments(argv[0]);
     if (!bare) {
         quillsum::PrepareApplication();
     }
-    QApplication application(argc, argv);
-
-    std::unique_ptr<QMainWindow> window;
-    std::unique_ptr<QWidget> help;
-    if (bare) {
-        window = BareWindow();
-        // The second window the program creates at start and keeps hidden, with its text.
-        help = std::make_unique<QWidget>();
-        auto* text = new QPlainTextEdit(help.get());
-        text->setPlainText(quillsum::HelpText());
-        text->setReadOnly(true);
-        new QPushButton(QStringLiteral("Close"), help.get());
-    } else {
-        // What the program's start does before its main loop.
-        quillsum::LoadDecimalSeparator();
-        auto main = std::make_unique<quillsum::TfQuillsum>();
-        auto fHelp = std::make_unique<quillsum::TfHelp>();
-        main->SetHelpWindow(fHelp.get());
-        help = std::move(fHelp);
-        window = std::move(main);
+    QApplication application(arguments.Count(), arguments.Values());
+    TFirstPaint watch(*start);
+    application.installEventFilter(&watch);
+    if (!bare) {
+        return quillsum::RunProgram();
     }
-    TFirstPaint watch(*window, *start);
-    window->installEventFilter(&watch);
+    const std::unique_ptr<QMainWindow> window = BareWindow();
     window->show();
     return QApplication::exec();
 }

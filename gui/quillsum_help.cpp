@@ -1,8 +1,16 @@
 #include "quillsum_help.h"
 
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QStringList>
+#include <QTimer>
+
+#include "help_accessible.h"
+#include "window_fit.h"
 
 namespace quillsum {
 
@@ -52,6 +60,7 @@ QString HelpText() {
 }
 
 TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
+    InstallHelpAccessibility();
     setObjectName(QStringLiteral("fHelp"));
     setWindowTitle(QStringLiteral("Slatewise Help"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -72,6 +81,7 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setAccessibleName(QStringLiteral("Help text"));
+    Memo1->setAccessibleDescription(QStringLiteral("What the program is for and how to use it"));
     Memo1->setGeometry(10, 10, 876, 438);
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -94,10 +104,57 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window) {
     move(426, 264);
 
     connect(btClose, &QPushButton::clicked, this, &TfHelp::btCloseClick);
+    BuildKeys();
 }
 
 void TfHelp::btCloseClick() {
     close();
+}
+
+void TfHelp::BuildKeys() {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TfHelp::btCloseClick);
+    const std::pair<Qt::Key, QAbstractSlider::SliderAction> scrolls[] = {
+        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+        {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+        {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+    };
+    for (const auto& [key, action] : scrolls) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, action = action] { Memo1->verticalScrollBar()->triggerAction(action); });
+    }
+}
+
+void TfHelp::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        KeepOnScreen();
+    }
+    QWidget::setVisible(visible);
+}
+
+void TfHelp::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The frame's size is known only once the window is on screen; fit again with it.
+    QTimer::singleShot(0, this, &TfHelp::KeepOnScreen);
+}
+
+void TfHelp::KeepOnScreen() {
+    const QRect frame = frameGeometry();
+    QScreen* on = QGuiApplication::screenAt(frame.center());
+    if (on == nullptr) {
+        on = screen();
+    }
+    if (on == nullptr) {
+        return;
+    }
+    const QPoint fitted = FitWithin(frame, on->availableGeometry());
+    if (fitted != frame.topLeft()) {
+        move(fitted);
+    }
 }
 
 }  // namespace quillsum

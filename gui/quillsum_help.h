@@ -18,9 +18,19 @@ public:
     explicit TfHelp(QWidget* parent = nullptr);
 
     void btCloseClick();
+    // Showing first moves the window, size unchanged, just enough to lie on its screen.
+    void setVisible(bool visible) override;
 
     QPushButton* btClose = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Escape closes; Page Up/Down, Up/Down, Home/End scroll the text while the window is active.
+    void BuildKeys();
+    void KeepOnScreen();
 };
 
 }  // namespace quillsum

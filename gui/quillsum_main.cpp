@@ -32,7 +32,10 @@
 #include "quillsum_help.h"
 #include "quillsum_review.h"
 #include "results_window.h"
+#include "rule.h"
+#include "verdict_picture_path.h"
 #include "window_title.h"
+#include "worksheet_keys.h"
 #include "worksheet_layout.h"
 
 namespace quillsum {
@@ -81,6 +84,7 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     BuildMenu();
     BuildControls();
     BuildTabOrder();
+    BuildArrowKeys();
     recorder_ = new TPupilRecorder(*this);
     connect(recorder_, &TPupilRecorder::pupilChanged, this, &TfQuillsum::UpdateTitle);
     // An open results window follows the pupil's test as it is written.
@@ -122,6 +126,16 @@ void TfQuillsum::BuildMenu() {
         ConnectHandler(action, handler);
         return action;
     };
+    // The desktop's standard key where it has one, else the usual one; shown in the menu.
+    const auto standardKey = [](QAction* action, QKeySequence::StandardKey key, Qt::Key usual,
+                                Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+        if (keys.isEmpty()) {
+            keys = {QKeySequence(modifiers | usual)};
+        }
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+    };
     const auto submenu = [](QWidget* owner, const char* name, const QString& title) {
         auto* menu = new QMenu(title, owner);
         menu->setObjectName(QString::fromLatin1(name));
@@ -147,6 +161,8 @@ void TfQuillsum::BuildMenu() {
     mTestResults =
         item(mTest, "mTestResults", QStringLiteral("Results ..."), &TfQuillsum::mTestResultsClick);
     mTestExit = item(mTest, "mTestExit", QStringLiteral("Exit"), &TfQuillsum::mTestExitClick);
+    standardKey(mTestNew, QKeySequence::New, Qt::Key_N);
+    standardKey(mTestExit, QKeySequence::Quit, Qt::Key_Q);
 
     mOptions = submenu(this, "mOptions", QStringLiteral("Options"));
     mMenu->addMenu(mOptions);
@@ -187,6 +203,7 @@ void TfQuillsum::BuildMenu() {
     mMenu->addMenu(mHelp);
     mHelpHelp = item(mHelp, "mHelpHelp", QStringLiteral("Help"), &TfQuillsum::mHelpHelpClick);
     mHelpAbout = item(mHelp, "mHelpAbout", QStringLiteral("About"), &TfQuillsum::mHelpAboutClick);
+    standardKey(mHelpHelp, QKeySequence::HelpContents, Qt::Key_F1, Qt::NoModifier);
 }
 
 void TfQuillsum::BuildControls() {
@@ -196,13 +213,8 @@ void TfQuillsum::BuildControls() {
     const QFont windowFont = font();
 
     const auto rule = [client](const char* name, int top, int height) {
-        auto* shape = new QFrame(client);
+        auto* shape = new TRule(client);
         shape->setObjectName(QString::fromLatin1(name));
-        shape->setFrameShape(QFrame::NoFrame);
-        shape->setAutoFillBackground(true);
-        QPalette palette = shape->palette();
-        palette.setColor(QPalette::Window, Qt::black);
-        shape->setPalette(palette);
         shape->setGeometry(kColumnLeft, top, kRuleWidth, height);
         return shape;
     };
@@ -249,6 +261,8 @@ void TfQuillsum::BuildControls() {
             edit->setFont(SizedFont(windowFont, 12));
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Base, QColor(255, 251, 240));
+            // Dark text with the cream, whatever colour the desktop gives text.
+            palette.setColor(QPalette::Text, Qt::black);
             edit->setPalette(palette);
         }
         return edit;
@@ -315,7 +329,8 @@ void TfQuillsum::BuildControls() {
 
     btClear = new QPushButton(QStringLiteral("Clear"), client);
     btClear->setObjectName(QStringLiteral("btClear"));
-    btClear->setAccessibleName(QStringLiteral("Clear carries"));
+    btClear->setAccessibleName(QStringLiteral("Clear"));
+    btClear->setAccessibleDescription(QStringLiteral("Empties the eight carry boxes"));
     btClear->setGeometry(305, 416, 60, 23);
     btClear->setFocusPolicy(Qt::ClickFocus);
     btClear->setAutoDefault(true);
@@ -353,6 +368,21 @@ void TfQuillsum::BuildTabOrder() {
     }
 }
 
+void TfQuillsum::BuildArrowKeys() {
+    std::vector<std::vector<QLineEdit*>> rows;
+    std::vector<bool> editable;
+    const auto addRow = [&rows, &editable](const auto& boxes, bool writable) {
+        rows.emplace_back(boxes.begin() + 1, boxes.end());
+        editable.push_back(writable);
+    };
+    for (int r = 1; r <= TWorksheet::kRows; ++r) {
+        addRow(edTable[static_cast<std::size_t>(r)], r >= 3);
+    }
+    addRow(edCarry, true);
+    addRow(edResult, true);
+    new TWorksheetKeys(std::move(rows), std::move(editable), this);
+}
+
 void TfQuillsum::SetLabelCaption(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->adjustSize();
@@ -366,6 +396,8 @@ void TfQuillsum::SetQuestionCaption(const QString& caption) {
 void TfQuillsum::SetSuccessColour(const QColor& colour) {
     QPalette palette = edSuccess->palette();
     palette.setColor(QPalette::Base, colour);
+    // All band colours are bright: black text reads on each, under a dark palette too.
+    palette.setColor(QPalette::Text, Qt::black);
     edSuccess->setPalette(palette);
 }
 
@@ -374,8 +406,9 @@ void TfQuillsum::ResetSuccessColour() {
 }
 
 void TfQuillsum::LoadVerdictPicture(const QString& fileName) {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const QString path = FindVerdictPicture(fileName);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error(
             QStringLiteral("Unable to open file \"%1\"").arg(fileName).toStdString());
     }
@@ -385,6 +418,12 @@ void TfQuillsum::LoadVerdictPicture(const QString& fileName) {
         throw std::runtime_error(reader.errorString().toStdString());
     }
     imSuccess->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TfQuillsum::ClearVerdict() {
+    imSuccess->clear();
+    imSuccess->setAccessibleName(QStringLiteral("Verdict"));
+    btQuestion->setAccessibleDescription(QString());
 }
 
 void TfQuillsum::FormCreate() {
@@ -429,7 +468,7 @@ void TfQuillsum::btQuestionClick() {
         edQuestion->setText(Text(multiplicand + " x " + multiplier + " = ? "));
         worksheet_.PlaceRightAligned(1, multiplicand);
         worksheet_.PlaceRightAligned(2, multiplier);
-        imSuccess->clear();
+        ClearVerdict();
         edTable[3][8]->setFocus(Qt::OtherFocusReason);
         SetQuestionCaption(QStringLiteral("Answer"));
         emit questionAsked();
@@ -438,6 +477,9 @@ void TfQuillsum::btQuestionClick() {
 
     const bool correct = state_.JudgeAnswer(worksheet_.ReadAnswer());
     const QString picture = correct ? QStringLiteral("correct.png") : QStringLiteral("false.png");
+    // Said even when the picture cannot be shown: a pupil who cannot see it hears the verdict.
+    const QString verdict = correct ? QStringLiteral("Correct") : QStringLiteral("False");
+    imSuccess->setAccessibleName(verdict);
     // A picture that cannot be shown is reported, but the answer is scored all the same: going
     // on keeps the button from judging (and counting) the same answer a second time.
     RunGuarded(this, [this, &picture] { LoadVerdictPicture(picture); });
@@ -447,6 +489,11 @@ void TfQuillsum::btQuestionClick() {
     edFalse->setText(Text(IntegerToText(score.FalseCount)));
     edSuccess->setText(Text(IntegerToText(score.SuccessPercent)) + u'%');
     SetSuccessColour(BandColour(score.Band));
+    // The button takes the focus next, so a screen reader speaks this with it.
+    btQuestion->setAccessibleDescription(
+        QStringLiteral("%1. Questions %2, correct %3, false %4, success %5")
+            .arg(verdict, edQuestions->text(), edCorrect->text(), edFalse->text(),
+                 edSuccess->text()));
     emit answerJudged(correct);
     if (state_.IsTestOver()) {
         emit testFinished();
@@ -530,7 +577,7 @@ void TfQuillsum::BeginTest() {
     edFalse->clear();
     edSuccess->clear();
     ResetSuccessColour();
-    imSuccess->clear();
+    ClearVerdict();
     state_.StartTest();
     emit testStarted();
 }
@@ -648,6 +695,9 @@ void TfQuillsum::mOptionsDecimalClick() {
 }
 
 void TfQuillsum::mHelpHelpClick() {
+    if (fHelp_ == nullptr && makeHelp_) {
+        fHelp_ = makeHelp_();
+    }
     if (fHelp_ == nullptr) {
         throw std::runtime_error("The help window is not available");
     }

@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "practice_focus.h"
@@ -39,6 +41,8 @@ public:
 
     // The help window that Help > Help shows and hides; it must outlive this window.
     void SetHelpWindow(TfHelp* help) { fHelp_ = help; }
+    // Or a maker that builds it on first use of Help > Help; what it returns must outlive this.
+    void SetHelpWindowMaker(std::function<TfHelp*()> maker) { makeHelp_ = std::move(maker); }
     // The exercise state, for reading only.
     const TTestState& State() const { return state_; }
     // The worksheet bound to the boxes, for reading only.
@@ -149,6 +153,8 @@ private:
     void BeginTest();
     // "Arithmetic trainer", with the recorded pupil's name and the practice's caption.
     void UpdateTitle();
+    // Arrow keys between the worksheet's boxes, beside the Tab walk.
+    void BuildArrowKeys();
     // Connects an action to a handler run inside the failure guard.
     void ConnectHandler(QAction* action, void (TfQuillsum::*handler)());
     void SetLabelCaption(QLabel* label, const QString& caption);
@@ -166,6 +172,8 @@ private:
     // The working of the answer just judged, kept for the review until the sheet is cleared.
     void KeepJudgedWorking(bool correct);
     void DropJudgedWorking();
+    // No picture, and nothing said about a verdict.
+    void ClearVerdict();
 
     TTestState state_;
     std::vector<std::unique_ptr<TEditCell>> cells_;
@@ -176,6 +184,7 @@ private:
     std::unique_ptr<TJudgedWorking> judged_;
     TfReview* fReview_ = nullptr;  // a child window, made when first opened
     std::optional<TPracticeFocus> practice_;
+    std::function<TfHelp*()> makeHelp_;
 };
 
 }  // namespace quillsum

@@ -53,6 +53,9 @@ TProgramFixture::TProgramFixture() : startFolder_(QDir::currentPath()) {
     help_ = std::make_unique<TfHelp>();
     main_->SetHelpWindow(help_.get());
     main_->show();
+    // Asks the window system too: an X server without a window manager gives the focus only
+    // when asked.
+    main_->activateWindow();
     QApplication::setActiveWindow(main_.get());
     if (!QTest::qWaitForWindowActive(main_.get())) {
         qWarning("main window did not become active");

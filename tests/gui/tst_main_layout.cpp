@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontInfo>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -266,13 +268,13 @@ void TestMainLayout::menu() {
     QCOMPARE(captions(m.mOptionsMultiplier), (QStringList{"    99", "  999", "9999"}));
     QCOMPARE(captions(m.mHelp), (QStringList{"Help", "About"}));
 
-    // Only Review answer has a shortcut; every other item stays without one.
-    QCOMPARE(m.mTestReview->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    // Only New, Review answer, Exit and Help carry keys; every other item has none.
+    const QMap<QString, QKeySequence> keys = {{QStringLiteral("mTestNew"), QKeySequence("Ctrl+N")},
+                                              {QStringLiteral("mTestReview"), QKeySequence("Ctrl+R")},
+                                              {QStringLiteral("mTestExit"), QKeySequence("Ctrl+Q")},
+                                              {QStringLiteral("mHelpHelp"), QKeySequence("F1")}};
     for (QAction* a : m.findChildren<QAction*>()) {
-        if (a == m.mTestReview) {
-            continue;
-        }
-        QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->text()));
+        QVERIFY2(a->shortcut() == keys.value(a->objectName()), qPrintable(a->text()));
         QVERIFY2(!a->text().contains(u'&'), qPrintable(a->text()));
     }
     const std::pair<QAction*, bool> marks[] = {

@@ -47,8 +47,9 @@ int RunChild(int argc, char** argv, const QByteArray& scenario) {
     std::shared_ptr<quillsum::testing::TModalSeen> error;
     QTimer::singleShot(0, [&scenario, &error] {
         auto* main = TopLevel<TfQuillsum>("fQuillsum");
+        // The help window is built on first use; if it exists already, it is hidden.
         auto* help = TopLevel<TfHelp>("fHelp");
-        if (main == nullptr || help == nullptr || !main->isVisible() || help->isVisible()) {
+        if (main == nullptr || !main->isVisible() || (help != nullptr && help->isVisible())) {
             std::printf("windows at start wrong\n");
             QCoreApplication::exit(kScenarioFailed);
             return;
@@ -96,7 +97,8 @@ int RunChild(int argc, char** argv, const QByteArray& scenario) {
             return;
         }
         main->mHelpHelp->trigger();
-        std::printf("help shown: %d\n", int(help->isVisible()));
+        help = TopLevel<TfHelp>("fHelp");
+        std::printf("help shown: %d\n", int(help != nullptr && help->isVisible()));
         std::fflush(stdout);
         if (scenario == "exit") {
             main->mTestExit->trigger();

@@ -1,5 +1,6 @@
 #include "working_review.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -97,9 +98,10 @@ struct TFactor {
     int Decimals = 0;
 };
 
-TFactor ReadFactor(double x, char separator) {
+// row: the factor's row of the correct working, its number text right-aligned.
+TFactor ReadFactor(const std::string& row, char separator) {
     TFactor f;
-    f.Text = NumberToText(x, separator);
+    f.Text = row.substr(std::min(row.size(), row.find_first_not_of(' ')));
     bool after = false;
     for (const char c : f.Text) {
         if (c >= '0' && c <= '9') {
@@ -1008,8 +1010,8 @@ TWorkingReview ReviewInto(const TWorksheet& pupil, double multiplicand, double m
         return review;
     }
     TWords words;
-    words.Top = ReadFactor(multiplicand, separator);
-    words.Bottom = ReadFactor(multiplier, separator);
+    words.Top = ReadFactor(working.Table[0], separator);
+    words.Bottom = ReadFactor(working.Table[1], separator);
     words.Separator = separator;
     review.Expected = std::move(working);
     Review(pupil, words, review, key);

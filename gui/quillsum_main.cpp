@@ -612,6 +612,7 @@ void TfQuillsum::KeepJudgedWorking(bool correct) {
     judged_->Multiplier = state_.Multiplier;
     judged_->Question = edQuestion->text();
     judged_->Correct = correct;
+    judged_->Separator = GetDecimalSeparator();
     mTestReview->setEnabled(true);
 }
 

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "number_text.h"
 #include "practice.h"
 #include "review_cell.h"
 #include "review_grid.h"
@@ -122,7 +121,7 @@ void TfReview::SetWorking(const TJudgedWorking& judged) {
     const double multiplier = judged.Multiplier;
     const bool correct = judged.Correct;
     const QString& question = judged.Question;
-    const char separator = GetDecimalSeparator();
+    const char separator = judged.Separator;
     review_ = ReviewWorking(snapshot_, multiplicand, multiplier, separator);
     grPupil->ShowMarked(snapshot_, review_,
                         ReviewKeyRows(snapshot_, multiplicand, multiplier, separator));

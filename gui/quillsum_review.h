@@ -28,6 +28,7 @@ struct TJudgedWorking {
     double Multiplier = 0;
     QString Question;
     bool Correct = false;
+    char Separator = '.';  // the one the answer was judged with
 };
 
 // Copies every cell's text from one sheet into another.
@@ -40,7 +41,7 @@ public:
     explicit TfReview(QWidget* parent = nullptr);
 
     // Copies the sheet's cells (a snapshot: later typing does not reach it) and reviews them
-    // against the question's factors with the separator answers are judged by.
+    // against the question's factors with the separator the answer was judged by.
     void SetWorking(const TJudgedWorking& judged);
 
     const TWorkingReview& Review() const { return review_; }

@@ -36,6 +36,7 @@ private slots:
     void marksAndFindings();
     void keyboardOpensWalksAndCloses();
     void readOnlyAndLeavesTheScore();
+    void separatorOfTheJudgedAnswer();
 
 private:
     TfQuillsum& Main() { return fixture_->Main(); }
@@ -285,6 +286,27 @@ void TestReview::readOnlyAndLeavesTheScore() {
     for (QWidget* w : review->findChildren<QWidget*>()) {
         QVERIFY2(qobject_cast<QLineEdit*>(w) == nullptr, qPrintable(w->objectName()));
     }
+}
+
+void TestReview::separatorOfTheJudgedAnswer() {
+    Main().mOptionsDecimal->trigger();
+    quillsum::TColumnWorking w;
+    for (int i = 0; i < 50 && w.ResultRow.find('.') == std::string::npos; ++i) {
+        w = AskAndWriteCorrectly();
+        fixture_->PressQuestion();
+    }
+    QVERIFY2(w.ResultRow.find('.') != std::string::npos, "no decimal product in 50 questions");
+    // The locale changes after the answer was judged with a point.
+    const QByteArray before = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+    TfReview* review = OpenReview();
+    qputenv("LC_ALL", before);
+    QCoreApplication::sendEvent(qApp, &change);
+    QVERIFY(review != nullptr);
+    QVERIFY(review->Review().ResultRight);
+    QVERIFY(review->Review().Findings.empty());
 }
 
 QTEST_MAIN(TestReview)

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "column_working.h"
+#include "fuzz_input.h"
 #include "number_text.h"
 
 namespace {
@@ -22,17 +23,7 @@ namespace {
     std::abort();
 }
 
-// The bytes after `at`, zero-filled where the input ends.
-template <typename T>
-T Take(const std::uint8_t* data, std::size_t size, std::size_t at) {
-    unsigned char bytes[sizeof(T)] = {};
-    if (at < size) {
-        std::memcpy(bytes, data + at, size - at < sizeof(T) ? size - at : sizeof(T));
-    }
-    T value;
-    std::memcpy(&value, bytes, sizeof(T));
-    return value;
-}
+using quillsum::fuzz::Take;
 
 std::string RightAligned(const std::string& text) {
     return text.size() >= 8 ? text : std::string(8 - text.size(), ' ') + text;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "column_working.h"
+#include "fuzz_input.h"
 #include "number_text.h"
 #include "test_state.h"
 #include "working_review.h"
@@ -23,16 +24,7 @@ namespace {
     std::abort();
 }
 
-template <typename T>
-T Take(const std::uint8_t* data, std::size_t size, std::size_t at) {
-    unsigned char bytes[sizeof(T)] = {};
-    if (at < size) {
-        std::memcpy(bytes, data + at, size - at < sizeof(T) ? size - at : sizeof(T));
-    }
-    T value;
-    std::memcpy(&value, bytes, sizeof(T));
-    return value;
-}
+using quillsum::fuzz::Take;
 
 // Cells 0..31 are rows 3..6, 32..39 the result row, 40..47 the carry row.
 quillsum::TCell& CellAt(quillsum::TWorksheet& sheet, int index) {

@@ -47,7 +47,7 @@ void RecordOneTest(const QString& pupil, Start start, Answer answer, Finish fini
 
 std::vector<TExportRow> ExportRows(TRecordsDb& db) {
     std::vector<TExportRow> rows;
-    EXPECT_TRUE(db.ForEachExportRow(std::nullopt, [&rows](const TExportRow& row) {
+    EXPECT_TRUE(db.ForEachExportRow(TExportFilter{}, [&rows](const TExportRow& row) {
         rows.push_back(row);
         return true;
     })) << db.LastError().toStdString();

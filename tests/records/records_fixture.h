@@ -10,6 +10,7 @@
 
 #include "records_db.h"
 #include "sqlite_records.h"
+#include "version_one_file.h"
 
 #include <ostream>
 
@@ -40,10 +41,6 @@ protected:
 // A test of `answers` answers for the pupil, started at `started`; every third is wrong.
 qint64 RecordSampleTest(TRecordsDb& db, const QString& pupil, int answers,
                         const QDateTime& started);
-
-// A records file of the first format (no class), as the first program wrote it: pupil 7 "Ada"
-// with test 3 of one right answer.
-void MakeVersionOneFile(const QString& path);
 
 // Runs a program to its end; its exit status (-1 when it did not run or crashed).
 int RunProgram(const QString& program, const QStringList& arguments, QByteArray* out = nullptr,

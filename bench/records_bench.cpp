@@ -171,7 +171,7 @@ void BM_ExportAll(benchmark::State& state) {
         QFile file(out);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         QString error;
-        if (!quillsum::WriteAnswersCsv(*opened.Db, file, std::nullopt, error)) {
+        if (!quillsum::WriteAnswersCsv(*opened.Db, file, quillsum::TExportFilter{}, error)) {
             state.SkipWithError(qPrintable(error));
             break;
         }

@@ -10,39 +10,79 @@
 #include "pupil_name.h"
 
 namespace quillsum {
+namespace {
 
-TfPupilName::TfPupilName(const QStringList& known, QWidget* parent) : QDialog(parent) {
+// An editable list that offers what is recorded but never completes or adds on its own: a new
+// text is a new pupil or class.
+QComboBox* TypedOrPicked(QWidget* parent, const char* name, const QLabel* label,
+                         const QStringList& items) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    box->setAccessibleName(label->text());
+    return box;
+}
+
+QString ClassRule() {
+    return QStringLiteral("Optional: up to %1 characters.").arg(kPupilClassMaxCharacters);
+}
+
+}  // namespace
+
+TfPupilName::TfPupilName(const std::vector<TPupil>& known, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fPupilName"));
     setWindowTitle(QStringLiteral("New for a pupil"));
+    QStringList names;
+    QStringList classes;
+    for (const TPupil& pupil : known) {
+        names << pupil.Name;
+        if (!pupil.Class.isEmpty()) {
+            classes << pupil.Class;
+        }
+    }
+    // Two pupils of one name in two classes are one name in the list.
+    names.removeDuplicates();
+    classes.sort();
+    classes.removeDuplicates();
+
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Pupil's name"), this);
     layout->addWidget(label);
-    cbPupil = new QComboBox(this);
-    cbPupil->setObjectName(QStringLiteral("cbPupil"));
-    cbPupil->setEditable(true);
-    // A new name is a new pupil, never added to the list or completed into a recorded one.
-    cbPupil->setInsertPolicy(QComboBox::NoInsert);
-    cbPupil->setCompleter(nullptr);
-    cbPupil->addItems(known);
-    cbPupil->setCurrentIndex(-1);
-    cbPupil->setEditText(QString());
-    cbPupil->setAccessibleName(label->text());
+    cbPupil = TypedOrPicked(this, "cbPupil", label, names);
     cbPupil->setMinimumContentsLength(30);
     label->setBuddy(cbPupil);
     layout->addWidget(cbPupil);
     laRule = new QLabel(QStringLiteral("1 to %1 characters.").arg(kPupilNameMaxCharacters), this);
     laRule->setObjectName(QStringLiteral("laRule"));
     layout->addWidget(laRule);
+
+    auto* classLabel = new QLabel(QStringLiteral("Class"), this);
+    layout->addWidget(classLabel);
+    cbClass = TypedOrPicked(this, "cbClass", classLabel, classes);
+    cbClass->setMinimumContentsLength(kPupilClassMaxCharacters);
+    classLabel->setBuddy(cbClass);
+    layout->addWidget(cbClass);
+    laClassRule = new QLabel(ClassRule(), this);
+    laClassRule->setObjectName(QStringLiteral("laClassRule"));
+    laClassRule->setWordWrap(true);
+    layout->addWidget(laClassRule);
+
     bbButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     bbButtons->setObjectName(QStringLiteral("bbButtons"));
     layout->addWidget(bbButtons);
     connect(bbButtons, &QDialogButtonBox::accepted, this, [this] {
-        if (Name()) {
+        if (Name() && Class()) {
             accept();
         }
     });
     connect(bbButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(cbPupil, &QComboBox::editTextChanged, this, [this] { UpdateOk(); });
+    connect(cbClass, &QComboBox::editTextChanged, this, [this] { UpdateOk(); });
     UpdateOk();
     cbPupil->setFocus(Qt::OtherFocusReason);
 }
@@ -51,16 +91,24 @@ std::optional<QString> TfPupilName::Name() const {
     return PupilName(cbPupil->currentText());
 }
 
-void TfPupilName::UpdateOk() {
-    bbButtons->button(QDialogButtonBox::Ok)->setEnabled(Name().has_value());
+std::optional<QString> TfPupilName::Class() const {
+    return PupilClass(cbClass->currentText());
 }
 
-std::optional<QString> TfPupilName::Ask(const QStringList& known, QWidget* parent) {
+void TfPupilName::UpdateOk() {
+    const QString problem = PupilClassProblem(cbClass->currentText());
+    laClassRule->setText(problem.isEmpty() ? ClassRule() : problem);
+    // Read out as well as shown, so that a pupil who cannot see the label hears why OK is off.
+    cbClass->setAccessibleDescription(laClassRule->text());
+    bbButtons->button(QDialogButtonBox::Ok)->setEnabled(Name() && problem.isEmpty());
+}
+
+std::optional<TPupilChoice> TfPupilName::Ask(const std::vector<TPupil>& known, QWidget* parent) {
     TfPupilName dialog(known, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return dialog.Name();
+    return TPupilChoice{*dialog.Name(), *dialog.Class()};
 }
 
 }  // namespace quillsum

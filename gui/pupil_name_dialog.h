@@ -1,9 +1,14 @@
 #pragma once
-// "New for a pupil": the pupil's name, typed or picked from the names already recorded.
+// "New for a pupil": the pupil's name and, optionally, class, typed or picked from those
+// already recorded.
 
 #include <QDialog>
+#include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
+
+#include "records_types.h"
 
 class QComboBox;
 class QDialogButtonBox;
@@ -11,19 +16,29 @@ class QLabel;
 
 namespace quillsum {
 
+// The pupil a test is recorded for: the name and the class (empty for none), both trimmed.
+struct TPupilChoice {
+    QString Name;
+    QString Class;
+};
+
 class TfPupilName final : public QDialog {
     Q_OBJECT
 public:
-    TfPupilName(const QStringList& known, QWidget* parent);
+    TfPupilName(const std::vector<TPupil>& known, QWidget* parent);
 
     // The trimmed name once OK was pressed; nothing while the typed text is no name.
     std::optional<QString> Name() const;
+    // The trimmed class, empty for none; nothing while the typed text cannot be a class.
+    std::optional<QString> Class() const;
 
-    // Shows the dialog; the name when OK was pressed, nothing when it was cancelled.
-    static std::optional<QString> Ask(const QStringList& known, QWidget* parent);
+    // Shows the dialog; the pupil when OK was pressed, nothing when it was cancelled.
+    static std::optional<TPupilChoice> Ask(const std::vector<TPupil>& known, QWidget* parent);
 
     QComboBox* cbPupil = nullptr;
     QLabel* laRule = nullptr;
+    QComboBox* cbClass = nullptr;
+    QLabel* laClassRule = nullptr;
     QDialogButtonBox* bbButtons = nullptr;
 
 private:

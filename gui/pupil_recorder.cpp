@@ -6,6 +6,7 @@
 #include "answer_findings.h"
 #include "configured_records.h"
 #include "number_text.h"
+#include "pupil_name.h"
 #include "quillsum_main.h"
 #include "records_db.h"
 #include "records_destination.h"
@@ -37,23 +38,26 @@ TPupilRecorder::TPupilRecorder(TfQuillsum& main) : QObject(&main), main_(main) {
 
 TPupilRecorder::~TPupilRecorder() = default;
 
-QStringList TPupilRecorder::KnownPupils() const {
-    QStringList names;
+std::vector<TPupil> TPupilRecorder::KnownPupils() const {
     TConfiguredRecords opened = OpenConfiguredRecords();
     if (!opened.Db) {
-        return names;
+        return {};
     }
-    if (const auto pupils = opened.Db->Pupils()) {
-        for (const TPupil& pupil : *pupils) {
-            names << pupil.Name;
-        }
-    }
-    return names;
+    std::optional<std::vector<TPupil>> pupils = opened.Db->Pupils();
+    return pupils ? std::move(*pupils) : std::vector<TPupil>();
 }
 
-void TPupilRecorder::Choose(const QString& pupil) {
+std::optional<QString> TPupilRecorder::PupilLabel() const {
+    if (!pupil_) {
+        return std::nullopt;
+    }
+    return quillsum::PupilLabel(*pupil_, class_);
+}
+
+void TPupilRecorder::Choose(const QString& pupil, const QString& pupilClass) {
     Stop();
     pupil_ = pupil;
+    class_ = pupilClass;
     path_ = RecordsFilePath();
     const TRecordsDestination destination = FindRecordsDestination();
     if (destination.kind == TRecordsDestination::TKind::rkServer) {
@@ -90,6 +94,7 @@ void TPupilRecorder::Stop() {
     server_.reset();
     serverTest_.clear();
     pupil_.reset();
+    class_.clear();
     if (had) {
         emit pupilChanged();
     }
@@ -108,6 +113,7 @@ void TPupilRecorder::OnTestStarted() {
     const TTestState& state = main_.State();
     TTestStart start;
     start.Pupil = *pupil_;
+    start.Class = class_;
     start.Started = QDateTime::currentDateTimeUtc();
     start.Questions = state.TestQuestions;
     start.MultiplicandMax = state.MultiplicandMax;

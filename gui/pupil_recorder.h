@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "records_types.h"
 
 namespace quillsum {
 
@@ -22,15 +25,20 @@ public:
     explicit TPupilRecorder(TfQuillsum& main);
     ~TPupilRecorder() override;
 
-    // The recorded pupils' names, read without creating anything; empty when there are none.
-    QStringList KnownPupils() const;
-    // Records the tests that start from now on for this pupil; a file that cannot be used is
-    // reported once in a plain message and the tests go on unrecorded.
-    void Choose(const QString& pupil);
+    // The recorded pupils, read without creating anything; empty when there are none.
+    std::vector<TPupil> KnownPupils() const;
+    // Records the tests that start from now on for this pupil of that class (empty: none); a
+    // file that cannot be used is reported once in a plain message and the tests go on
+    // unrecorded.
+    void Choose(const QString& pupil, const QString& pupilClass = QString());
     // Ends the recording; the file is closed.
     void Stop();
     // The pupil being recorded.
     std::optional<QString> Pupil() const { return pupil_; }
+    // The recorded pupil's class, empty for none.
+    QString Class() const { return class_; }
+    // The recorded pupil as the title shows it: "Anna (4a)", or "Anna" without a class.
+    std::optional<QString> PupilLabel() const;
     // The records file in use now (its path), empty when nothing is recorded in a file.
     QString RecordsPath() const;
     // True while the tests go to the school's server (or wait in the queue for it).
@@ -55,6 +63,7 @@ private:
 
     TfQuillsum& main_;
     std::optional<QString> pupil_;
+    QString class_;
     std::unique_ptr<TRecordsDb> db_;
     QString path_;
     std::optional<qint64> testId_;

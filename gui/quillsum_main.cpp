@@ -521,11 +521,11 @@ void TfQuillsum::mTestNewClick() {
 }
 
 void TfQuillsum::mTestNewPupilClick() {
-    const std::optional<QString> pupil = TfPupilName::Ask(recorder_->KnownPupils(), this);
+    const std::optional<TPupilChoice> pupil = TfPupilName::Ask(recorder_->KnownPupils(), this);
     if (!pupil) {
         return;
     }
-    recorder_->Choose(*pupil);
+    recorder_->Choose(pupil->Name, pupil->Class);
     practice_.reset();
     UpdateTitle();
     BeginTest();
@@ -535,8 +535,10 @@ void TfQuillsum::mTestResultsClick() {
     if (fResults_ == nullptr) {
         fResults_ = new TfResults(this);
         connect(fResults_, &TfResults::practiseRequested, this,
-                [this](const QString& pupil, TPracticeFocus focus) {
-                    RunGuarded(this, [this, &pupil, focus] { PractiseForPupil(pupil, focus); });
+                [this](const QString& pupil, const QString& pupilClass, TPracticeFocus focus) {
+                    RunGuarded(this, [this, &pupil, &pupilClass, focus] {
+                        PractiseForPupil(pupil, pupilClass, focus);
+                    });
                 });
     }
     fResults_->Reload();
@@ -545,9 +547,10 @@ void TfQuillsum::mTestResultsClick() {
     fResults_->activateWindow();
 }
 
-void TfQuillsum::PractiseForPupil(const QString& pupil, TPracticeFocus focus) {
-    if (recorder_->Pupil() != pupil) {
-        recorder_->Choose(pupil);
+void TfQuillsum::PractiseForPupil(const QString& pupil, const QString& pupilClass,
+                                  TPracticeFocus focus) {
+    if (recorder_->Pupil() != pupil || recorder_->Class() != pupilClass) {
+        recorder_->Choose(pupil, pupilClass);
     }
     StartPractice(focus, state_.TestQuestions);
     raise();
@@ -565,7 +568,7 @@ void TfQuillsum::StartPractice(TPracticeFocus focus, int questions) {
 }
 
 void TfQuillsum::UpdateTitle() {
-    setWindowTitle(WindowTitle(recorder_->Pupil(), practice_));
+    setWindowTitle(WindowTitle(recorder_->PupilLabel(), practice_));
 }
 
 void TfQuillsum::BeginTest() {

@@ -167,7 +167,7 @@ private:
     // Shows the named picture file in imSuccess; throws when it cannot be read.
     void LoadVerdictPicture(const QString& fileName);
     // "Practise this" in the results window: that pupil's practice, recorded.
-    void PractiseForPupil(const QString& pupil, TPracticeFocus focus);
+    void PractiseForPupil(const QString& pupil, const QString& pupilClass, TPracticeFocus focus);
 
     // The working of the answer just judged, kept for the review until the sheet is cleared.
     void KeepJudgedWorking(bool correct);

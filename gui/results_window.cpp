@@ -21,6 +21,7 @@
 #include "finding_caption.h"
 #include "finding_kind_name.h"
 #include "practice.h"
+#include "pupil_name.h"
 #include "records_csv.h"
 #include "records_db.h"
 #include "records_location.h"
@@ -126,7 +127,7 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 TfResults::~TfResults() = default;
 
 void TfResults::Reload() {
-    const std::optional<QString> chosen = ChosenPupil();
+    const std::optional<TPupil> chosen = Chosen();
     lbPupils->blockSignals(true);
     lbPupils->clear();
     lbPupils->blockSignals(false);
@@ -150,19 +151,19 @@ void TfResults::Reload() {
     laStatus->setVisible(!status.isEmpty());
     lbPupils->blockSignals(true);
     for (const TPupil& pupil : pupils_) {
-        lbPupils->addItem(pupil.Name);
+        lbPupils->addItem(PupilLabel(pupil.Name, pupil.Class));
     }
     lbPupils->blockSignals(false);
     btExport->setEnabled(!pupils_.empty());
-    if (!pupils_.empty() && !(chosen && ChoosePupil(*chosen))) {
+    if (!pupils_.empty() && !(chosen && ChoosePupil(chosen->Name, chosen->Class))) {
         lbPupils->setCurrentRow(0);
     }
     ShowPupil();
 }
 
-bool TfResults::ChoosePupil(const QString& name) {
+bool TfResults::ChoosePupil(const QString& name, const QString& className) {
     for (std::size_t i = 0; i < pupils_.size(); ++i) {
-        if (pupils_[i].Name == name) {
+        if (pupils_[i].Name == name && pupils_[i].Class == className) {
             lbPupils->setCurrentRow(static_cast<int>(i));
             return true;
         }
@@ -171,11 +172,16 @@ bool TfResults::ChoosePupil(const QString& name) {
 }
 
 std::optional<QString> TfResults::ChosenPupil() const {
+    const std::optional<TPupil> pupil = Chosen();
+    return pupil ? std::optional<QString>(pupil->Name) : std::nullopt;
+}
+
+std::optional<TPupil> TfResults::Chosen() const {
     const int row = lbPupils->currentRow();
     if (row < 0 || static_cast<std::size_t>(row) >= pupils_.size()) {
         return std::nullopt;
     }
-    return pupils_[static_cast<std::size_t>(row)].Name;
+    return pupils_[static_cast<std::size_t>(row)];
 }
 
 void TfResults::ShowPupil() {
@@ -187,7 +193,7 @@ void TfResults::ShowPupil() {
         if (auto tests = db_->Tests(pupil.Id)) {
             tests_ = std::move(*tests);
         }
-        ShowMistakes(pupil.Name, pupil.Id);
+        ShowMistakes(pupil);
     } else {
         tbMistakes->setRowCount(0);
     }
@@ -221,9 +227,9 @@ void TfResults::ShowTests() {
     }
 }
 
-void TfResults::ShowMistakes(const QString& pupil, qint64 pupilId) {
+void TfResults::ShowMistakes(const TPupil& pupil) {
     std::vector<TFindingCount> found;
-    if (auto counts = db_->RecurringFindings(pupilId, kRecentTests)) {
+    if (auto counts = db_->RecurringFindings(pupil.Id, kRecentTests)) {
         found = std::move(*counts);
     }
     tbMistakes->setRowCount(static_cast<int>(found.size()));
@@ -241,7 +247,9 @@ void TfResults::ShowMistakes(const QString& pupil, qint64 pupilId) {
         practise->setAccessibleName(QStringLiteral("Practise this: ") +
                                     Caption(PracticeFocusCaption(*focus)));
         connect(practise, &QPushButton::clicked, this,
-                [this, pupil, focus = *focus] { emit practiseRequested(pupil, focus); });
+                [this, name = pupil.Name, pupilClass = pupil.Class, focus = *focus] {
+                    emit practiseRequested(name, pupilClass, focus);
+                });
         tbMistakes->setCellWidget(row, 2, practise);
     }
 }
@@ -250,7 +258,7 @@ void TfResults::ExportCsv() {
     if (!db_) {
         return;
     }
-    const std::optional<QString> pupil = ChosenPupil();
+    const std::optional<TPupil> pupil = Chosen();
     QFileDialog dialog(this, QStringLiteral("Export CSV"));
     dialog.setObjectName(QStringLiteral("fdExport"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -258,7 +266,10 @@ void TfResults::ExportCsv() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(pupil ? QStringLiteral("answers - %1.csv").arg(*pupil)
+    // A class such as "4/b" names no folder in the suggested file name.
+    QString label = pupil ? PupilLabel(pupil->Name, pupil->Class) : QString();
+    label.replace(u'/', u'-').replace(u'\\', u'-');
+    dialog.selectFile(pupil ? QStringLiteral("answers - %1.csv").arg(label)
                             : QStringLiteral("answers.csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
@@ -268,7 +279,10 @@ void TfResults::ExportCsv() {
     QString error;
     bool written = file.open(QIODevice::WriteOnly);
     if (written) {
-        written = WriteAnswersCsv(*db_, file, pupil, error);
+        // The chosen pupil only: another of the same name in another class is someone else.
+        const TExportFilter filter =
+            pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
+        written = WriteAnswersCsv(*db_, file, filter, error);
         if (written) {
             written = file.commit();
         } else {

@@ -28,10 +28,12 @@ public:
 
     // Opens the records (read only, creating nothing) and lists the pupils, keeping the choice.
     void Reload();
-    // Shows the pupil of that name; false when there is none.
-    bool ChoosePupil(const QString& name);
-    // The pupil shown, if any.
+    // Shows the pupil of that name and class (empty: none); false when there is none.
+    bool ChoosePupil(const QString& name, const QString& className = QString());
+    // The name of the pupil shown, if any.
     std::optional<QString> ChosenPupil() const;
+    // The pupil shown, with the class, if any.
+    std::optional<TPupil> Chosen() const;
     // The tests shown for the chosen pupil, oldest first.
     const std::vector<TTestSummary>& Tests() const { return tests_; }
 
@@ -45,12 +47,12 @@ public:
 
 signals:
     // "Practise this" was pressed for the pupil's mistake.
-    void practiseRequested(const QString& pupil, TPracticeFocus focus);
+    void practiseRequested(const QString& pupil, const QString& pupilClass, TPracticeFocus focus);
 
 private:
     void ShowPupil();
     void ShowTests();
-    void ShowMistakes(const QString& pupil, qint64 pupilId);
+    void ShowMistakes(const TPupil& pupil);
     void ExportCsv();
 
     std::unique_ptr<TRecordsDb> db_;

@@ -31,10 +31,10 @@ QByteArray CsvField(QStringView text) {
     return field;
 }
 
-bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const std::optional<QString>& pupil,
+bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter,
                      QString& error) {
     QByteArray buffer(
-        "pupil,test start,number,question,expected,given,correct,seconds,findings\r\n");
+        "pupil,class,test start,number,question,expected,given,correct,seconds,findings\r\n");
     bool written = true;
     const auto flush = [&out, &buffer, &written] {
         if (out.write(buffer) != buffer.size()) {
@@ -43,8 +43,10 @@ bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const std::optional<QS
         buffer.clear();
         return written;
     };
-    const bool read = records.ForEachExportRow(pupil, [&](const TExportRow& row) {
+    const bool read = records.ForEachExportRow(filter, [&](const TExportRow& row) {
         AppendField(buffer, row.Pupil);
+        buffer += ',';
+        AppendField(buffer, row.Class);
         buffer += ',';
         AppendField(buffer, row.TestStarted);
         buffer += ',';

@@ -15,9 +15,9 @@ namespace quillsum {
 // The field as RFC 4180 writes it: quoted (quotes doubled) when it holds a comma, a quote or a
 // line break.
 QByteArray CsvField(QStringView text);
-// Writes the header and every answer (of one pupil when named) to out; false with error set
-// when the database or the output fails.
-bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const std::optional<QString>& pupil,
+// Writes the header and every answer the filter lets through to out; false with error set when
+// the database or the output fails.
+bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter,
                      QString& error);
 
 }  // namespace quillsum

@@ -280,19 +280,29 @@ std::optional<std::vector<TFindingCount>> TRecordsDb::RecurringFindings(qint64 p
     return found;
 }
 
-bool TRecordsDb::ForEachExportRow(const std::optional<QString>& pupil,
+bool TRecordsDb::ForEachExportRow(const TExportFilter& filter,
                                   const std::function<bool(const TExportRow&)>& row) {
+    QStringList conditions;
+    if (filter.Pupil) {
+        conditions << QStringLiteral("p.name = ?");
+    }
+    if (filter.Class) {
+        conditions << QStringLiteral("p.class = ?");
+    }
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     query.prepare(
         QStringLiteral(
-            "SELECT p.name, t.started, a.number, a.question, a.expected, a.given, a.correct, "
-            "a.seconds, a.findings FROM answers a JOIN tests t ON t.id = a.test_id "
+            "SELECT p.name, p.class, t.started, a.number, a.question, a.expected, a.given, "
+            "a.correct, a.seconds, a.findings FROM answers a JOIN tests t ON t.id = a.test_id "
             "JOIN pupils p ON p.id = t.pupil_id") +
-        (pupil ? QStringLiteral(" WHERE p.name = ?") : QString()) +
-        QStringLiteral(" ORDER BY p.name, p.id, t.started, t.id, a.number, a.id"));
-    if (pupil) {
-        query.addBindValue(*pupil);
+        (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(" AND ")) +
+        QStringLiteral(" ORDER BY p.name, p.class, p.id, t.started, t.id, a.number, a.id"));
+    if (filter.Pupil) {
+        query.addBindValue(Text(*filter.Pupil));
+    }
+    if (filter.Class) {
+        query.addBindValue(Text(*filter.Class));
     }
     if (!query.exec()) {
         return Fail(query.lastError().text());
@@ -300,14 +310,15 @@ bool TRecordsDb::ForEachExportRow(const std::optional<QString>& pupil,
     TExportRow line;
     while (query.next()) {
         line.Pupil = query.value(0).toString();
-        line.TestStarted = StoredTime(query.value(1));
-        line.Number = query.value(2).toInt();
-        line.Question = query.value(3).toString();
-        line.Expected = query.value(4).toString();
-        line.Given = query.value(5).toString();
-        line.Correct = query.value(6).toInt() != 0;
-        line.Seconds = query.value(7).toDouble();
-        line.Findings = query.value(8).toString();
+        line.Class = query.value(1).toString();
+        line.TestStarted = StoredTime(query.value(2));
+        line.Number = query.value(3).toInt();
+        line.Question = query.value(4).toString();
+        line.Expected = query.value(5).toString();
+        line.Given = query.value(6).toString();
+        line.Correct = query.value(7).toInt() != 0;
+        line.Seconds = query.value(8).toDouble();
+        line.Findings = query.value(9).toString();
         if (!row(line)) {
             return Fail(QStringLiteral("The export was stopped."));
         }

@@ -38,9 +38,9 @@ public:
     std::optional<std::vector<TAnswerRecord>> Answers(qint64 testId);
     // The finding kinds of the pupil's last `tests` tests, most frequent first (ties by name).
     std::optional<std::vector<TFindingCount>> RecurringFindings(qint64 pupilId, int tests);
-    // Every answer (of one pupil when named) by pupil, test start and number; stops early and
-    // gives false when row returns false or the database fails.
-    bool ForEachExportRow(const std::optional<QString>& pupil,
+    // Every answer the filter lets through, by pupil, class, test start and number; stops early
+    // and gives false when row returns false or the database fails.
+    bool ForEachExportRow(const TExportFilter& filter,
                           const std::function<bool(const TExportRow&)>& row);
 
     // The database's message for the last failure.

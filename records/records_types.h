@@ -54,6 +54,7 @@ struct TTestSummary {
 // One line of the export: an answer with its pupil and test.
 struct TExportRow {
     QString Pupil;
+    QString Class;  // empty for none
     QString TestStarted;
     int Number = 0;
     QString Question;
@@ -62,6 +63,13 @@ struct TExportRow {
     bool Correct = false;
     double Seconds = 0;
     QString Findings;
+};
+
+// Which answers an export holds: every one, or those of the pupils of that name and/or class
+// (an empty class: the pupils without one).
+struct TExportFilter {
+    std::optional<QString> Pupil;
+    std::optional<QString> Class;
 };
 
 // A kind of mistake and how often it was found.

@@ -50,6 +50,9 @@ const std::vector<std::vector<const char*>>& MigrationSteps() {
     return steps;
 }
 
+// The first format a reader still reads without migrating it.
+constexpr int kOldestReadableVersion = 1;
+
 QString NewConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("quillsum-records-%1").arg(++counter);
@@ -259,13 +262,25 @@ TRecordsOpen OpenReadOnly(const QString& path) {
     if (!version) {
         return refuse(error.text());
     }
-    if (*version != kRecordsVersion) {
-        return refuse(QStringLiteral("the file's format is %1, this program reads format %2.")
+    if (*version < kOldestReadableVersion || *version > kRecordsVersion) {
+        return refuse(QStringLiteral("the file's format is %1, this program reads formats %2 to "
+                                     "%3.")
                           .arg(*version)
+                          .arg(kOldestReadableVersion)
                           .arg(kRecordsVersion));
     }
     if (!HasTables(db, error)) {
         return refuse(error.isValid() ? error.text() : QStringLiteral("tables are missing."));
+    }
+    // A reader never migrates. The first format's pupils have no class; a view of this
+    // connection alone (temp objects are found before the file's own) gives them the empty one,
+    // so the same statements read both formats and the file is left exactly as it is.
+    if (*version == 1 &&
+        !Exec(db,
+              QStringLiteral("CREATE TEMP VIEW pupils AS SELECT id, name, '' AS class FROM "
+                             "main.pupils"),
+              error)) {
+        return refuse(error.text());
     }
     db = QSqlDatabase();
     result.Db = std::make_unique<TRecordsDb>(connection);

@@ -22,7 +22,8 @@ struct TRecordsOpen {
 // Opens the file. raWrite creates the folder (0700) and the file (0600) when missing, migrates
 // an older format forward, and moves a damaged file aside as <file>.damaged-<time> before
 // starting a new one (Db set, Problem telling so). raReadOnly never creates, migrates or moves
-// anything and refuses every file that is not a readable current format.
+// anything; it reads the current format and the first one (whose pupils read as having no
+// class) and refuses every other file.
 TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access);
 
 }  // namespace quillsum

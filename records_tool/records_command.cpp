@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 #include "password_redaction.h"
+#include "pupil_name.h"
 #include "records_copy.h"
 #include "records_csv.h"
 #include "records_destination.h"
@@ -30,7 +32,12 @@ int ListPupils(TRecordsDb& records) {
     }
     QByteArray text;
     for (const TPupil& pupil : *pupils) {
+        // A tab never occurs in a name or a class, so the two columns cannot be mistaken.
         text += pupil.Name.toUtf8();
+        if (!pupil.Class.isEmpty()) {
+            text += '\t';
+            text += pupil.Class.toUtf8();
+        }
         text += '\n';
     }
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
@@ -39,12 +46,12 @@ int ListPupils(TRecordsDb& records) {
                : Complain(kToolUnreadable, QStringLiteral("cannot write the list"));
 }
 
-int Export(TRecordsDb& records, const std::optional<QString>& pupil, const QString& output) {
+int Export(TRecordsDb& records, const TExportFilter& filter, const QString& output) {
     QString error;
     if (output == QStringLiteral("-")) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) ||
-            !WriteAnswersCsv(records, out, pupil, error)) {
+            !WriteAnswersCsv(records, out, filter, error)) {
             return Complain(kToolUnreadable, error.isEmpty() ? out.errorString() : error);
         }
         out.flush();
@@ -57,7 +64,7 @@ int Export(TRecordsDb& records, const std::optional<QString>& pupil, const QStri
                         QStringLiteral("cannot write %1: %2")
                             .arg(QDir::toNativeSeparators(output), out.errorString()));
     }
-    if (!WriteAnswersCsv(records, out, pupil, error)) {
+    if (!WriteAnswersCsv(records, out, filter, error)) {
         out.cancelWriting();
         return Complain(kToolUnreadable, error);
     }
@@ -69,13 +76,28 @@ int Export(TRecordsDb& records, const std::optional<QString>& pupil, const QStri
     return 0;
 }
 
+QString NoSuchPupil(const TExportFilter& filter) {
+    if (!filter.Pupil) {
+        return filter.Class->isEmpty()
+                   ? QStringLiteral("every pupil has a class")
+                   : QStringLiteral("no pupil is in class \"%1\"").arg(*filter.Class);
+    }
+    QString line = QStringLiteral("no pupil is named \"%1\"").arg(*filter.Pupil);
+    if (filter.Class) {
+        line += filter.Class->isEmpty() ? QStringLiteral(" without a class")
+                                        : QStringLiteral(" in class \"%1\"").arg(*filter.Class);
+    }
+    return line;
+}
+
 }  // namespace
 
 int RunRecordsCommand(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("The pupils' records of Quillsum.\n\n"
-                       "  pupils   lists the recorded pupils, one name a line\n"
+                       "  pupils   lists the recorded pupils, one a line: the name, then a tab\n"
+                       "           and the class when the pupil has one\n"
                        "  export   writes every answer as CSV (UTF-8, RFC 4180)\n"
                        "  copy     copies the records file onto a PostgreSQL server (--to URI);\n"
                        "           copying again adds nothing\n\n"
@@ -90,6 +112,11 @@ int RunRecordsCommand(const QStringList& arguments) {
     const QCommandLineOption pupil(QStringLiteral("pupil"),
                                    QStringLiteral("export: only this pupil's answers."),
                                    QStringLiteral("NAME"));
+    const QCommandLineOption pupilClass(
+        QStringLiteral("class"),
+        QStringLiteral("export: only the answers of this class's pupils (with --pupil: of that "
+                       "pupil in this class; \"\" for the pupils without a class)."),
+        QStringLiteral("CLASS"));
     const QCommandLineOption output(QStringLiteral("output"),
                                     QStringLiteral("export: the CSV file, - for standard output "
                                                    "(the default)."),
@@ -101,6 +128,7 @@ int RunRecordsCommand(const QStringList& arguments) {
     parser.addOption(to);
     parser.addOption(database);
     parser.addOption(pupil);
+    parser.addOption(pupilClass);
     parser.addOption(output);
     const QCommandLineOption help = parser.addHelpOption();
 
@@ -135,9 +163,18 @@ int RunRecordsCommand(const QStringList& arguments) {
             return Complain(kToolBadArguments, QStringLiteral("--%1 given twice").arg(name));
         }
     }
-    if (!exporting && (parser.isSet(pupil) || parser.isSet(output))) {
+    if (!exporting && (parser.isSet(pupil) || parser.isSet(pupilClass) || parser.isSet(output))) {
         return Complain(kToolBadArguments,
-                        QStringLiteral("--pupil and --output belong to export only"));
+                        QStringLiteral("--pupil, --class and --output belong to export only"));
+    }
+    TExportFilter filter;
+    if (parser.isSet(pupilClass)) {
+        filter.Class = PupilClass(parser.value(pupilClass));
+        if (!filter.Class) {
+            return Complain(
+                kToolBadArguments,
+                QStringLiteral("--class: %1").arg(PupilClassProblem(parser.value(pupilClass))));
+        }
     }
     if (parser.isSet(output) && parser.value(output).isEmpty()) {
         return Complain(kToolBadArguments, QStringLiteral("--output needs a file name or -"));
@@ -183,19 +220,24 @@ int RunRecordsCommand(const QStringList& arguments) {
     if (!exporting) {
         return ListPupils(*opened.Db);
     }
-    std::optional<QString> only;
     if (parser.isSet(pupil)) {
-        const auto found = opened.Db->FindPupil(parser.value(pupil));
-        if (!found) {
+        filter.Pupil = parser.value(pupil);
+    }
+    if (filter.Pupil || filter.Class) {
+        // Nothing to export is a mistyped name or class, not an empty file.
+        const auto pupils = opened.Db->Pupils();
+        if (!pupils) {
             return Complain(kToolUnreadable, opened.Db->LastError());
         }
-        if (!*found) {
-            return Complain(kToolBadArguments,
-                            QStringLiteral("no pupil is named \"%1\"").arg(parser.value(pupil)));
+        const bool any = std::any_of(pupils->begin(), pupils->end(), [&filter](const TPupil& p) {
+            return (!filter.Pupil || p.Name == *filter.Pupil) &&
+                   (!filter.Class || p.Class == *filter.Class);
+        });
+        if (!any) {
+            return Complain(kToolBadArguments, NoSuchPupil(filter));
         }
-        only = parser.value(pupil);
     }
-    return Export(*opened.Db, only, parser.value(output));
+    return Export(*opened.Db, filter, parser.value(output));
 }
 
 }  // namespace quillsum

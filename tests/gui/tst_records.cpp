@@ -83,9 +83,11 @@ QStringList Rows(const QString& path, const QString& sql) {
     return rows;
 }
 
-// Answers the pupil dialog: types the name and presses OK, or Cancel when name is null.
-std::shared_ptr<TModalSeen> AnswerPupilDialog(const QString& name, QStringList* listed = nullptr) {
-    return AnswerModal([name, listed](QWidget* modal) {
+// Answers the pupil dialog: types the name (and class) and presses OK, or Cancel when name is
+// null.
+std::shared_ptr<TModalSeen> AnswerPupilDialog(const QString& name, QStringList* listed = nullptr,
+                                              const QString& className = QString()) {
+    return AnswerModal([name, listed, className](QWidget* modal) {
         auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
         if (dialog == nullptr) {
             modal->close();
@@ -101,6 +103,7 @@ std::shared_ptr<TModalSeen> AnswerPupilDialog(const QString& name, QStringList* 
             return;
         }
         dialog->cbPupil->setEditText(name);
+        dialog->cbClass->setEditText(className);
         dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
     });
 }
@@ -139,6 +142,9 @@ private slots:
     void pupilTestRecordedAnswerByAnswer();
     void nameDialog_data();
     void nameDialog();
+    void classInTheDialog_data();
+    void classInTheDialog();
+    void pupilsOfOneNameToldApartByClass();
     void plainNewEndsTheRecording();
     void faultsAreReportedOnce_data();
     void faultsAreReportedOnce();
@@ -308,6 +314,166 @@ void TestRecords::nameDialog() {
                                             : QStringLiteral("Arithmetic trainer"));
     QCOMPARE(Rows(Path(), "SELECT name FROM pupils ORDER BY id"),
              (accepted ? QStringList{"Ben", stored} : QStringList{"Ben"}));
+}
+
+void TestRecords::classInTheDialog_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("rule");
+    const QString rule = QStringLiteral("Optional: up to 20 characters.");
+    QTest::newRow("none") << "" << true << "" << rule;
+    QTest::newRow("blank") << "   " << true << "" << rule;
+    QTest::newRow("trimmed") << " 4a\t" << true << "4a" << rule;
+    QTest::newRow("recorded one") << "4b" << true << "4b" << rule;
+    QTest::newRow("twenty") << QString(20, u'ß') << true << QString(20, u'ß') << rule;
+    QTest::newRow("twenty-one") << QString(21, u'x') << false << ""
+                                << "The class is too long: 21 characters, at most 20.";
+    QTest::newRow("line break") << "4\na" << false << ""
+                                << "The class cannot hold tabs or line breaks.";
+}
+
+void TestRecords::classInTheDialog() {
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, stored);
+    QFETCH(QString, rule);
+    {
+        auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
+        QVERIFY(opened.Db);
+        for (const auto& [name, className] : {std::pair{"Ben", "4b"}, std::pair{"Cleo", "3c"},
+                                              std::pair{"Ben", "3c"}, std::pair{"Dan", ""}}) {
+            QVERIFY(opened.Db->StartTest({name, QDateTime::currentDateTimeUtc(), 10, 9999, 99,
+                                          false, std::nullopt, className}));
+        }
+    }
+    QStringList names;
+    QStringList classes;
+    QString shownRule;
+    bool classFocused = false;
+    bool okEnabled = false;
+    const auto seen = AnswerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        for (int i = 0; i < dialog->cbPupil->count(); ++i) {
+            names << dialog->cbPupil->itemText(i);
+        }
+        for (int i = 0; i < dialog->cbClass->count(); ++i) {
+            classes << dialog->cbClass->itemText(i);
+        }
+        // The class is typed after the name, reached with Tab as a pupil would.
+        QTest::keyClicks(dialog->cbPupil->lineEdit(), QStringLiteral("Ada"));
+        QTest::keyClick(dialog->cbPupil->lineEdit(), Qt::Key_Tab);
+        // The dialog's own focus widget: its window need not be active on every display.
+        classFocused = dialog->focusWidget() == dialog->cbClass ||
+                       dialog->focusWidget() == dialog->cbClass->lineEdit();
+        if (!typed.contains(u'\n') && !typed.contains(u'\t')) {
+            QTest::keyClicks(dialog->cbClass->lineEdit(), typed);
+        } else {
+            dialog->cbClass->setEditText(typed);
+        }
+        shownRule = dialog->laClassRule->text();
+        okEnabled = dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
+        dialog->bbButtons->button(okEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+            ->click();
+    });
+    Main().mTestNewPupil->trigger();
+    QVERIFY(seen->seen);
+    QCOMPARE(names, (QStringList{"Ben", "Cleo", "Dan"}));
+    QCOMPARE(classes, (QStringList{"3c", "4b"}));
+    QVERIFY(classFocused);
+    QCOMPARE(shownRule, rule);
+    QCOMPARE(okEnabled, accepted);
+    const QString label = stored.isEmpty() ? QStringLiteral("Ada") : "Ada (" + stored + ")";
+    QCOMPARE(Main().windowTitle(), accepted ? QStringLiteral("Arithmetic trainer - ") + label
+                                            : QStringLiteral("Arithmetic trainer"));
+    QCOMPARE(Rows(Path(),
+                  "SELECT p.class FROM tests t JOIN pupils p ON p.id = t.pupil_id WHERE "
+                  "p.name = 'Ada'"),
+             (accepted ? QStringList{stored} : QStringList{}));
+}
+
+void TestRecords::pupilsOfOneNameToldApartByClass() {
+    {
+        // Anna in 4a has a shifting mistake to practise; the Anna without a class has none.
+        auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
+        QVERIFY(opened.Db);
+        const QDateTime day(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc());
+        const auto test = opened.Db->StartTest(
+            {"Anna", day, 2, 9999, 99, false, std::nullopt, QStringLiteral("4a")});
+        QVERIFY(test);
+        QVERIFY(opened.Db->RecordAnswer(*test, {1, "12 x 34", "408", "48", false, 2, "fkShift"}));
+        QVERIFY(opened.Db->RecordAnswer(*test, {2, "2 x 3", "6", "6", true, 1, ""}));
+        QVERIFY(opened.Db->StartTest({"Anna", day, 10, 99, 99, false, std::nullopt}));
+    }
+    // Anna in 4b answers two questions through the dialog.
+    const auto dialog = AnswerPupilDialog(QStringLiteral("Anna"), nullptr, QStringLiteral("4b"));
+    Main().mTestNewPupil->trigger();
+    QVERIFY(dialog->seen);
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Anna (4b)"));
+    Answer(Fixture(), true);
+    Answer(Fixture(), true);
+    QCOMPARE(Rows(Path(),
+                  "SELECT p.class, COUNT(a.id) FROM pupils p JOIN tests t ON t.pupil_id = p.id "
+                  "LEFT JOIN answers a ON a.test_id = t.id GROUP BY p.id ORDER BY p.class"),
+             (QStringList{"|0", "4a|2", "4b|2"}));
+
+    Main().mTestResults->trigger();
+    quillsum::TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr);
+    QStringList listed;
+    for (int i = 0; i < results->lbPupils->count(); ++i) {
+        listed << results->lbPupils->item(i)->text();
+    }
+    QCOMPARE(listed, (QStringList{"Anna", "Anna (4a)", "Anna (4b)"}));
+    QVERIFY(results->ChoosePupil("Anna", "4b"));
+    QCOMPARE(results->lbPupils->currentRow(), 2);
+    QCOMPARE(results->tbTests->rowCount(), 1);
+    QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(results->tbMistakes->rowCount(), 0);
+
+    // The window's export of Anna in 4b is the tool's export of her, byte for byte.
+    const QString csv = home_->path() + "/anna.csv";
+    QString suggested;
+    const auto save = AnswerModal([&csv, &suggested](QWidget* modal) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        if (fileDialog == nullptr) {
+            modal->close();
+            return;
+        }
+        suggested = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
+        fileDialog->selectFile(csv);
+        static_cast<QDialog*>(fileDialog)->accept();
+    });
+    QTest::mouseClick(results->btExport, Qt::LeftButton);
+    QVERIFY(save->seen);
+    QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).csv"));
+    QProcess tool;
+    tool.start(kTool, {"export", "--pupil", "Anna", "--class", "4b"});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    const QByteArray fromTool = tool.readAllStandardOutput();
+    QCOMPARE(fromTool.count("\r\n"), 1 + 2);
+    QVERIFY(fromTool.contains("\r\nAnna,4b,"));
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), fromTool);
+
+    // "Practise this" for Anna in 4a records her practice, not the other Annas'.
+    QVERIFY(results->ChoosePupil("Anna", "4a"));
+    auto* practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
+    QVERIFY(practise != nullptr);
+    QTest::mouseClick(practise, Qt::LeftButton);
+    QCOMPARE(Main().windowTitle(),
+             QStringLiteral("Arithmetic trainer - Anna (4a) - practice: Shifting the rows"));
+    QCOMPARE(Rows(Path(),
+                  "SELECT p.class, t.practice FROM tests t JOIN pupils p ON p.id = t.pupil_id "
+                  "ORDER BY t.id DESC LIMIT 1"),
+             QStringList{"4a|shift"});
+    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM pupils"), QStringList{"3"});
 }
 
 void TestRecords::plainNewEndsTheRecording() {

@@ -20,7 +20,7 @@ QJsonArray ParseWithPython(const QString& csvPath) {
         "with open(sys.argv[1], newline='', encoding='utf-8', errors='strict') as f:\n"
         "    for i, r in enumerate(csv.reader(f, strict=True)):\n"
         "        if i > 0:\n"
-        "            r[2] = int(r[2]); r[6] = int(r[6]); r[7] = float(r[7])\n"
+        "            r[3] = int(r[3]); r[7] = int(r[7]); r[8] = float(r[8])\n"
         "        rows.append(r)\n"
         "print(json.dumps(rows))\n");
     QByteArray out;
@@ -35,7 +35,8 @@ TEST_F(RecordsTest, ExportReadsBackWithACsvParser) {
     ASSERT_TRUE(db);
     const QDateTime start(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
     const QString hostile = QString::fromUtf8("Zoë \"Z\", O'Neil\r\nline 🙂");
-    const auto test = db->StartTest({hostile, start, 2, 99, 99, true, std::nullopt});
+    const QString hostileClass = QString::fromUtf8("4, \"b\" ü");
+    const auto test = db->StartTest({hostile, start, 2, 99, 99, true, std::nullopt, hostileClass});
     ASSERT_TRUE(test);
     ASSERT_TRUE(
         db->RecordAnswer(*test, {1, "1,5 x 2", "3", "3,0", false, 12.25, "fkTrailingZero"}));
@@ -47,19 +48,20 @@ TEST_F(RecordsTest, ExportReadsBackWithACsvParser) {
     QFile file(csvPath);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     QString error;
-    ASSERT_TRUE(WriteAnswersCsv(*db, file, std::nullopt, error)) << error.toStdString();
+    ASSERT_TRUE(WriteAnswersCsv(*db, file, TExportFilter{}, error)) << error.toStdString();
     file.close();
 
     const QJsonArray rows = ParseWithPython(csvPath);
     const QJsonArray expected =
         QJsonDocument::fromJson(
             QString::fromUtf8(R"([
-        ["pupil","test start","number","question","expected","given","correct","seconds","findings"],
-        ["Ada","2026-05-07T07:08:09Z",1,"101 x 12","1212","1212",1,1.5,""],
-        ["HOSTILE","2026-05-06T07:08:09Z",1,"1,5 x 2","3","3,0",0,12.25,"fkTrailingZero"],
-        ["HOSTILE","2026-05-06T07:08:09Z",2,"12 x 3","36","",0,0.125,"fkNoAnswer,fkFact"]
+        ["pupil","class","test start","number","question","expected","given","correct","seconds","findings"],
+        ["Ada","","2026-05-07T07:08:09Z",1,"101 x 12","1212","1212",1,1.5,""],
+        ["HOSTILE","CLASS","2026-05-06T07:08:09Z",1,"1,5 x 2","3","3,0",0,12.25,"fkTrailingZero"],
+        ["HOSTILE","CLASS","2026-05-06T07:08:09Z",2,"12 x 3","36","",0,0.125,"fkNoAnswer,fkFact"]
     ])")
                 .replace("HOSTILE", "Zo\u00eb \\\"Z\\\", O'Neil\\r\\nline \U0001F642")
+                .replace("CLASS", "4, \\\"b\\\" \u00fc")
                 .toUtf8())
             .array();
     ASSERT_FALSE(expected.isEmpty());
@@ -68,10 +70,45 @@ TEST_F(RecordsTest, ExportReadsBackWithACsvParser) {
     // One pupil only, and the same bytes into a buffer as into a file.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WriteAnswersCsv(*db, buffer, QStringLiteral("Ada"), error));
-    EXPECT_EQ(buffer.data(), QByteArray("pupil,test start,number,question,expected,given,correct,"
-                                        "seconds,findings\r\nAda,2026-05-07T07:08:09Z,1,101 x 12,"
-                                        "1212,1212,1,1.500,\r\n"));
+    ASSERT_TRUE(
+        WriteAnswersCsv(*db, buffer, TExportFilter{QStringLiteral("Ada"), std::nullopt}, error));
+    EXPECT_EQ(buffer.data(),
+              QByteArray("pupil,class,test start,number,question,expected,given,correct,"
+                         "seconds,findings\r\nAda,,2026-05-07T07:08:09Z,1,101 x 12,"
+                         "1212,1212,1,1.500,\r\n"));
+}
+
+// Three pupils named Anna (4a, 4b, none) and Ben in 4a, one answer each.
+TEST_F(RecordsTest, ExportFiltersByNameAndClass) {
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    const QDateTime start(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
+    for (const auto& [name, className] : {std::pair{"Anna", "4b"}, std::pair{"Anna", "4a"},
+                                          std::pair{"Anna", ""}, std::pair{"Ben", "4a"}}) {
+        const auto test = db->StartTest({name, start, 1, 99, 9, false, std::nullopt, className});
+        ASSERT_TRUE(test);
+        ASSERT_TRUE(db->RecordAnswer(*test, {1, "2 x 3", "6", "6", true, 1, ""}));
+    }
+    const struct {
+        const char* row;
+        TExportFilter filter;
+        QStringList pupils;  // "name|class" of each line, in order
+    } cases[] = {
+        {"everyone", {}, {"Anna|", "Anna|4a", "Anna|4b", "Ben|4a"}},
+        {"name_in_every_class", {"Anna", std::nullopt}, {"Anna|", "Anna|4a", "Anna|4b"}},
+        {"name_and_class", {"Anna", "4b"}, {"Anna|4b"}},
+        {"name_without_class", {"Anna", ""}, {"Anna|"}},
+        {"whole_class", {std::nullopt, "4a"}, {"Anna|4a", "Ben|4a"}},
+        {"nobody", {"Ben", "4b"}, {}},
+    };
+    for (const auto& c : cases) {
+        QStringList pupils;
+        ASSERT_TRUE(db->ForEachExportRow(c.filter, [&pupils](const TExportRow& row) {
+            pupils << row.Pupil + u'|' + row.Class;
+            return true;
+        }));
+        EXPECT_EQ(pupils, c.pupils) << c.row;
+    }
 }
 
 TEST(CsvFieldTest, QuotesOnlyWhatNeedsIt) {

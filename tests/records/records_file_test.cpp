@@ -29,8 +29,7 @@ TEST_F(RecordsTest, RecordedTestReadsBackRowByRow) {
     EXPECT_EQ(Mode(QFileInfo(path).absolutePath()), 0700);
     EXPECT_EQ(Mode(path), 0600);
 
-    TTestStart start{QStringLiteral("Ada"),     kStart, 3, 999, 99, true,
-                     QStringLiteral("carries")};
+    TTestStart start{QStringLiteral("Ada"), kStart, 3, 999, 99, true, QStringLiteral("carries")};
     const std::optional<qint64> test = db->StartTest(start);
     ASSERT_TRUE(test);
     ASSERT_TRUE(db->RecordAnswer(*test, {1, "12 x 3", "36", "36", true, 4.25, ""}));
@@ -240,34 +239,6 @@ TEST_F(RecordsTest, AnOlderFormatIsMigratedForwardKeepingWhatItHolds) {
     EXPECT_EQ(Rows(RecordsPath(), "SELECT name FROM pupils"), QStringList{"Ada"});
 }
 
-// A file of the first format, as the first program wrote it, with a recorded test.
-void MakeVersionOneFile(const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "v1");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        for (const char* statement :
-             {"CREATE TABLE pupils (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE)",
-              "CREATE TABLE tests (id INTEGER PRIMARY KEY, pupil_id INTEGER NOT NULL "
-              "REFERENCES pupils, started TEXT NOT NULL, finished TEXT, questions INTEGER NOT "
-              "NULL, multiplicand_max INTEGER NOT NULL, multiplier_max INTEGER NOT NULL, "
-              "decimals INTEGER NOT NULL, practice TEXT)",
-              "CREATE TABLE answers (id INTEGER PRIMARY KEY, test_id INTEGER NOT NULL "
-              "REFERENCES tests, number INTEGER NOT NULL, question TEXT NOT NULL, expected "
-              "TEXT NOT NULL, given TEXT NOT NULL, correct INTEGER NOT NULL, seconds REAL NOT "
-              "NULL, findings TEXT NOT NULL)",
-              "INSERT INTO pupils VALUES (7, 'Ada')",
-              "INSERT INTO tests VALUES (3, 7, '2025-01-02T08:00:00Z', NULL, 1, 99, 9, 0, NULL)",
-              "INSERT INTO answers VALUES (1, 3, 1, '2 x 3', '6', '6', 1, 2.5, '')",
-              "PRAGMA user_version = 1"}) {
-            ASSERT_TRUE(query.exec(QString::fromLatin1(statement))) << statement;
-        }
-    }
-    QSqlDatabase::removeDatabase("v1");
-}
-
 TEST_F(RecordsTest, VersionOneGainsTheClassKeepingItsPupilsAndTests) {
     MakeVersionOneFile(RecordsPath());
     auto db = OpenWritable(RecordsPath());
@@ -291,6 +262,40 @@ TEST_F(RecordsTest, VersionOneGainsTheClassKeepingItsPupilsAndTests) {
     const auto found = db->FindPupil("Ada", "4b");
     ASSERT_TRUE(found && *found);
     EXPECT_EQ((*found)->Class, QStringLiteral("4b"));
+}
+
+TEST_F(RecordsTest, VersionOneIsReadWithoutBeingMigrated) {
+    MakeVersionOneFile(RecordsPath());
+    const QByteArray before = FileBytes(RecordsPath());
+    {
+        TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), TRecordsAccess::raReadOnly);
+        ASSERT_TRUE(opened.Db) << opened.Problem.toStdString();
+        const auto pupils = opened.Db->Pupils();
+        ASSERT_TRUE(pupils);
+        ASSERT_EQ(pupils->size(), 1u);
+        EXPECT_EQ(pupils->front().Id, 7);
+        EXPECT_EQ(pupils->front().Name, QStringLiteral("Ada"));
+        EXPECT_EQ(pupils->front().Class, QStringLiteral(""));
+        const auto found = opened.Db->FindPupil("Ada");
+        ASSERT_TRUE(found && *found);
+        const auto tests = opened.Db->Tests(7);
+        ASSERT_TRUE(tests);
+        ASSERT_EQ(tests->size(), 1u);
+        EXPECT_EQ(tests->front().Correct, 1);
+        QStringList rows;
+        ASSERT_TRUE(opened.Db->ForEachExportRow({std::nullopt, ""}, [&rows](const TExportRow& r) {
+            rows << r.Pupil + u'|' + r.Class + u'|' + r.Question;
+            return true;
+        }));
+        EXPECT_EQ(rows, QStringList{"Ada||2 x 3"});
+        // Still the first format while it is read.
+        EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"1"});
+    }
+    EXPECT_EQ(FileBytes(RecordsPath()), before);
+    EXPECT_EQ(Rows(RecordsPath(),
+                   "SELECT sql LIKE '%class%' FROM sqlite_master WHERE name = "
+                   "'pupils'"),
+              QStringList{"0"});
 }
 
 struct TRefused {

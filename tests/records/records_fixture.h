@@ -10,6 +10,7 @@
 
 #include "records_db.h"
 #include "sqlite_records.h"
+#include "version_one_file.h"
 
 #include <ostream>
 

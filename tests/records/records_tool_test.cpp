@@ -29,7 +29,7 @@ protected:
         QBuffer buffer(&expectedCsv_);
         buffer.open(QIODevice::WriteOnly);
         QString error;
-        ASSERT_TRUE(WriteAnswersCsv(*db, buffer, std::nullopt, error));
+        ASSERT_TRUE(WriteAnswersCsv(*db, buffer, TExportFilter{}, error));
     }
 
     // The file and its journals, to prove they are left as they were.
@@ -108,7 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
         TToolCase{"two_commands", {"pupils", "export"}, 2, "one command only"},
         TToolCase{"unknown_option", {"pupils", "--force"}, 2, "Unknown option 'force'"},
         TToolCase{"missing_value", {"export", "--pupil"}, 2, "Missing value after '--pupil'"},
-        TToolCase{"pupil_on_pupils", {"pupils", "--pupil", "Ada"}, 2, "--pupil and --output"},
+        TToolCase{"pupil_on_pupils",
+                  {"pupils", "--pupil", "Ada"},
+                  2,
+                  "--pupil, --class and --output belong to export only"},
+        TToolCase{"class_on_pupils", {"pupils", "--class", "4a"}, 2, "--pupil, --class and"},
+        TToolCase{"long_class",
+                  {"export", "--class", "123456789012345678901"},
+                  2,
+                  "--class: The class is too long: 21 characters, at most 20."},
+        TToolCase{"unknown_class", {"export", "--class", "9z"}, 2, "no pupil is in class \"9z\""},
+        TToolCase{"pupil_not_in_class",
+                  {"export", "--pupil", "Ada", "--class", "4a"},
+                  2,
+                  "no pupil is named \"Ada\" in class \"4a\""},
         TToolCase{
             "twice", {"export", "--pupil", "Ada", "--pupil", "Ben"}, 2, "--pupil given twice"},
         TToolCase{"empty_output", {"export", "--output", ""}, 2, "--output needs"},
@@ -123,6 +136,69 @@ INSTANTIATE_TEST_SUITE_P(
         TToolCase{"folder_as_file", {"pupils", "--database", "@HOME"}, 1, "There are no records"},
         TToolCase{"unwritable_output", {"export", "--output", "@DB/x.csv"}, 1, "cannot write "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ToolTest, ListsClassesAndExportsByNameAndClass) {
+    {
+        auto db = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db);
+        const QDateTime start(QDate(2026, 2, 3), QTime(9, 0), QTimeZone::utc());
+        for (const char* className : {"4b", "4a"}) {
+            TTestStart test{"Ada", start, 1, 99, 9, false, std::nullopt, className};
+            const auto id = db->StartTest(test);
+            ASSERT_TRUE(id);
+            ASSERT_TRUE(db->RecordAnswer(*id, {1, "2 x 3", "6", "6", true, 1, ""}));
+        }
+    }
+    const QByteArray before = Fingerprint();
+    QByteArray out;
+    QByteArray err;
+    EXPECT_EQ(RunProgram(kTool, {"pupils"}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(out, QByteArray("Ada\nAda\t4a\nAda\t4b\nZoë \"the\" great\n"));
+    const struct {
+        const char* row;
+        QStringList arguments;
+        QByteArray lines;  // the start of every line after the header, in order
+    } cases[] = {
+        {"every_ada", {"--pupil", "Ada"}, "Ada,,|Ada,,|Ada,4a,|Ada,4b,"},
+        {"ada_in_4b", {"--pupil", "Ada", "--class", " 4b "}, "Ada,4b,"},
+        {"ada_without_class", {"--pupil", "Ada", "--class", ""}, "Ada,,|Ada,,"},
+        {"class_4a", {"--class", "4a"}, "Ada,4a,"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunProgram(kTool, QStringList{"export"} + c.arguments, &out, &err), 0)
+            << c.row << err.toStdString();
+        QList<QByteArray> lines = out.split('\n');
+        ASSERT_GE(lines.size(), 2) << c.row;
+        EXPECT_TRUE(lines.takeFirst().startsWith("pupil,class,test start,")) << c.row;
+        lines.removeAll(QByteArray());
+        const QList<QByteArray> starts = c.lines.split('|');
+        ASSERT_EQ(lines.size(), starts.size()) << c.row << out.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].startsWith(starts[i])) << c.row << " " << lines[i].toStdString();
+        }
+    }
+    EXPECT_EQ(Fingerprint(), before);
+}
+
+TEST_F(ToolTest, ReadsTheFirstFormatWithoutMigratingIt) {
+    const QString older = DataHome() + "/first.sqlite";
+    MakeVersionOneFile(older);
+    const QByteArray before = FileBytes(older);
+    QByteArray out;
+    QByteArray err;
+    EXPECT_EQ(RunProgram(kTool, {"pupils", "--database", older}, &out, &err), 0)
+        << err.toStdString();
+    EXPECT_EQ(out, QByteArray("Ada\n"));
+    EXPECT_EQ(RunProgram(kTool, {"export", "--database", older, "--pupil", "Ada", "--class", ""},
+                         &out, &err),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(out, QByteArray("pupil,class,test start,number,question,expected,given,correct,"
+                              "seconds,findings\r\nAda,,2025-01-02T08:00:00Z,1,2 x 3,6,6,1,2.500,"
+                              "\r\n"));
+    EXPECT_EQ(FileBytes(older), before);
+    EXPECT_EQ(Rows(older, "PRAGMA user_version"), QStringList{"1"});
+}
 
 TEST_F(ToolTest, LeavesAnOlderFormatAsItIs) {
     const QString older = DataHome() + "/older.sqlite";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QVariant>
@@ -10,6 +11,7 @@
 #include "pg_test_database.h"
 #include "server_connection.h"
 #include "sqlite_records.h"
+#include "version_one_file.h"
 
 namespace quillsum {
 namespace {
@@ -127,6 +129,38 @@ TEST_F(RecordsCopy, ToolReadsTheServerAndNeverShowsThePassword) {
         EXPECT_FALSE(refused.second.contains(secret.toUtf8())) << refused.second.toStdString();
         EXPECT_EQ(refused.second.count('\n'), 1) << refused.second.toStdString();
     }
+}
+
+TEST_F(RecordsCopy, AFileOfTheFirstFormatIsCopiedAsItIsAndOnceOnly) {
+    const QString file = local_.filePath(QStringLiteral("first.sqlite"));
+    quillsum::testing::MakeVersionOneFile(file);
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    const QString uri = UriText(QStringLiteral("quillsum"));
+    const auto copy = [&uri, &file] {
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(QUILLSUM_RECORDS_TOOL, {"copy", "--to", uri, "--database", file});
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 0);
+        return tool.readAll();
+    };
+    const QByteArray first = copy();
+    EXPECT_TRUE(first.contains("copied 1 tests with 1 answers")) << first.toStdString();
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), bytes);
+    before.close();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM pupils WHERE name = 'Ada' AND class = ''"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM answers a JOIN tests t ON t.id = a.test_id WHERE "
+                    "t.started = '2025-01-02T08:00:00Z' AND a.question = '2 x 3'"),
+              1);
+    // Once the program has brought the file forward, copying it again still adds nothing.
+    ASSERT_TRUE(OpenSqliteRecords(file, TRecordsAccess::raWrite).Db);
+    const QByteArray second = copy();
+    EXPECT_TRUE(second.contains("copied 0 tests with 0 answers")) << second.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM answers"), 1);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void RecordOneTest(const QString& pupil, Start start, Answer answer, Finish fini
 
 std::vector<TExportRow> ExportRows(TRecordsDb& db) {
     std::vector<TExportRow> rows;
-    EXPECT_TRUE(db.ForEachExportRow(std::nullopt, [&rows](const TExportRow& row) {
+    EXPECT_TRUE(db.ForEachExportRow(TExportFilter{}, [&rows](const TExportRow& row) {
         rows.push_back(row);
         return true;
     })) << db.LastError().toStdString();
@@ -153,10 +153,15 @@ TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
 TEST_F(ServerRecords, PupilsOfOneNameAreToldApartByClass) {
     {
         TServerRecords server(uri_, QueueFile());
+        int number = 0;
         for (const char* className : {"4a", "4b", "", "4a"}) {
             TTestStart test = MakeTest("Anna");
             test.Class = QString::fromLatin1(className);
-            ASSERT_FALSE(server.StartTest(test).isEmpty());
+            const QString id = server.StartTest(test);
+            ASSERT_FALSE(id.isEmpty());
+            TAnswerRecord answer = MakeAnswers().front();
+            answer.Number = ++number;
+            ASSERT_TRUE(server.RecordAnswer(id, answer));
         }
         EXPECT_EQ(server.Queued(), 0);
     }
@@ -169,6 +174,24 @@ TEST_F(ServerRecords, PupilsOfOneNameAreToldApartByClass) {
     EXPECT_EQ((*pupils)[1].Class, "4a");
     EXPECT_EQ(reader->Tests((*pupils)[1].Id)->size(), 2u);
     EXPECT_EQ(reader->Tests((*pupils)[2].Id)->size(), 1u);
+    // The export picks the pupils by name and class on the server as in the file.
+    const struct {
+        const char* row;
+        TExportFilter filter;
+        QStringList lines;  // "class|number" in order
+    } cases[] = {
+        {"anna_in_4a", {"Anna", "4a"}, {"4a|1", "4a|4"}},
+        {"without_class", {std::nullopt, ""}, {"|3"}},
+        {"every_anna", {"Anna", std::nullopt}, {"|3", "4a|1", "4a|4", "4b|2"}},
+    };
+    for (const auto& c : cases) {
+        QStringList lines;
+        ASSERT_TRUE(reader->ForEachExportRow(c.filter, [&lines](const TExportRow& row) {
+            lines << row.Class + u'|' + QString::number(row.Number);
+            return true;
+        }));
+        EXPECT_EQ(lines, c.lines) << c.row;
+    }
 }
 
 TEST_F(ServerRecords, HostileDatabaseNameInTheUri) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,20 @@ constexpr int kCostWrong = kCostNotRight + 6;
 constexpr int kCostMissing = 5;
 constexpr int kCostSurplus = kCostNotRight + 10;
 
+// The parts joined with a single allocation: the findings' sentences are built from many pieces.
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts) {
+        size += part.size();
+    }
+    std::string out;
+    out.reserve(size);
+    for (const std::string_view part : parts) {
+        out += part;
+    }
+    return out;
+}
+
 std::string Num(std::uint64_t n) {
     std::array<char, 24> buf;
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), n);
@@ -50,14 +65,14 @@ std::uint64_t Power10(int n) {
 }
 
 std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    return Cat({"\"", text, "\""});
 }
 
 std::string CountWord(int n, const char* one, const char* many) {
     static constexpr std::array<const char*, 9> kWords = {"no",   "one", "two",   "three", "four",
                                                           "five", "six", "seven", "eight"};
     const std::string word = n >= 0 && n < static_cast<int>(kWords.size()) ? kWords[n] : Num(n);
-    return word + " " + (n == 1 ? one : many);
+    return Cat({word, " ", n == 1 ? one : many});
 }
 
 // One pupil cell as the review sees it.
@@ -71,7 +86,8 @@ using TRowRead = std::array<TCellRead, kColumns>;  // [column - 1]
 TCellRead ReadCell(const TCell& cell) {
     TCellRead out;
     out.Text = cell.Text();
-    out.Blank = out.Text.find_first_not_of(" \t") == std::string::npos;
+    out.Blank = std::all_of(out.Text.begin(), out.Text.end(),
+                            [](const char c) { return c == ' ' || c == '\t'; });
     if (out.Text.size() == 1 && out.Text[0] >= '0' && out.Text[0] <= '9') {
         out.Digit = out.Text[0] - '0';
     }
@@ -116,7 +132,7 @@ TFactor ReadFactor(const std::string& row, char separator) {
         }
     }
     if (f.Digits.empty()) {
-        f.Digits = "0";
+        f.Digits.push_back('0');
     }
     return f;
 }
@@ -133,6 +149,7 @@ struct TPartial {
 
 std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, const TFactor& bottom) {
     std::vector<TPartial> out;
+    out.reserve(static_cast<std::size_t>(w.PartialRows));
     for (int k = 0; k < w.PartialRows; ++k) {
         TPartial p;
         p.Shift = k;
@@ -146,7 +163,7 @@ std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, cons
         for (const char c : top.Digits) {
             p.NoCarry += static_cast<char>('0' + (c - '0') * p.Digit % 10);
         }
-        out.push_back(p);
+        out.push_back(std::move(p));
     }
     return out;
 }
@@ -223,7 +240,9 @@ struct TReading {
 // run/runEnd: the row's DigitRun, read once per row.
 TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPartial& p) {
     TReading r;
+    // The row against the partial product, counted once for the right and the fact readings.
     int last = 0;
+    const int differences = Differences(row, p.Text, p.End, &last);
     if (p.Zeros) {
         int rightmost = 0;
         if (ZerosReaching(row, p.End, &rightmost)) {
@@ -237,7 +256,7 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
             r.Cost = kCostShift;
             return r;
         }
-    } else if (Differences(row, p.Text, p.End, &last) == 0) {
+    } else if (differences == 0) {
         r.Right = true;
         r.Cost = 0;
         return r;
@@ -259,7 +278,8 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
         }
         run.remove_suffix(1);
     }
-    if (!p.Zeros && p.NoCarry != p.Text && Differences(row, p.NoCarry, p.End, &last) == 0) {
+    int lastNoCarry = 0;
+    if (!p.Zeros && p.NoCarry != p.Text && Differences(row, p.NoCarry, p.End, &lastNoCarry) == 0) {
         // The rightmost column where the product with carries and the one without part.
         const int start = p.End - static_cast<int>(p.Text.size()) + 1;
         const int startN = p.End - static_cast<int>(p.NoCarry.size()) + 1;
@@ -275,7 +295,7 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
         r.Cost = kCostCarry;
         return r;
     }
-    if (Differences(row, p.Text, p.End, &last) == 1) {
+    if (differences == 1) {
         r.Kind = TFindingKind::fkFact;
         r.Column = last;
         r.Cost = kCostFact;
@@ -303,23 +323,21 @@ struct TWords {
                 before += i < at ? 1 : 0;
             }
         }
-        std::string out = "the ";
-        if (same > 1) {
-            out += std::string(kOrdinals[static_cast<std::size_t>(before)]) + " ";
-        }
-        return out + Num(p.Digit) + " of " + Bottom.Text;
+        const std::string_view ordinal =
+            same > 1 ? kOrdinals[static_cast<std::size_t>(before)] : std::string_view();
+        return Cat({"the ", ordinal, same > 1 ? " " : "", Num(p.Digit), " of ", Bottom.Text});
     }
 
     // Where the row must end, said against the multiplier when its digits stand right above.
     std::string EndOf(const TPartial& p) const {
         if (Bottom.Decimals == 0 && Bottom.Text == Bottom.Digits) {
-            return "it must end under " + DigitOf(p) + ".";
+            return Cat({"it must end under ", DigitOf(p), "."});
         }
-        return "it must end in column " + Num(p.End) + ", for " + DigitOf(p) + ".";
+        return Cat({"it must end in column ", Num(p.End), ", for ", DigitOf(p), "."});
     }
 
     std::string Product(const TPartial& p) const {
-        return Top.Digits + " x " + Num(p.Digit) + " = " + p.Text;
+        return Cat({Top.Digits, " x ", Num(p.Digit), " = ", p.Text});
     }
 
     // What the partial product's column c holds and why: "7 x 4 = 28, so the 8".
@@ -332,16 +350,19 @@ struct TWords {
             const int product = a * p.Digit;
             const int total = product + carry;
             if (i == index) {
-                std::string out = Num(a) + " x " + Num(p.Digit) + " = " + Num(product);
+                const std::string times = Num(product);
                 if (carry > 0) {
-                    out +=
-                        ", and " + Num(product) + " + " + Num(carry) + " carried = " + Num(total);
+                    return Cat({Num(a), " x ", Num(p.Digit), " = ", times, ", and ", times, " + ",
+                                Num(carry), " carried = ", Num(total), ", so the ", Num(total % 10),
+                                " belongs here."});
                 }
-                return out + ", so the " + Num(total % 10) + " belongs here.";
+                return Cat({Num(a), " x ", Num(p.Digit), " = ", times, ", so the ", Num(total % 10),
+                            " belongs here."});
             }
             carry = total / 10;
         }
-        return "the last carry is " + Num(carry) + ", so the " + Num(carry) + " belongs here.";
+        const std::string last = Num(carry);
+        return Cat({"the last carry is ", last, ", so the ", last, " belongs here."});
     }
 
     std::string SeparatorWord(char c) const {
@@ -356,50 +377,51 @@ struct TWords {
 };
 
 std::string RowName(int row) {
-    return "Row " + Num(row);
+    return Cat({"Row ", Num(row)});
 }
 
 std::string ShiftText(const TWords& words, const TPartial& p, int row, int offset) {
     const int n = offset < 0 ? -offset : offset;
-    return RowName(row) + " is " + CountWord(n, "column", "columns") + " too far " +
-           (offset > 0 ? "right" : "left") + ": " + words.EndOf(p);
+    return Cat({RowName(row), " is ", CountWord(n, "column", "columns"), " too far ",
+                offset > 0 ? "right" : "left", ": ", words.EndOf(p)});
 }
 
 std::string FactText(const TWords& words, const TPartial& p, int row, int column) {
-    const std::string place = RowName(row) + ", column " + Num(column);
+    const std::string place = Cat({RowName(row), ", column ", Num(column)});
     const int start = p.End - static_cast<int>(p.Text.size()) + 1;
     if (column > p.End) {
-        return place + " must stay empty or hold 0: this row ends in column " + Num(p.End) + ".";
+        return Cat(
+            {place, " must stay empty or hold 0: this row ends in column ", Num(p.End), "."});
     }
     if (column < start) {
-        return place + " must stay empty: " + words.Product(p) + " has " +
-               CountWord(static_cast<int>(p.Text.size()), "digit", "digits") + ".";
+        return Cat({place, " must stay empty: ", words.Product(p), " has ",
+                    CountWord(static_cast<int>(p.Text.size()), "digit", "digits"), "."});
     }
-    return place + ": " + words.Step(p, column);
+    return Cat({place, ": ", words.Step(p, column)});
 }
 
 std::string CarryText(const TWords& words, const TPartial& p, int row, int column) {
-    return RowName(row) + " leaves out the carries. In column " + Num(column) + ": " +
-           words.Step(p, column);
+    return Cat({RowName(row), " leaves out the carries. In column ", Num(column), ": ",
+                words.Step(p, column)});
 }
 
 std::string WrongText(const TWords& words, const TPartial& p, int row) {
     if (p.Zeros) {
-        return RowName(row) + " should hold only zeros, for " + words.DigitOf(p) +
-               ", or stay empty.";
+        return Cat(
+            {RowName(row), " should hold only zeros, for ", words.DigitOf(p), ", or stay empty."});
     }
-    return RowName(row) + " should hold " + words.Product(p) + ", ending in column " + Num(p.End) +
-           ".";
+    return Cat(
+        {RowName(row), " should hold ", words.Product(p), ", ending in column ", Num(p.End), "."});
 }
 
 std::string MissingText(const TWords& words, const TPartial& p, int row) {
-    return "The row for " + words.DigitOf(p) + " is missing: " + words.Product(p) +
-           " belongs in row " + Num(row) + ", ending in column " + Num(p.End) + ".";
+    return Cat({"The row for ", words.DigitOf(p), " is missing: ", words.Product(p),
+                " belongs in row ", Num(row), ", ending in column ", Num(p.End), "."});
 }
 
 std::string SurplusText(const TWords& words, int row, int needed) {
-    return RowName(row) + " is not needed: " + words.Bottom.Text + " needs only " +
-           CountWord(needed, "row", "rows") + " of partial products.";
+    return Cat({RowName(row), " is not needed: ", words.Bottom.Text, " needs only ",
+                CountWord(needed, "row", "rows"), " of partial products."});
 }
 
 // The best reading of all pupil rows at once: each row one partial product or none.
@@ -408,12 +430,32 @@ struct TAssignment {
     int Cost = 0;
 };
 
-void Search(const std::array<std::array<TReading, kPartialRows>, kPartialRows>& readings,
-            const std::array<bool, kPartialRows>& filled, const std::vector<TPartial>& partials,
-            int row, std::array<bool, kPartialRows>& used, TAssignment& current,
-            TAssignment& best) {
-    if (current.Cost >= best.Cost) {
-        return;  // costs only grow further down
+using TReadings = std::array<std::array<TReading, kPartialRows>, kPartialRows>;
+// [row]: the least the pupil rows from that one on can still add to an assignment's cost.
+using TCostFloor = std::array<int, kPartialRows + 1>;
+
+TCostFloor CostFloor(const TReadings& readings, const std::array<bool, kPartialRows>& filled,
+                     std::size_t partials) {
+    TCostFloor floor{};
+    for (std::size_t r = kPartialRows; r-- > 0;) {
+        int least = 0;
+        if (filled[r]) {
+            least = kCostSurplus;
+            for (std::size_t k = 0; k < partials; ++k) {
+                least = std::min(least, readings[r][k].Cost);
+            }
+        }
+        floor[r] = floor[r + 1] + least;
+    }
+    return floor;
+}
+
+// Depth first over the rows; the first cheapest assignment in this order wins.
+void Search(const TReadings& readings, const std::array<bool, kPartialRows>& filled,
+            const std::vector<TPartial>& partials, const TCostFloor& floor, int row,
+            std::array<bool, kPartialRows>& used, TAssignment& current, TAssignment& best) {
+    if (current.Cost + floor[static_cast<std::size_t>(row)] >= best.Cost) {
+        return;  // nothing further down can be cheaper than the best so far
     }
     if (row == kPartialRows) {
         int cost = current.Cost;
@@ -430,7 +472,7 @@ void Search(const std::array<std::array<TReading, kPartialRows>, kPartialRows>& 
     }
     const std::size_t r = static_cast<std::size_t>(row);
     if (!filled[r]) {
-        Search(readings, filled, partials, row + 1, used, current, best);
+        Search(readings, filled, partials, floor, row + 1, used, current, best);
         return;
     }
     for (std::size_t k = 0; k < partials.size(); ++k) {
@@ -440,13 +482,13 @@ void Search(const std::array<std::array<TReading, kPartialRows>, kPartialRows>& 
         used[k] = true;
         current.PartialOf[r] = static_cast<int>(k);
         current.Cost += readings[r][k].Cost;
-        Search(readings, filled, partials, row + 1, used, current, best);
+        Search(readings, filled, partials, floor, row + 1, used, current, best);
         current.Cost -= readings[r][k].Cost;
         current.PartialOf[r] = -1;
         used[k] = false;
     }
     current.Cost += kCostSurplus;
-    Search(readings, filled, partials, row + 1, used, current, best);
+    Search(readings, filled, partials, floor, row + 1, used, current, best);
     current.Cost -= kCostSurplus;
 }
 
@@ -497,7 +539,7 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
     if (!any) {
         return;  // worked in the head: nothing to mark, nothing missing
     }
-    std::array<std::array<TReading, kPartialRows>, kPartialRows> readings{};
+    TReadings readings{};
     for (std::size_t r = 0; r < rows.size(); ++r) {
         int end = 0;
         const std::string run = filled[r] ? DigitRun(rows[r], &end) : std::string();
@@ -509,7 +551,8 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
     TAssignment current;
     TAssignment best;
     best.Cost = 1 << 30;
-    Search(readings, filled, partials, 0, used, current, best);
+    Search(readings, filled, partials, CostFloor(readings, filled, partials.size()), 0, used,
+           current, best);
 
     std::array<bool, kPartialRows> placed{};
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -596,17 +639,20 @@ struct TAddition {
     std::array<int, kColumns> TermCount{};
 };
 
-TAddition Add(const std::array<TRowRead, kPartialRows>& rows) {
+// Rows 3..6 as their digits, [column - 1], -1 where a cell holds none.
+using TDigitRows = std::array<std::array<int, kColumns>, kPartialRows>;
+
+TAddition Add(const TDigitRows& rows) {
     TAddition a;
-    for (const TRowRead& row : rows) {
-        for (int c = 1; c <= kColumns; ++c) {
-            const std::size_t i = static_cast<std::size_t>(c - 1);
-            if (At(row, c).Digit >= 0) {
-                a.Terms[i][static_cast<std::size_t>(a.TermCount[i]++)] = At(row, c).Digit;
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (row[i] >= 0) {
+                a.Terms[i][static_cast<std::size_t>(a.TermCount[i]++)] = row[i];
             }
         }
     }
-    for (int p = 0; p < kPlaces; ++p) {
+    std::uint64_t power = 1;
+    for (int p = 0; p < kPlaces; ++p, power *= 10) {
         int total = a.CarryIn[static_cast<std::size_t>(p)];
         if (p < kColumns) {
             const std::size_t i = static_cast<std::size_t>(kColumns - 1 - p);
@@ -616,7 +662,7 @@ TAddition Add(const std::array<TRowRead, kPartialRows>& rows) {
         }
         a.Total[static_cast<std::size_t>(p)] = total;
         a.CarryIn[static_cast<std::size_t>(p + 1)] = total / 10;
-        a.Sum += static_cast<std::uint64_t>(total % 10) * Power10(p);
+        a.Sum += static_cast<std::uint64_t>(total % 10) * power;
     }
     return a;
 }
@@ -660,11 +706,26 @@ std::string AdditionCarryText(const TAddition& a, int place) {
            ": that carry was left out here.";
 }
 
+// Up to one column number per cell of a row, kept without allocating.
+class TColumnList {
+public:
+    void push_back(int column) { items_[size_++] = column; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    int back() const { return items_[size_ - 1]; }
+    int operator[](std::size_t i) const { return items_[i]; }
+    void Reverse() { std::reverse(items_.begin(), items_.begin() + static_cast<long>(size_)); }
+
+private:
+    std::array<int, kColumns> items_{};
+    std::size_t size_ = 0;
+};
+
 // The pupil's result row read as text from its first digit or separator on.
 struct TResultRead {
     std::string Text;
-    std::vector<int> Columns;       // the column of each character of Text
-    std::vector<int> DigitColumns;  // the columns of its digits, the last digit first
+    TColumnList Columns;       // the column of each character of Text
+    TColumnList DigitColumns;  // the columns of its digits, the last digit first
     std::uint64_t Digits = 0;
     bool Plain = true;   // only digits and separators
     bool Placed = true;  // no gap, ending in column 8
@@ -693,11 +754,12 @@ TResultRead ReadResult(const TRowRead& row, char separator) {
         out.Columns.push_back(c);
         if (cell.Digit >= 0) {
             out.Digits = out.Digits * 10 + static_cast<std::uint64_t>(cell.Digit);
-            out.DigitColumns.insert(out.DigitColumns.begin(), c);
+            out.DigitColumns.push_back(c);
         } else if (!IsSeparatorLike(cell.Text, separator)) {
             out.Plain = false;
         }
     }
+    out.DigitColumns.Reverse();
     out.Placed = out.Placed && last == kColumns;
     return out;
 }
@@ -750,22 +812,20 @@ struct TResultContext {
 std::string PointText(const TResultContext& x) {
     const TWords& w = *x.Words;
     const int n = w.Top.Decimals + w.Bottom.Decimals;
-    const std::string both = w.Top.Text + " and " + w.Bottom.Text;
     if (n == 0) {
-        return both + " have no decimals, so the product has none either: " + x.Product + ".";
+        return Cat({w.Top.Text, " and ", w.Bottom.Text,
+                    " have no decimals, so the product has none either: ", x.Product, "."});
     }
     std::string full = Num(x.Value);
     if (static_cast<int>(full.size()) <= n) {
         full.insert(0, static_cast<std::size_t>(n + 1) - full.size(), '0');
     }
     full.insert(full.size() - static_cast<std::size_t>(n), 1, w.Separator);
-    std::string out = both + " have " + CountWord(n, "decimal", "decimals") +
-                      " together, so the product has " + CountWord(n, "decimal", "decimals") +
-                      " too: " + full;
-    if (full != x.Product) {
-        out += ", written " + x.Product;
-    }
-    return out + ".";
+    const std::string decimals = CountWord(n, "decimal", "decimals");
+    const bool written = full != x.Product;
+    return Cat({w.Top.Text, " and ", w.Bottom.Text, " have ", decimals,
+                " together, so the product has ", decimals, " too: ", full,
+                written ? ", written " : "", written ? std::string_view(x.Product) : "", "."});
 }
 
 // The place of the pupil's digits (alignment a: their last digit stands for place a) to a cell.
@@ -933,18 +993,18 @@ void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review
     }
     ReviewRows(rows, partials, words, review, key);
 
-    std::array<TRowRead, kPartialRows> correct;
+    TDigitRows correct;
+    TDigitRows written;
     for (std::size_t r = 0; r < correct.size(); ++r) {
-        for (int c = 1; c <= kColumns; ++c) {
-            TCellRead& cell = correct[r][static_cast<std::size_t>(c - 1)];
-            const char ch = w.Table[2 + r][static_cast<std::size_t>(c - 1)];
-            cell.Blank = ch == ' ';
-            cell.Digit = cell.Blank ? -1 : ch - '0';
+        for (std::size_t i = 0; i < correct[r].size(); ++i) {
+            const char ch = w.Table[2 + r][i];
+            correct[r][i] = ch == ' ' ? -1 : ch - '0';
+            written[r][i] = rows[r][i].Digit;
         }
     }
     const TAddition right = Add(correct);
     // Worked in the head: the addition is taken as the correct rows give it.
-    const TAddition addition = anyRow ? Add(rows) : right;
+    const TAddition addition = anyRow ? Add(written) : right;
 
     TResultContext x;
     const std::size_t first = w.ResultRow.find_first_not_of(' ');

@@ -77,24 +77,33 @@ std::string CountWord(int n, const char* one, const char* many) {
 
 // One pupil cell as the review sees it.
 struct TCellRead {
-    std::string Text;
     int Digit = -1;  // 0..9 when the cell holds exactly one digit
     bool Blank = true;
 };
-using TRowRead = std::array<TCellRead, kColumns>;  // [column - 1]
+// The same with its text, for the rows whose texts the review quotes or compares.
+struct TTextCellRead : TCellRead {
+    std::string Text;
+};
+using TRowRead = std::array<TCellRead, kColumns>;          // [column - 1]
+using TTextRowRead = std::array<TTextCellRead, kColumns>;  // [column - 1]
 
-TCellRead ReadCell(const TCell& cell) {
+TCellRead Classify(std::string_view text) {
     TCellRead out;
-    out.Text = cell.Text();
-    out.Blank = std::all_of(out.Text.begin(), out.Text.end(),
-                            [](const char c) { return c == ' ' || c == '\t'; });
-    if (out.Text.size() == 1 && out.Text[0] >= '0' && out.Text[0] <= '9') {
-        out.Digit = out.Text[0] - '0';
+    out.Blank =
+        std::all_of(text.begin(), text.end(), [](const char c) { return c == ' ' || c == '\t'; });
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
+        out.Digit = text[0] - '0';
     }
     return out;
 }
 
-const TCellRead& At(const TRowRead& row, int column) {
+void ReadCell(const TCell& cell, TTextCellRead& out) {
+    out.Text = cell.Text();
+    static_cast<TCellRead&>(out) = Classify(out.Text);
+}
+
+template <class Row>
+const auto& At(const Row& row, int column) {
     return row[static_cast<std::size_t>(column - 1)];
 }
 
@@ -173,20 +182,21 @@ std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, cons
 int Differences(const TRowRead& row, const std::string& text, int end, int* last) {
     const int start = end - static_cast<int>(text.size()) + 1;
     int count = 0;
-    for (int c = 1; c <= kColumns; ++c) {
-        const TCellRead& cell = At(row, c);
-        bool fits = false;
-        if (c > end) {
-            fits = cell.Blank || cell.Digit == 0;
-        } else if (c >= start) {
-            fits = cell.Digit == text[static_cast<std::size_t>(c - start)] - '0';
-        } else {
-            fits = cell.Blank;
-        }
+    const auto differs = [&](int c, bool fits) {
         if (!fits) {
             ++count;
             *last = c;
         }
+    };
+    int c = 1;
+    for (; c < start && c <= kColumns; ++c) {
+        differs(c, At(row, c).Blank);
+    }
+    for (; c <= end && c <= kColumns; ++c) {
+        differs(c, At(row, c).Digit == text[static_cast<std::size_t>(c - start)] - '0');
+    }
+    for (; c <= kColumns; ++c) {
+        differs(c, At(row, c).Blank || At(row, c).Digit == 0);
     }
     return count;
 }
@@ -508,7 +518,7 @@ TMark MarkAgainst(const TCellRead& cell, const std::string& text, int end, int c
 }
 
 // A cell against the character the correct working has there (blank: nothing needed).
-TMark MarkCell(const TCellRead& cell, char expected) {
+TMark MarkCell(const TTextCellRead& cell, char expected) {
     if (expected == ' ') {
         return cell.Blank ? TMark::mkNone : TMark::mkExtra;
     }
@@ -735,11 +745,11 @@ bool IsSeparatorLike(const std::string& text, char separator) {
     return text.size() == 1 && (text[0] == '.' || text[0] == ',' || text[0] == separator);
 }
 
-TResultRead ReadResult(const TRowRead& row, char separator) {
+TResultRead ReadResult(const TTextRowRead& row, char separator) {
     TResultRead out;
     int last = 0;
     for (int c = 1; c <= kColumns; ++c) {
-        const TCellRead& cell = At(row, c);
+        const TTextCellRead& cell = At(row, c);
         if (cell.Blank) {
             continue;
         }
@@ -894,7 +904,7 @@ void ReviewDigits(const TResultRead& r, const TAddition& a, const TResultContext
                                AdditionText(a, bestPlace)});
 }
 
-void ReviewResult(const TRowRead& row, const TAddition& a, bool additionReadable,
+void ReviewResult(const TTextRowRead& row, const TAddition& a, bool additionReadable,
                   const TResultContext& x, TWorkingReview& review) {
     const TWords& w = *x.Words;
     const TResultRead r = ReadResult(row, w.Separator);
@@ -973,21 +983,23 @@ void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review
     bool anyRow = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (int c = 1; c <= kColumns; ++c) {
-            TCellRead cell = ReadCell(pupil.Table(kFirstPartialRow + static_cast<int>(r), c));
+            const TCellRead cell =
+                Classify(pupil.Table(kFirstPartialRow + static_cast<int>(r), c).Text());
             readable = readable && (cell.Blank || cell.Digit >= 0);
             anyRow = anyRow || !cell.Blank;
-            rows[r][static_cast<std::size_t>(c - 1)] = std::move(cell);
+            rows[r][static_cast<std::size_t>(c - 1)] = cell;
         }
     }
-    TRowRead result;
-    TRowRead carries;
+    TTextRowRead result;
+    TTextRowRead carries;
     for (int c = 1; c <= kColumns; ++c) {
-        result[static_cast<std::size_t>(c - 1)] = ReadCell(pupil.ResultRow(c));
-        carries[static_cast<std::size_t>(c - 1)] = ReadCell(pupil.CarryRow(c));
+        ReadCell(pupil.ResultRow(c), result[static_cast<std::size_t>(c - 1)]);
+        ReadCell(pupil.CarryRow(c), carries[static_cast<std::size_t>(c - 1)]);
     }
 
     review.Findings.reserve(kPartialRows + 2);
-    key = {w.Table[0], w.Table[1]};
+    key[0] = w.Table[0];
+    key[1] = w.Table[1];
     for (std::size_t r = 2; r < key.size(); ++r) {
         key[r].assign(kColumns, ' ');
     }

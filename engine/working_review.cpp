@@ -178,25 +178,25 @@ std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, cons
 }
 
 // Columns of row that do not fit `text` ending in column `end` (shifted places right of it may
-// hold 0); the rightmost such column in *last.
-int Differences(const TRowRead& row, const std::string& text, int end, int* last) {
+// hold 0), counted up to `limit`: the readings only ask for none or exactly one. The rightmost
+// such column in *last.
+int Differences(const TRowRead& row, const std::string& text, int end, int limit, int* last) {
     const int start = end - static_cast<int>(text.size()) + 1;
     int count = 0;
-    const auto differs = [&](int c, bool fits) {
-        if (!fits) {
-            ++count;
-            *last = c;
+    for (int c = kColumns; c >= 1 && count < limit; --c) {
+        const TCellRead& cell = At(row, c);
+        bool fits = false;
+        if (c > end) {
+            fits = cell.Blank || cell.Digit == 0;
+        } else if (c >= start) {
+            fits = cell.Digit == text[static_cast<std::size_t>(c - start)] - '0';
+        } else {
+            fits = cell.Blank;
         }
-    };
-    int c = 1;
-    for (; c < start && c <= kColumns; ++c) {
-        differs(c, At(row, c).Blank);
-    }
-    for (; c <= end && c <= kColumns; ++c) {
-        differs(c, At(row, c).Digit == text[static_cast<std::size_t>(c - start)] - '0');
-    }
-    for (; c <= kColumns; ++c) {
-        differs(c, At(row, c).Blank || At(row, c).Digit == 0);
+        if (!fits) {
+            *last = count == 0 ? c : *last;
+            ++count;
+        }
     }
     return count;
 }
@@ -252,7 +252,7 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
     TReading r;
     // The row against the partial product, counted once for the right and the fact readings.
     int last = 0;
-    const int differences = Differences(row, p.Text, p.End, &last);
+    const int differences = Differences(row, p.Text, p.End, 2, &last);
     if (p.Zeros) {
         int rightmost = 0;
         if (ZerosReaching(row, p.End, &rightmost)) {
@@ -289,7 +289,8 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
         run.remove_suffix(1);
     }
     int lastNoCarry = 0;
-    if (!p.Zeros && p.NoCarry != p.Text && Differences(row, p.NoCarry, p.End, &lastNoCarry) == 0) {
+    if (!p.Zeros && p.NoCarry != p.Text &&
+        Differences(row, p.NoCarry, p.End, 1, &lastNoCarry) == 0) {
         // The rightmost column where the product with carries and the one without part.
         const int start = p.End - static_cast<int>(p.Text.size()) + 1;
         const int startN = p.End - static_cast<int>(p.NoCarry.size()) + 1;

@@ -678,6 +678,19 @@ TAddition Add(const TDigitRows& rows) {
     return a;
 }
 
+// The sum of the correct partial products, each at its shift.
+std::uint64_t PartialsSum(const std::vector<TPartial>& partials) {
+    std::uint64_t sum = 0;
+    for (const TPartial& p : partials) {
+        std::uint64_t value = 0;
+        for (const char c : p.Text) {
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        sum += value * Power10(p.Shift);
+    }
+    return sum;
+}
+
 // "Add column 6 again: 4 + 7 + 1 carried = 12, so the 2 belongs here."
 std::string AdditionText(const TAddition& a, int place) {
     const int column = kColumns - place;
@@ -1015,14 +1028,13 @@ void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review
             written[r][i] = rows[r][i].Digit;
         }
     }
-    const TAddition right = Add(correct);
     // Worked in the head: the addition is taken as the correct rows give it.
-    const TAddition addition = anyRow ? Add(written) : right;
+    const TAddition addition = Add(anyRow ? written : correct);
 
     TResultContext x;
     const std::size_t first = w.ResultRow.find_first_not_of(' ');
     x.Product = w.ResultRow.substr(first == std::string::npos ? w.ResultRow.size() : first);
-    x.Value = right.Sum;
+    x.Value = PartialsSum(partials);
     x.Words = &words;
     std::uint64_t shown = 0;
     for (const char c : x.Product) {

@@ -486,8 +486,10 @@ void Search(const TReadings& readings, const std::array<bool, kPartialRows>& fil
         Search(readings, filled, partials, floor, row + 1, used, current, best);
         return;
     }
+    // A branch is entered only when it could still beat the best so far.
+    const int floorBelow = floor[r + 1];
     for (std::size_t k = 0; k < partials.size(); ++k) {
-        if (used[k]) {
+        if (used[k] || current.Cost + readings[r][k].Cost + floorBelow >= best.Cost) {
             continue;
         }
         used[k] = true;
@@ -497,6 +499,9 @@ void Search(const TReadings& readings, const std::array<bool, kPartialRows>& fil
         current.Cost -= readings[r][k].Cost;
         current.PartialOf[r] = -1;
         used[k] = false;
+    }
+    if (current.Cost + kCostSurplus + floorBelow >= best.Cost) {
+        return;
     }
     current.Cost += kCostSurplus;
     Search(readings, filled, partials, floor, row + 1, used, current, best);
@@ -1083,22 +1088,23 @@ TWorkingReview ReviewInto(const TWorksheet& pupil, double multiplicand, double m
     if (!plainSeparator) {
         return review;
     }
-    TColumnWorking working;
     try {
-        working = MakeColumnWorking(multiplicand, multiplier, separator);
+        review.Expected = MakeColumnWorking(multiplicand, multiplier, separator);
     } catch (const std::invalid_argument&) {
         return review;
     }
+    const TColumnWorking& working = review.Expected;
     const std::size_t first = working.ResultRow.find_first_not_of(' ');
     // Factors that are not exactly their texts may give a judged text the working does not.
-    if (first == std::string::npos || working.ResultRow.substr(first) != product) {
+    if (first == std::string::npos ||
+        std::string_view(working.ResultRow).substr(first) != product) {
+        review.Expected = TColumnWorking();
         return review;
     }
     TWords words;
     words.Top = ReadFactor(working.Table[0], separator);
     words.Bottom = ReadFactor(working.Table[1], separator);
     words.Separator = separator;
-    review.Expected = std::move(working);
     Review(pupil, words, review, key);
     return review;
 }

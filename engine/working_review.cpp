@@ -38,6 +38,7 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
     for (const std::string_view part : parts) {
         size += part.size();
     }
+    // The pieces are a few characters each: copied by hand, not by one library call apiece.
     std::string out;
     out.reserve(size);
     for (const std::string_view part : parts) {
@@ -89,11 +90,14 @@ using TTextRowRead = std::array<TTextCellRead, kColumns>;  // [column - 1]
 
 TCellRead Classify(std::string_view text) {
     TCellRead out;
+    if (text.size() <= 1) {  // nearly every cell: empty or one byte
+        const char c = text.empty() ? ' ' : text[0];
+        out.Blank = c == ' ' || c == '\t';
+        out.Digit = c >= '0' && c <= '9' ? c - '0' : -1;
+        return out;
+    }
     out.Blank =
         std::all_of(text.begin(), text.end(), [](const char c) { return c == ' ' || c == '\t'; });
-    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
-        out.Digit = text[0] - '0';
-    }
     return out;
 }
 
@@ -815,20 +819,35 @@ std::string DropDecimalZeros(std::string text, char separator) {
     return text;
 }
 
-// Digits only, leading and trailing zeros dropped: "0.350" and "35" read alike.
-std::string Core(const std::string& text) {
-    std::string digits;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            digits += c;
+// The same digits once non-digits and the zeros in front and at the end are dropped: "0.350"
+// and "35" read alike.
+bool SameCore(std::string_view a, std::string_view b) {
+    const auto core = [](std::string_view text) {
+        const std::size_t first = text.find_first_of("123456789");
+        if (first == std::string_view::npos) {
+            return std::string_view();
+        }
+        return text.substr(first, text.find_last_of("123456789") - first + 1);
+    };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::string_view x = core(a);
+    const std::string_view y = core(b);
+    std::size_t i = 0;
+    std::size_t k = 0;
+    while (true) {
+        while (i < x.size() && !isDigit(x[i])) {
+            ++i;
+        }
+        while (k < y.size() && !isDigit(y[k])) {
+            ++k;
+        }
+        if (i == x.size() || k == y.size()) {
+            return i == x.size() && k == y.size();
+        }
+        if (x[i++] != y[k++]) {
+            return false;
         }
     }
-    const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos) {
-        return {};
-    }
-    const std::size_t last = digits.find_last_not_of('0');
-    return digits.substr(first, last - first + 1);
 }
 
 struct TResultContext {
@@ -969,7 +988,7 @@ void ReviewResult(const TTextRowRead& row, const TAddition& a, bool additionRead
             return;
         }
         const bool hasSeparator = mended.find(w.Separator) != std::string::npos;
-        if (Core(r.Text) == Core(x.Product) &&
+        if (SameCore(r.Text, x.Product) &&
             (hasSeparator || w.Top.Decimals + w.Bottom.Decimals > 0)) {
             review.Findings.push_back({TFindingKind::fkPoint, TArea::arResult, 0, 0, PointText(x)});
             return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -38,7 +39,6 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
     for (const std::string_view part : parts) {
         size += part.size();
     }
-    // The pieces are a few characters each: copied by hand, not by one library call apiece.
     std::string out;
     out.reserve(size);
     for (const std::string_view part : parts) {
@@ -747,7 +747,9 @@ public:
     bool empty() const { return size_ == 0; }
     int back() const { return items_[size_ - 1]; }
     int operator[](std::size_t i) const { return items_[i]; }
-    void Reverse() { std::reverse(items_.begin(), items_.begin() + static_cast<long>(size_)); }
+    void Reverse() {
+        std::reverse(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(size_));
+    }
 
 private:
     std::array<int, kColumns> items_{};

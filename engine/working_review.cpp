@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -31,6 +33,20 @@ constexpr int kCostWrong = kCostNotRight + 6;
 constexpr int kCostMissing = 5;
 constexpr int kCostSurplus = kCostNotRight + 10;
 
+// The parts joined with a single allocation: the findings' sentences are built from many pieces.
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts) {
+        size += part.size();
+    }
+    std::string out;
+    out.reserve(size);
+    for (const std::string_view part : parts) {
+        out += part;
+    }
+    return out;
+}
+
 std::string Num(std::uint64_t n) {
     std::array<char, 24> buf;
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), n);
@@ -50,35 +66,48 @@ std::uint64_t Power10(int n) {
 }
 
 std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    return Cat({"\"", text, "\""});
 }
 
 std::string CountWord(int n, const char* one, const char* many) {
     static constexpr std::array<const char*, 9> kWords = {"no",   "one", "two",   "three", "four",
                                                           "five", "six", "seven", "eight"};
     const std::string word = n >= 0 && n < static_cast<int>(kWords.size()) ? kWords[n] : Num(n);
-    return word + " " + (n == 1 ? one : many);
+    return Cat({word, " ", n == 1 ? one : many});
 }
 
 // One pupil cell as the review sees it.
 struct TCellRead {
-    std::string Text;
     int Digit = -1;  // 0..9 when the cell holds exactly one digit
     bool Blank = true;
 };
-using TRowRead = std::array<TCellRead, kColumns>;  // [column - 1]
+// The same with its text, for the rows whose texts the review quotes or compares.
+struct TTextCellRead : TCellRead {
+    std::string Text;
+};
+using TRowRead = std::array<TCellRead, kColumns>;          // [column - 1]
+using TTextRowRead = std::array<TTextCellRead, kColumns>;  // [column - 1]
 
-TCellRead ReadCell(const TCell& cell) {
+TCellRead Classify(std::string_view text) {
     TCellRead out;
-    out.Text = cell.Text();
-    out.Blank = out.Text.find_first_not_of(" \t") == std::string::npos;
-    if (out.Text.size() == 1 && out.Text[0] >= '0' && out.Text[0] <= '9') {
-        out.Digit = out.Text[0] - '0';
+    if (text.size() <= 1) {  // nearly every cell: empty or one byte
+        const char c = text.empty() ? ' ' : text[0];
+        out.Blank = c == ' ' || c == '\t';
+        out.Digit = c >= '0' && c <= '9' ? c - '0' : -1;
+        return out;
     }
+    out.Blank =
+        std::all_of(text.begin(), text.end(), [](const char c) { return c == ' ' || c == '\t'; });
     return out;
 }
 
-const TCellRead& At(const TRowRead& row, int column) {
+void ReadCell(const TCell& cell, TTextCellRead& out) {
+    out.Text = cell.Text();
+    static_cast<TCellRead&>(out) = Classify(out.Text);
+}
+
+template <class Row>
+const auto& At(const Row& row, int column) {
     return row[static_cast<std::size_t>(column - 1)];
 }
 
@@ -116,7 +145,7 @@ TFactor ReadFactor(const std::string& row, char separator) {
         }
     }
     if (f.Digits.empty()) {
-        f.Digits = "0";
+        f.Digits.push_back('0');
     }
     return f;
 }
@@ -133,6 +162,7 @@ struct TPartial {
 
 std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, const TFactor& bottom) {
     std::vector<TPartial> out;
+    out.reserve(static_cast<std::size_t>(w.PartialRows));
     for (int k = 0; k < w.PartialRows; ++k) {
         TPartial p;
         p.Shift = k;
@@ -146,17 +176,18 @@ std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, cons
         for (const char c : top.Digits) {
             p.NoCarry += static_cast<char>('0' + (c - '0') * p.Digit % 10);
         }
-        out.push_back(p);
+        out.push_back(std::move(p));
     }
     return out;
 }
 
 // Columns of row that do not fit `text` ending in column `end` (shifted places right of it may
-// hold 0); the rightmost such column in *last.
-int Differences(const TRowRead& row, const std::string& text, int end, int* last) {
+// hold 0), counted up to `limit`: the readings only ask for none or exactly one. The rightmost
+// such column in *last.
+int Differences(const TRowRead& row, const std::string& text, int end, int limit, int* last) {
     const int start = end - static_cast<int>(text.size()) + 1;
     int count = 0;
-    for (int c = 1; c <= kColumns; ++c) {
+    for (int c = kColumns; c >= 1 && count < limit; --c) {
         const TCellRead& cell = At(row, c);
         bool fits = false;
         if (c > end) {
@@ -167,8 +198,8 @@ int Differences(const TRowRead& row, const std::string& text, int end, int* last
             fits = cell.Blank;
         }
         if (!fits) {
+            *last = count == 0 ? c : *last;
             ++count;
-            *last = c;
         }
     }
     return count;
@@ -223,7 +254,9 @@ struct TReading {
 // run/runEnd: the row's DigitRun, read once per row.
 TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPartial& p) {
     TReading r;
+    // The row against the partial product, counted once for the right and the fact readings.
     int last = 0;
+    const int differences = Differences(row, p.Text, p.End, 2, &last);
     if (p.Zeros) {
         int rightmost = 0;
         if (ZerosReaching(row, p.End, &rightmost)) {
@@ -237,7 +270,7 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
             r.Cost = kCostShift;
             return r;
         }
-    } else if (Differences(row, p.Text, p.End, &last) == 0) {
+    } else if (differences == 0) {
         r.Right = true;
         r.Cost = 0;
         return r;
@@ -259,7 +292,9 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
         }
         run.remove_suffix(1);
     }
-    if (!p.Zeros && p.NoCarry != p.Text && Differences(row, p.NoCarry, p.End, &last) == 0) {
+    int lastNoCarry = 0;
+    if (!p.Zeros && p.NoCarry != p.Text &&
+        Differences(row, p.NoCarry, p.End, 1, &lastNoCarry) == 0) {
         // The rightmost column where the product with carries and the one without part.
         const int start = p.End - static_cast<int>(p.Text.size()) + 1;
         const int startN = p.End - static_cast<int>(p.NoCarry.size()) + 1;
@@ -275,7 +310,7 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
         r.Cost = kCostCarry;
         return r;
     }
-    if (Differences(row, p.Text, p.End, &last) == 1) {
+    if (differences == 1) {
         r.Kind = TFindingKind::fkFact;
         r.Column = last;
         r.Cost = kCostFact;
@@ -303,23 +338,21 @@ struct TWords {
                 before += i < at ? 1 : 0;
             }
         }
-        std::string out = "the ";
-        if (same > 1) {
-            out += std::string(kOrdinals[static_cast<std::size_t>(before)]) + " ";
-        }
-        return out + Num(p.Digit) + " of " + Bottom.Text;
+        const std::string_view ordinal =
+            same > 1 ? kOrdinals[static_cast<std::size_t>(before)] : std::string_view();
+        return Cat({"the ", ordinal, same > 1 ? " " : "", Num(p.Digit), " of ", Bottom.Text});
     }
 
     // Where the row must end, said against the multiplier when its digits stand right above.
     std::string EndOf(const TPartial& p) const {
         if (Bottom.Decimals == 0 && Bottom.Text == Bottom.Digits) {
-            return "it must end under " + DigitOf(p) + ".";
+            return Cat({"it must end under ", DigitOf(p), "."});
         }
-        return "it must end in column " + Num(p.End) + ", for " + DigitOf(p) + ".";
+        return Cat({"it must end in column ", Num(p.End), ", for ", DigitOf(p), "."});
     }
 
     std::string Product(const TPartial& p) const {
-        return Top.Digits + " x " + Num(p.Digit) + " = " + p.Text;
+        return Cat({Top.Digits, " x ", Num(p.Digit), " = ", p.Text});
     }
 
     // What the partial product's column c holds and why: "7 x 4 = 28, so the 8".
@@ -332,16 +365,19 @@ struct TWords {
             const int product = a * p.Digit;
             const int total = product + carry;
             if (i == index) {
-                std::string out = Num(a) + " x " + Num(p.Digit) + " = " + Num(product);
+                const std::string times = Num(product);
                 if (carry > 0) {
-                    out +=
-                        ", and " + Num(product) + " + " + Num(carry) + " carried = " + Num(total);
+                    return Cat({Num(a), " x ", Num(p.Digit), " = ", times, ", and ", times, " + ",
+                                Num(carry), " carried = ", Num(total), ", so the ", Num(total % 10),
+                                " belongs here."});
                 }
-                return out + ", so the " + Num(total % 10) + " belongs here.";
+                return Cat({Num(a), " x ", Num(p.Digit), " = ", times, ", so the ", Num(total % 10),
+                            " belongs here."});
             }
             carry = total / 10;
         }
-        return "the last carry is " + Num(carry) + ", so the " + Num(carry) + " belongs here.";
+        const std::string last = Num(carry);
+        return Cat({"the last carry is ", last, ", so the ", last, " belongs here."});
     }
 
     std::string SeparatorWord(char c) const {
@@ -356,50 +392,51 @@ struct TWords {
 };
 
 std::string RowName(int row) {
-    return "Row " + Num(row);
+    return Cat({"Row ", Num(row)});
 }
 
 std::string ShiftText(const TWords& words, const TPartial& p, int row, int offset) {
     const int n = offset < 0 ? -offset : offset;
-    return RowName(row) + " is " + CountWord(n, "column", "columns") + " too far " +
-           (offset > 0 ? "right" : "left") + ": " + words.EndOf(p);
+    return Cat({RowName(row), " is ", CountWord(n, "column", "columns"), " too far ",
+                offset > 0 ? "right" : "left", ": ", words.EndOf(p)});
 }
 
 std::string FactText(const TWords& words, const TPartial& p, int row, int column) {
-    const std::string place = RowName(row) + ", column " + Num(column);
+    const std::string place = Cat({RowName(row), ", column ", Num(column)});
     const int start = p.End - static_cast<int>(p.Text.size()) + 1;
     if (column > p.End) {
-        return place + " must stay empty or hold 0: this row ends in column " + Num(p.End) + ".";
+        return Cat(
+            {place, " must stay empty or hold 0: this row ends in column ", Num(p.End), "."});
     }
     if (column < start) {
-        return place + " must stay empty: " + words.Product(p) + " has " +
-               CountWord(static_cast<int>(p.Text.size()), "digit", "digits") + ".";
+        return Cat({place, " must stay empty: ", words.Product(p), " has ",
+                    CountWord(static_cast<int>(p.Text.size()), "digit", "digits"), "."});
     }
-    return place + ": " + words.Step(p, column);
+    return Cat({place, ": ", words.Step(p, column)});
 }
 
 std::string CarryText(const TWords& words, const TPartial& p, int row, int column) {
-    return RowName(row) + " leaves out the carries. In column " + Num(column) + ": " +
-           words.Step(p, column);
+    return Cat({RowName(row), " leaves out the carries. In column ", Num(column), ": ",
+                words.Step(p, column)});
 }
 
 std::string WrongText(const TWords& words, const TPartial& p, int row) {
     if (p.Zeros) {
-        return RowName(row) + " should hold only zeros, for " + words.DigitOf(p) +
-               ", or stay empty.";
+        return Cat(
+            {RowName(row), " should hold only zeros, for ", words.DigitOf(p), ", or stay empty."});
     }
-    return RowName(row) + " should hold " + words.Product(p) + ", ending in column " + Num(p.End) +
-           ".";
+    return Cat(
+        {RowName(row), " should hold ", words.Product(p), ", ending in column ", Num(p.End), "."});
 }
 
 std::string MissingText(const TWords& words, const TPartial& p, int row) {
-    return "The row for " + words.DigitOf(p) + " is missing: " + words.Product(p) +
-           " belongs in row " + Num(row) + ", ending in column " + Num(p.End) + ".";
+    return Cat({"The row for ", words.DigitOf(p), " is missing: ", words.Product(p),
+                " belongs in row ", Num(row), ", ending in column ", Num(p.End), "."});
 }
 
 std::string SurplusText(const TWords& words, int row, int needed) {
-    return RowName(row) + " is not needed: " + words.Bottom.Text + " needs only " +
-           CountWord(needed, "row", "rows") + " of partial products.";
+    return Cat({RowName(row), " is not needed: ", words.Bottom.Text, " needs only ",
+                CountWord(needed, "row", "rows"), " of partial products."});
 }
 
 // The best reading of all pupil rows at once: each row one partial product or none.
@@ -408,12 +445,32 @@ struct TAssignment {
     int Cost = 0;
 };
 
-void Search(const std::array<std::array<TReading, kPartialRows>, kPartialRows>& readings,
-            const std::array<bool, kPartialRows>& filled, const std::vector<TPartial>& partials,
-            int row, std::array<bool, kPartialRows>& used, TAssignment& current,
-            TAssignment& best) {
-    if (current.Cost >= best.Cost) {
-        return;  // costs only grow further down
+using TReadings = std::array<std::array<TReading, kPartialRows>, kPartialRows>;
+// [row]: the least the pupil rows from that one on can still add to an assignment's cost.
+using TCostFloor = std::array<int, kPartialRows + 1>;
+
+TCostFloor CostFloor(const TReadings& readings, const std::array<bool, kPartialRows>& filled,
+                     std::size_t partials) {
+    TCostFloor floor{};
+    for (std::size_t r = kPartialRows; r-- > 0;) {
+        int least = 0;
+        if (filled[r]) {
+            least = kCostSurplus;
+            for (std::size_t k = 0; k < partials; ++k) {
+                least = std::min(least, readings[r][k].Cost);
+            }
+        }
+        floor[r] = floor[r + 1] + least;
+    }
+    return floor;
+}
+
+// Depth first over the rows; the first cheapest assignment in this order wins.
+void Search(const TReadings& readings, const std::array<bool, kPartialRows>& filled,
+            const std::vector<TPartial>& partials, const TCostFloor& floor, int row,
+            std::array<bool, kPartialRows>& used, TAssignment& current, TAssignment& best) {
+    if (current.Cost + floor[static_cast<std::size_t>(row)] >= best.Cost) {
+        return;  // nothing further down can be cheaper than the best so far
     }
     if (row == kPartialRows) {
         int cost = current.Cost;
@@ -430,23 +487,28 @@ void Search(const std::array<std::array<TReading, kPartialRows>, kPartialRows>& 
     }
     const std::size_t r = static_cast<std::size_t>(row);
     if (!filled[r]) {
-        Search(readings, filled, partials, row + 1, used, current, best);
+        Search(readings, filled, partials, floor, row + 1, used, current, best);
         return;
     }
+    // A branch is entered only when it could still beat the best so far.
+    const int floorBelow = floor[r + 1];
     for (std::size_t k = 0; k < partials.size(); ++k) {
-        if (used[k]) {
+        if (used[k] || current.Cost + readings[r][k].Cost + floorBelow >= best.Cost) {
             continue;
         }
         used[k] = true;
         current.PartialOf[r] = static_cast<int>(k);
         current.Cost += readings[r][k].Cost;
-        Search(readings, filled, partials, row + 1, used, current, best);
+        Search(readings, filled, partials, floor, row + 1, used, current, best);
         current.Cost -= readings[r][k].Cost;
         current.PartialOf[r] = -1;
         used[k] = false;
     }
+    if (current.Cost + kCostSurplus + floorBelow >= best.Cost) {
+        return;
+    }
     current.Cost += kCostSurplus;
-    Search(readings, filled, partials, row + 1, used, current, best);
+    Search(readings, filled, partials, floor, row + 1, used, current, best);
     current.Cost -= kCostSurplus;
 }
 
@@ -466,7 +528,7 @@ TMark MarkAgainst(const TCellRead& cell, const std::string& text, int end, int c
 }
 
 // A cell against the character the correct working has there (blank: nothing needed).
-TMark MarkCell(const TCellRead& cell, char expected) {
+TMark MarkCell(const TTextCellRead& cell, char expected) {
     if (expected == ' ') {
         return cell.Blank ? TMark::mkNone : TMark::mkExtra;
     }
@@ -497,7 +559,7 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
     if (!any) {
         return;  // worked in the head: nothing to mark, nothing missing
     }
-    std::array<std::array<TReading, kPartialRows>, kPartialRows> readings{};
+    TReadings readings{};
     for (std::size_t r = 0; r < rows.size(); ++r) {
         int end = 0;
         const std::string run = filled[r] ? DigitRun(rows[r], &end) : std::string();
@@ -509,7 +571,8 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
     TAssignment current;
     TAssignment best;
     best.Cost = 1 << 30;
-    Search(readings, filled, partials, 0, used, current, best);
+    Search(readings, filled, partials, CostFloor(readings, filled, partials.size()), 0, used,
+           current, best);
 
     std::array<bool, kPartialRows> placed{};
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -596,17 +659,20 @@ struct TAddition {
     std::array<int, kColumns> TermCount{};
 };
 
-TAddition Add(const std::array<TRowRead, kPartialRows>& rows) {
+// Rows 3..6 as their digits, [column - 1], -1 where a cell holds none.
+using TDigitRows = std::array<std::array<int, kColumns>, kPartialRows>;
+
+TAddition Add(const TDigitRows& rows) {
     TAddition a;
-    for (const TRowRead& row : rows) {
-        for (int c = 1; c <= kColumns; ++c) {
-            const std::size_t i = static_cast<std::size_t>(c - 1);
-            if (At(row, c).Digit >= 0) {
-                a.Terms[i][static_cast<std::size_t>(a.TermCount[i]++)] = At(row, c).Digit;
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (row[i] >= 0) {
+                a.Terms[i][static_cast<std::size_t>(a.TermCount[i]++)] = row[i];
             }
         }
     }
-    for (int p = 0; p < kPlaces; ++p) {
+    std::uint64_t power = 1;
+    for (int p = 0; p < kPlaces; ++p, power *= 10) {
         int total = a.CarryIn[static_cast<std::size_t>(p)];
         if (p < kColumns) {
             const std::size_t i = static_cast<std::size_t>(kColumns - 1 - p);
@@ -616,9 +682,22 @@ TAddition Add(const std::array<TRowRead, kPartialRows>& rows) {
         }
         a.Total[static_cast<std::size_t>(p)] = total;
         a.CarryIn[static_cast<std::size_t>(p + 1)] = total / 10;
-        a.Sum += static_cast<std::uint64_t>(total % 10) * Power10(p);
+        a.Sum += static_cast<std::uint64_t>(total % 10) * power;
     }
     return a;
+}
+
+// The sum of the correct partial products, each at its shift.
+std::uint64_t PartialsSum(const std::vector<TPartial>& partials) {
+    std::uint64_t sum = 0;
+    for (const TPartial& p : partials) {
+        std::uint64_t value = 0;
+        for (const char c : p.Text) {
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        sum += value * Power10(p.Shift);
+    }
+    return sum;
 }
 
 // "Add column 6 again: 4 + 7 + 1 carried = 12, so the 2 belongs here."
@@ -660,11 +739,28 @@ std::string AdditionCarryText(const TAddition& a, int place) {
            ": that carry was left out here.";
 }
 
+// Up to one column number per cell of a row, kept without allocating.
+class TColumnList {
+public:
+    void push_back(int column) { items_[size_++] = column; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    int back() const { return items_[size_ - 1]; }
+    int operator[](std::size_t i) const { return items_[i]; }
+    void Reverse() {
+        std::reverse(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(size_));
+    }
+
+private:
+    std::array<int, kColumns> items_{};
+    std::size_t size_ = 0;
+};
+
 // The pupil's result row read as text from its first digit or separator on.
 struct TResultRead {
     std::string Text;
-    std::vector<int> Columns;       // the column of each character of Text
-    std::vector<int> DigitColumns;  // the columns of its digits, the last digit first
+    TColumnList Columns;       // the column of each character of Text
+    TColumnList DigitColumns;  // the columns of its digits, the last digit first
     std::uint64_t Digits = 0;
     bool Plain = true;   // only digits and separators
     bool Placed = true;  // no gap, ending in column 8
@@ -674,11 +770,11 @@ bool IsSeparatorLike(const std::string& text, char separator) {
     return text.size() == 1 && (text[0] == '.' || text[0] == ',' || text[0] == separator);
 }
 
-TResultRead ReadResult(const TRowRead& row, char separator) {
+TResultRead ReadResult(const TTextRowRead& row, char separator) {
     TResultRead out;
     int last = 0;
     for (int c = 1; c <= kColumns; ++c) {
-        const TCellRead& cell = At(row, c);
+        const TTextCellRead& cell = At(row, c);
         if (cell.Blank) {
             continue;
         }
@@ -693,11 +789,12 @@ TResultRead ReadResult(const TRowRead& row, char separator) {
         out.Columns.push_back(c);
         if (cell.Digit >= 0) {
             out.Digits = out.Digits * 10 + static_cast<std::uint64_t>(cell.Digit);
-            out.DigitColumns.insert(out.DigitColumns.begin(), c);
+            out.DigitColumns.push_back(c);
         } else if (!IsSeparatorLike(cell.Text, separator)) {
             out.Plain = false;
         }
     }
+    out.DigitColumns.Reverse();
     out.Placed = out.Placed && last == kColumns;
     return out;
 }
@@ -724,20 +821,35 @@ std::string DropDecimalZeros(std::string text, char separator) {
     return text;
 }
 
-// Digits only, leading and trailing zeros dropped: "0.350" and "35" read alike.
-std::string Core(const std::string& text) {
-    std::string digits;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            digits += c;
+// The same digits once non-digits and the zeros in front and at the end are dropped: "0.350"
+// and "35" read alike.
+bool SameCore(std::string_view a, std::string_view b) {
+    const auto core = [](std::string_view text) {
+        const std::size_t first = text.find_first_of("123456789");
+        if (first == std::string_view::npos) {
+            return std::string_view();
+        }
+        return text.substr(first, text.find_last_of("123456789") - first + 1);
+    };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const std::string_view x = core(a);
+    const std::string_view y = core(b);
+    std::size_t i = 0;
+    std::size_t k = 0;
+    while (true) {
+        while (i < x.size() && !isDigit(x[i])) {
+            ++i;
+        }
+        while (k < y.size() && !isDigit(y[k])) {
+            ++k;
+        }
+        if (i == x.size() || k == y.size()) {
+            return i == x.size() && k == y.size();
+        }
+        if (x[i++] != y[k++]) {
+            return false;
         }
     }
-    const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos) {
-        return {};
-    }
-    const std::size_t last = digits.find_last_not_of('0');
-    return digits.substr(first, last - first + 1);
 }
 
 struct TResultContext {
@@ -750,22 +862,20 @@ struct TResultContext {
 std::string PointText(const TResultContext& x) {
     const TWords& w = *x.Words;
     const int n = w.Top.Decimals + w.Bottom.Decimals;
-    const std::string both = w.Top.Text + " and " + w.Bottom.Text;
     if (n == 0) {
-        return both + " have no decimals, so the product has none either: " + x.Product + ".";
+        return Cat({w.Top.Text, " and ", w.Bottom.Text,
+                    " have no decimals, so the product has none either: ", x.Product, "."});
     }
     std::string full = Num(x.Value);
     if (static_cast<int>(full.size()) <= n) {
         full.insert(0, static_cast<std::size_t>(n + 1) - full.size(), '0');
     }
     full.insert(full.size() - static_cast<std::size_t>(n), 1, w.Separator);
-    std::string out = both + " have " + CountWord(n, "decimal", "decimals") +
-                      " together, so the product has " + CountWord(n, "decimal", "decimals") +
-                      " too: " + full;
-    if (full != x.Product) {
-        out += ", written " + x.Product;
-    }
-    return out + ".";
+    const std::string decimals = CountWord(n, "decimal", "decimals");
+    const bool written = full != x.Product;
+    return Cat({w.Top.Text, " and ", w.Bottom.Text, " have ", decimals,
+                " together, so the product has ", decimals, " too: ", full,
+                written ? ", written " : "", written ? std::string_view(x.Product) : "", "."});
 }
 
 // The place of the pupil's digits (alignment a: their last digit stands for place a) to a cell.
@@ -834,7 +944,7 @@ void ReviewDigits(const TResultRead& r, const TAddition& a, const TResultContext
                                AdditionText(a, bestPlace)});
 }
 
-void ReviewResult(const TRowRead& row, const TAddition& a, bool additionReadable,
+void ReviewResult(const TTextRowRead& row, const TAddition& a, bool additionReadable,
                   const TResultContext& x, TWorkingReview& review) {
     const TWords& w = *x.Words;
     const TResultRead r = ReadResult(row, w.Separator);
@@ -880,7 +990,7 @@ void ReviewResult(const TRowRead& row, const TAddition& a, bool additionReadable
             return;
         }
         const bool hasSeparator = mended.find(w.Separator) != std::string::npos;
-        if (Core(r.Text) == Core(x.Product) &&
+        if (SameCore(r.Text, x.Product) &&
             (hasSeparator || w.Top.Decimals + w.Bottom.Decimals > 0)) {
             review.Findings.push_back({TFindingKind::fkPoint, TArea::arResult, 0, 0, PointText(x)});
             return;
@@ -913,43 +1023,44 @@ void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review
     bool anyRow = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (int c = 1; c <= kColumns; ++c) {
-            TCellRead cell = ReadCell(pupil.Table(kFirstPartialRow + static_cast<int>(r), c));
+            const TCellRead cell =
+                Classify(pupil.Table(kFirstPartialRow + static_cast<int>(r), c).Text());
             readable = readable && (cell.Blank || cell.Digit >= 0);
             anyRow = anyRow || !cell.Blank;
-            rows[r][static_cast<std::size_t>(c - 1)] = std::move(cell);
+            rows[r][static_cast<std::size_t>(c - 1)] = cell;
         }
     }
-    TRowRead result;
-    TRowRead carries;
+    TTextRowRead result;
+    TTextRowRead carries;
     for (int c = 1; c <= kColumns; ++c) {
-        result[static_cast<std::size_t>(c - 1)] = ReadCell(pupil.ResultRow(c));
-        carries[static_cast<std::size_t>(c - 1)] = ReadCell(pupil.CarryRow(c));
+        ReadCell(pupil.ResultRow(c), result[static_cast<std::size_t>(c - 1)]);
+        ReadCell(pupil.CarryRow(c), carries[static_cast<std::size_t>(c - 1)]);
     }
 
     review.Findings.reserve(kPartialRows + 2);
-    key = {w.Table[0], w.Table[1]};
+    key[0] = w.Table[0];
+    key[1] = w.Table[1];
     for (std::size_t r = 2; r < key.size(); ++r) {
         key[r].assign(kColumns, ' ');
     }
     ReviewRows(rows, partials, words, review, key);
 
-    std::array<TRowRead, kPartialRows> correct;
+    TDigitRows correct;
+    TDigitRows written;
     for (std::size_t r = 0; r < correct.size(); ++r) {
-        for (int c = 1; c <= kColumns; ++c) {
-            TCellRead& cell = correct[r][static_cast<std::size_t>(c - 1)];
-            const char ch = w.Table[2 + r][static_cast<std::size_t>(c - 1)];
-            cell.Blank = ch == ' ';
-            cell.Digit = cell.Blank ? -1 : ch - '0';
+        for (std::size_t i = 0; i < correct[r].size(); ++i) {
+            const char ch = w.Table[2 + r][i];
+            correct[r][i] = ch == ' ' ? -1 : ch - '0';
+            written[r][i] = rows[r][i].Digit;
         }
     }
-    const TAddition right = Add(correct);
     // Worked in the head: the addition is taken as the correct rows give it.
-    const TAddition addition = anyRow ? Add(rows) : right;
+    const TAddition addition = Add(anyRow ? written : correct);
 
     TResultContext x;
     const std::size_t first = w.ResultRow.find_first_not_of(' ');
     x.Product = w.ResultRow.substr(first == std::string::npos ? w.ResultRow.size() : first);
-    x.Value = right.Sum;
+    x.Value = PartialsSum(partials);
     x.Words = &words;
     std::uint64_t shown = 0;
     for (const char c : x.Product) {
@@ -998,22 +1109,23 @@ TWorkingReview ReviewInto(const TWorksheet& pupil, double multiplicand, double m
     if (!plainSeparator) {
         return review;
     }
-    TColumnWorking working;
     try {
-        working = MakeColumnWorking(multiplicand, multiplier, separator);
+        review.Expected = MakeColumnWorking(multiplicand, multiplier, separator);
     } catch (const std::invalid_argument&) {
         return review;
     }
+    const TColumnWorking& working = review.Expected;
     const std::size_t first = working.ResultRow.find_first_not_of(' ');
     // Factors that are not exactly their texts may give a judged text the working does not.
-    if (first == std::string::npos || working.ResultRow.substr(first) != product) {
+    if (first == std::string::npos ||
+        std::string_view(working.ResultRow).substr(first) != product) {
+        review.Expected = TColumnWorking();
         return review;
     }
     TWords words;
     words.Top = ReadFactor(working.Table[0], separator);
     words.Bottom = ReadFactor(working.Table[1], separator);
     words.Separator = separator;
-    review.Expected = std::move(working);
     Review(pupil, words, review, key);
     return review;
 }

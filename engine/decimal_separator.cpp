@@ -1,10 +1,5 @@
 #include "decimal_separator.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
-#include <cstdlib>
-
 #include "utf8_text.h"
 
 namespace quillsum {
@@ -58,27 +53,6 @@ char ReduceDecimalSeparator(std::string_view radix) {
         return ',';
     }
     return '.';  // U+00B7 and everything unusable alike
-}
-
-std::optional<std::string> ReadUserRadix() {
-    const char* name = nullptr;
-    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* value = std::getenv(var);
-        if (value != nullptr && *value != '\0') {
-            name = value;
-            break;
-        }
-    }
-    if (name == nullptr) {
-        return std::nullopt;
-    }
-    const locale_t loc = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
-    if (loc == static_cast<locale_t>(nullptr)) {
-        return std::nullopt;
-    }
-    std::string radix = nl_langinfo_l(RADIXCHAR, loc);
-    freelocale(loc);
-    return radix;
 }
 
 }  // namespace quillsum

@@ -1,7 +1,5 @@
 #include "question_generator.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -39,14 +37,6 @@ std::int64_t RandomInt64(std::int64_t n) {
     const std::uint64_t low = Generator()();
     const std::uint64_t high = Generator()() & 0x7FFFFFFFu;
     return static_cast<std::int64_t>((high << 32) | low) % n;
-}
-
-std::uint32_t TickCount() {
-    timespec ts{};
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    const auto ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-                    static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
 }
 
 void MakeQuestion(TTestState& state) {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform.h"  // TickCount
+
 namespace quillsum {
 
 struct TTestState;
@@ -15,9 +17,6 @@ std::int32_t RandomInt(std::int32_t n);
 
 // Uniform in 0..n-1 from two outputs (low word first, 63 bits) modulo n. n >= 1.
 std::int64_t RandomInt64(std::int64_t n);
-
-// Milliseconds since the system started, as 32 bits (wraps after about 49 days).
-std::uint32_t TickCount();
 
 // Draws factors until neither factor nor the product ends in 0, the product fits 8 columns
 // and its text is positional; writes Multiplicand, Multiplier and Product only.

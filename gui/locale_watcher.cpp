@@ -5,12 +5,19 @@
 
 #include "handler_guard.h"
 #include "number_text.h"
+#ifdef Q_OS_WIN
+#include "settings_change_filter.h"
+#endif
 
 namespace quillsum {
 
 TLocaleWatcher::TLocaleWatcher(QObject* parent) : QObject(parent) {
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->installEventFilter(this);
+#ifdef Q_OS_WIN
+        // Windows announces new regional settings only as a native message.
+        new TSettingsChangeFilter(this);
+#endif
     }
 }
 

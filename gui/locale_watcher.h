@@ -8,7 +8,8 @@ namespace quillsum {
 class TLocaleWatcher final : public QObject {
     Q_OBJECT
 public:
-    // Watches the application object (QEvent::LocaleChange sent to qApp).
+    // Watches the application object (QEvent::LocaleChange sent to qApp); on Windows also
+    // WM_SETTINGCHANGE, through TSettingsChangeFilter.
     explicit TLocaleWatcher(QObject* parent);
 
 protected:

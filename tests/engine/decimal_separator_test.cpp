@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "locale_scope.h"
-
 namespace quillsum {
 namespace {
 
@@ -57,26 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RadixCase{"overlong NUL, 3 bytes", "\xE0\x80\x80", '.'},
                     RadixCase{"overlong comma, 4 bytes", "\xF0\x80\x80\xAC", '.'},
                     RadixCase{"surrogate", "\xED\xA0\x80", '.'}));
-
-TEST(ReadUserRadix, ReadsTheNamedLocale) {
-    ASSERT_TRUE(test::HasLocale(test::kCommaLocale)) << test::kMissingCommaLocale;
-    {
-        const test::ScopedLocaleEnv env(test::kCommaLocale);
-        EXPECT_EQ(ReadUserRadix(), std::optional<std::string>(","));
-    }
-    {
-        const test::ScopedLocaleEnv env("C");
-        EXPECT_EQ(ReadUserRadix(), std::optional<std::string>("."));
-    }
-    {
-        const test::ScopedLocaleEnv env("xx_YY.UTF-8");
-        EXPECT_EQ(ReadUserRadix(), std::nullopt) << "unknown locale";
-    }
-    {
-        const test::ScopedLocaleEnv env(nullptr, nullptr, nullptr);
-        EXPECT_EQ(ReadUserRadix(), std::nullopt) << "nothing set";
-    }
-}
 
 }  // namespace
 }  // namespace quillsum

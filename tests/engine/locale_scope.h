@@ -1,12 +1,17 @@
 #pragma once
-// Runs a test under chosen LC_ALL / LC_NUMERIC / LANG and puts the caller's values back after.
+// Runs a test under a chosen locale and puts the caller's settings back after.
+// POSIX switches LC_ALL / LC_NUMERIC / LANG inside the process. On Windows the user's locale is
+// fixed when a process starts (Wine takes it from LC_ALL), so a test there can use only the
+// locale its process was started in; under Wine the suite runs once per locale.
 
+#include <gtest/gtest.h>
 #include <locale.h>
 
 #include <array>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "number_text.h"
 
@@ -15,6 +20,40 @@ namespace quillsum::test {
 inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
 inline constexpr const char* kMissingCommaLocale =
     "the de_DE.UTF-8 locale is not generated on this machine; run scripts/setup";
+
+#ifdef _WIN32
+
+// True when the process was started with LC_ALL naming this locale.
+inline bool HasLocale(const char* name) {
+    const char* lc_all = std::getenv("LC_ALL");
+    return lc_all != nullptr && std::string_view(lc_all) == name;
+}
+
+// Whether a case under this locale belongs to this process's run; the other run covers it.
+inline bool RunsIn(const char* name) {
+    return HasLocale(name);
+}
+
+// Ends the test unless this process runs under the locale: the run in that locale covers it.
+#define QUILLSUM_REQUIRE_LOCALE(name)                                             \
+    do {                                                                          \
+        if (!::quillsum::test::HasLocale(name)) {                                 \
+            GTEST_SKIP() << "runs in the process started with LC_ALL=" << (name); \
+        }                                                                         \
+    } while (false)
+
+class ScopedLocaleEnv {
+public:
+    // The user's locale cannot change inside a process: this reloads the separator only, so a
+    // test sees the one its locale gives even after another test part changed it.
+    explicit ScopedLocaleEnv(const char* /*lc_all*/) { LoadDecimalSeparator(); }
+    ~ScopedLocaleEnv() { LoadDecimalSeparator(); }
+
+    ScopedLocaleEnv(const ScopedLocaleEnv&) = delete;
+    ScopedLocaleEnv& operator=(const ScopedLocaleEnv&) = delete;
+};
+
+#else
 
 // True when the C library can open the named locale.
 inline bool HasLocale(const char* name) {
@@ -25,6 +64,18 @@ inline bool HasLocale(const char* name) {
     freelocale(loc);
     return true;
 }
+
+// Whether a case under this locale can run here; a missing locale fails the test.
+inline bool RunsIn(const char* name) {
+    const bool has = HasLocale(name);
+    EXPECT_TRUE(has) << name << ": " << kMissingCommaLocale;
+    return has;
+}
+
+// Ends the test with a failure when the locale is missing: a setup fault, not a reason to skip.
+#define QUILLSUM_REQUIRE_LOCALE(name)              \
+    ASSERT_TRUE(::quillsum::test::HasLocale(name)) \
+        << (name) << ": " << ::quillsum::test::kMissingCommaLocale
 
 class ScopedLocaleEnv {
 public:
@@ -65,5 +116,7 @@ private:
     static constexpr std::array<const char*, 3> kNames = {"LC_ALL", "LC_NUMERIC", "LANG"};
     std::array<std::optional<std::string>, 3> saved_;
 };
+
+#endif
 
 }  // namespace quillsum::test

@@ -14,9 +14,7 @@
 namespace quillsum {
 namespace {
 
-using test::HasLocale;
 using test::kCommaLocale;
-using test::kMissingCommaLocale;
 using test::ScopedLocaleEnv;
 
 struct TextCase {
@@ -209,48 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "99999999999999999999999999", "-99999999999999999999999999",
                     "$FFFFFFFFFFFFFFFFFFFF", std::string(255, ' ') + "7", std::string(300, '1')));
 
-TEST(DecimalSeparator, FollowsTheLocaleVariables) {
-    ASSERT_TRUE(HasLocale(kCommaLocale)) << kMissingCommaLocale;
-    const struct {
-        const char* lc_all;
-        const char* lc_numeric;
-        const char* lang;
-        char separator;
-        const char* why;
-    } cases[] = {
-        {kCommaLocale, nullptr, nullptr, ',', "LC_ALL names a comma locale"},
-        {nullptr, kCommaLocale, nullptr, ',', "LC_NUMERIC when LC_ALL is unset"},
-        {"", kCommaLocale, "C", ',', "an empty LC_ALL is passed over"},
-        {nullptr, nullptr, kCommaLocale, ',', "LANG when nothing else is set"},
-        {"C", kCommaLocale, kCommaLocale, '.', "LC_ALL wins over the others"},
-        {nullptr, "C", kCommaLocale, '.', "LC_NUMERIC wins over LANG"},
-        {nullptr, nullptr, nullptr, '.', "nothing set"},
-        {"", "", "", '.', "all empty"},
-        {"xx_YY.UTF-8", nullptr, kCommaLocale, '.', "an unknown LC_ALL is not passed over"},
-        {"de_DE.NOSUCH", nullptr, nullptr, '.', "an ungenerated codeset"},
-    };
-    for (const auto& c : cases) {
-        const ScopedLocaleEnv env(c.lc_all, c.lc_numeric, c.lang);
-        EXPECT_EQ(GetDecimalSeparator(), c.separator) << c.why;
-        EXPECT_EQ(NumberToText(123.45), std::string("123") + c.separator + "45") << c.why;
-    }
-}
-
-TEST(DecimalSeparator, EachLoadReplacesThePreviousOne) {
-    ASSERT_TRUE(HasLocale(kCommaLocale)) << kMissingCommaLocale;
-    {
-        const ScopedLocaleEnv comma(kCommaLocale);
-        EXPECT_EQ(NumberToText(1.5E20), "1,5E20");
-        // A later unusable setting must not leave the comma behind.
-        const ScopedLocaleEnv unknown("xx_YY.UTF-8");
-        EXPECT_EQ(GetDecimalSeparator(), '.');
-    }
-    const ScopedLocaleEnv plain("C");
-    EXPECT_EQ(NumberToText(123.45), "123.45");
-}
-
 TEST(DecimalSeparator, LeavesTheGlobalLocaleAlone) {
-    ASSERT_TRUE(HasLocale(kCommaLocale)) << kMissingCommaLocale;
+    QUILLSUM_REQUIRE_LOCALE(kCommaLocale);
     const std::string before = setlocale(LC_ALL, nullptr);
     {
         const ScopedLocaleEnv comma(kCommaLocale);

@@ -180,6 +180,7 @@ TTestState Options(std::int32_t multiplicand_max, std::int32_t multiplier_max, b
 }
 
 TEST(MakeQuestion, DrawsOnePlusFourOrSixOutputsPerAttempt) {
+    QUILLSUM_REQUIRE_LOCALE("C");
     const test::ScopedLocaleEnv env("C");
     const TTestState settings[] = {Options(9999, 99, false), Options(99, 99, true),
                                    Options(9999, 9999, true), Options(999, 9999, false)};
@@ -236,6 +237,7 @@ int DecimalsOf(double factor, std::int32_t max) {
 }
 
 TEST(MakeQuestion, EveryQuestionKeepsTheLayoutRules) {
+    QUILLSUM_REQUIRE_LOCALE("C");
     const test::ScopedLocaleEnv env("C");
     const struct {
         TTestState options;
@@ -283,7 +285,7 @@ TEST(MakeQuestion, EveryQuestionKeepsTheLayoutRules) {
 }
 
 TEST(MakeQuestion, CommaSeparatorDrawsTheSameQuestions) {
-    ASSERT_TRUE(test::HasLocale(test::kCommaLocale)) << test::kMissingCommaLocale;
+    QUILLSUM_REQUIRE_LOCALE(test::kCommaLocale);
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
         const Drawn expected = DrawReference(seed, Options(9999, 9999, true));
         const test::ScopedLocaleEnv comma(test::kCommaLocale);

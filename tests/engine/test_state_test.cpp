@@ -137,6 +137,7 @@ class JudgeAnswerTable : public testing::TestWithParam<JudgeCase> {};
 
 TEST_P(JudgeAnswerTable, ComparesTextExactlyAndCountsCorrectOnes) {
     const JudgeCase& c = GetParam();
+    QUILLSUM_REQUIRE_LOCALE("C");
     const test::ScopedLocaleEnv env("C");
     TTestState state = StartedUp();
     state.CountQuestion();
@@ -168,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
                     JudgeCase{"exponent text of a tiny product", 0.002, 0.003, "6E-6", true}));
 
 TEST(JudgeAnswer, UsesTheSeparatorOfTheMomentOfJudging) {
-    ASSERT_TRUE(test::HasLocale(test::kCommaLocale)) << test::kMissingCommaLocale;
+    // Needs both locales in one process, which only POSIX can switch between.
+    QUILLSUM_REQUIRE_LOCALE(test::kCommaLocale);
+    QUILLSUM_REQUIRE_LOCALE("C");
     TTestState state = StartedUp();
     state.CountQuestion();
     state.Multiplicand = 12.34;

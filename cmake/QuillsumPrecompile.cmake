@@ -11,7 +11,8 @@
 # Each kind's header is compiled by a small target of its own that uses only the Qt modules the
 # header needs: GCC uses a compiled header only where every macro defined for it (QT_CORE_LIB, ...)
 # is defined alike, and only with the same -fPIC/-fPIE setting, so executables and libraries have
-# one header each.
+# one header each. A header costs about as much as a few sources that use it, so a target of one or
+# two sources (a test helper library) is better off without.
 
 set(quillsum_pch_std <algorithm> <array> <functional> <memory> <optional> <string> <utility>
     <vector>)

@@ -23,8 +23,6 @@ namespace {
     std::abort();
 }
 
-using quillsum::fuzz::Take;
-
 std::string RightAligned(const std::string& text) {
     return text.size() >= 8 ? text : std::string(8 - text.size(), ' ') + text;
 }
@@ -127,21 +125,11 @@ void CheckWorking(const quillsum::TColumnWorking& w, double a, double b, char se
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::uint8_t mode = Take<std::uint8_t>(data, size, 0);
-    const char separators[] = {'.', ',',
-                               static_cast<char>(Take<std::uint8_t>(data, size, 1) & 0x7F)};
-    const char separator = separators[(mode >> 1) % 3];
-    const bool drawable = (mode & 1) == 0;
-    double a = 0;
-    double b = 0;
-    if (drawable) {
-        static constexpr double kPowers[] = {1, 10, 100, 1000};
-        a = (Take<std::uint16_t>(data, size, 2) % 10000) / kPowers[(mode >> 3) & 3];
-        b = (Take<std::uint16_t>(data, size, 4) % 10000) / kPowers[(mode >> 5) & 3];
-    } else {
-        a = Take<double>(data, size, 2);
-        b = Take<double>(data, size, 10);
-    }
+    const quillsum::fuzz::TFuzzQuestion q = quillsum::fuzz::TakeQuestion(data, size);
+    const double a = q.Multiplicand;
+    const double b = q.Multiplier;
+    const char separator = q.Separator;
+    const bool drawable = q.Drawable;
     const std::string product = quillsum::NumberToText(a * b, separator);
     const bool fits = product.size() <= 8 && product.find('E') == std::string::npos;
     // A digit or "E" as separator makes texts ambiguous; only the plain checks apply then.

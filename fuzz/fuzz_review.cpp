@@ -74,20 +74,12 @@ void CheckFindings(const quillsum::TWorkingReview& review, const std::string& qu
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const quillsum::fuzz::TFuzzQuestion q = quillsum::fuzz::TakeQuestion(data, size);
+    const double a = q.Multiplicand;
+    const double b = q.Multiplier;
+    const char separator = q.Separator;
+    // Its top bit, unused by the question, keeps the correct working under the written cells.
     const std::uint8_t mode = Take<std::uint8_t>(data, size, 0);
-    const char separators[] = {'.', ',',
-                               static_cast<char>(Take<std::uint8_t>(data, size, 1) & 0x7F)};
-    const char separator = separators[(mode >> 1) % 3];
-    double a = 0;
-    double b = 0;
-    if ((mode & 1) == 0) {
-        static constexpr double kPowers[] = {1, 10, 100, 1000};
-        a = (Take<std::uint16_t>(data, size, 2) % 10000) / kPowers[(mode >> 3) & 3];
-        b = (Take<std::uint16_t>(data, size, 4) % 10000) / kPowers[(mode >> 5) & 3];
-    } else {
-        a = Take<double>(data, size, 2);
-        b = Take<double>(data, size, 10);
-    }
     const std::string question =
         quillsum::NumberToText(a, separator) + " x " + quillsum::NumberToText(b, separator);
 

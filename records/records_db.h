@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -34,6 +35,8 @@ public:
                                                    const QString& className = QString());
     // The pupil's tests, oldest first, with their answers counted.
     std::optional<std::vector<TTestSummary>> Tests(qint64 pupilId);
+    // The pupil's last `tests` tests, oldest first, with their answers counted.
+    std::optional<std::vector<TTestSummary>> RecentTests(qint64 pupilId, int tests);
     // The answers of one test by number.
     std::optional<std::vector<TAnswerRecord>> Answers(qint64 testId);
     // The finding kinds of the pupil's last `tests` tests, most frequent first (ties by name).
@@ -49,6 +52,9 @@ public:
 
 private:
     bool Fail(const QString& message);
+    // The test summaries of the tests t that the condition and order pick, values bound in turn.
+    std::optional<std::vector<TTestSummary>> TestSummaries(const QString& whereAndOrder,
+                                                           const QVariantList& values);
 
     QString connection_;
     QString lastError_;

@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +127,12 @@ int RunKilledChild() {
         std::fflush(stdout);
     }
     return QApplication::exec();
+}
+
+// The text the results window's tests table shows in that cell.
+QString TestCell(const quillsum::TfResults* results, int row, int column) {
+    const QAbstractItemModel* model = results->tbTests->model();
+    return model->index(row, column).data().toString();
 }
 
 }  // namespace
@@ -428,8 +435,8 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QCOMPARE(listed, (QStringList{"Anna", "Anna (4a)", "Anna (4b)"}));
     QVERIFY(results->ChoosePupil("Anna", "4b"));
     QCOMPARE(results->lbPupils->currentRow(), 2);
-    QCOMPARE(results->tbTests->rowCount(), 1);
-    QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(results->tbTests->model()->rowCount(), 1);
+    QCOMPARE(TestCell(results, 0, 1), QStringLiteral("2"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
     // The window's export of Anna in 4b is the tool's export of her, byte for byte.
@@ -660,21 +667,20 @@ void TestRecords::resultsWindow() {
     QCOMPARE(results->lbPupils->item(0)->text(), QStringLiteral("Ada"));
     QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
 
-    QCOMPARE(results->tbTests->rowCount(), 12);
+    QCOMPARE(results->tbTests->model()->rowCount(), 12);
     const auto cells = [results](int row) {
         QStringList texts;
-        for (int c = 0; c < results->tbTests->columnCount(); ++c) {
-            texts << results->tbTests->item(row, c)->text();
+        for (int c = 0; c < results->tbTests->model()->columnCount(); ++c) {
+            texts << TestCell(results, row, c);
         }
         return texts.mid(1);
     };
     QCOMPARE(cells(0), (QStringList{"4", "0", "0", ""}));
     QCOMPARE(cells(3), (QStringList{"4", "3", "75", ""}));
     QCOMPARE(cells(11), (QStringList{"4", "1", "25", "Shifting the rows"}));
-    QCOMPARE(results->tbTests->item(0, 0)->text(),
-             QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc())
-                 .toLocalTime()
-                 .toString("yyyy-MM-dd HH:mm"));
+    QCOMPARE(TestCell(results, 0, 0), QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc())
+                                          .toLocalTime()
+                                          .toString("yyyy-MM-dd HH:mm"));
 
     // One point per test at its own start; the last one a practice.
     const std::vector<quillsum::TChartSample>& samples = results->chResults->Samples();
@@ -688,14 +694,13 @@ void TestRecords::resultsWindow() {
     // The bands' colours as painted, each in the rows of its success.
     const QImage shot = results->chResults->grab().toImage();
     const quillsum::TChartFrame frame = results->chResults->Frame();
-    for (const auto& [band, percent] :
-         {std::pair{quillsum::TSuccessBand::sbLow, 10}, {quillsum::TSuccessBand::sbMiddle, 55},
-          {quillsum::TSuccessBand::sbHigh, 95}}) {
-        const QPoint at = quillsum::PlotPosition(frame, frame.FirstMs, percent).toPoint() +
-                          QPoint(2, 0);
+    for (const auto& [band, percent] : {std::pair{quillsum::TSuccessBand::sbLow, 10},
+                                        {quillsum::TSuccessBand::sbMiddle, 55},
+                                        {quillsum::TSuccessBand::sbHigh, 95}}) {
+        const QPoint at =
+            quillsum::PlotPosition(frame, frame.FirstMs, percent).toPoint() + QPoint(2, 0);
         QCOMPARE(shot.pixelColor(at).rgb(), quillsum::TResultsChart::BandFill(band).rgb());
-        QCOMPARE(quillsum::TResultsChart::BandFill(band).hue(),
-                 quillsum::BandColour(band).hue());
+        QCOMPARE(quillsum::TResultsChart::BandFill(band).hue(), quillsum::BandColour(band).hue());
     }
 
     // The last ten tests (2..11) only: wrong answers there are 4 - t % 5 each.
@@ -713,7 +718,7 @@ void TestRecords::resultsWindow() {
 
     // The other pupil: one test, nothing answered.
     results->ChoosePupil("Ben");
-    QCOMPARE(results->tbTests->rowCount(), 1);
+    QCOMPARE(results->tbTests->model()->rowCount(), 1);
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
     // Export of the chosen pupil through the real save dialog: the tool's rows exactly.
@@ -737,8 +742,8 @@ void TestRecords::resultsWindow() {
     QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
     results->ChoosePupil("Cleo");
     Answer(Fixture(), true);
-    QCOMPARE(results->tbTests->rowCount(), 1);
-    QCOMPARE(results->tbTests->item(0, 2)->text(), QStringLiteral("1"));
+    QCOMPARE(results->tbTests->model()->rowCount(), 1);
+    QCOMPARE(TestCell(results, 0, 2), QStringLiteral("1"));
     results->ChoosePupil("Ada");
 
     // "Practise this" starts the pupil's practice of that step, recorded for her.

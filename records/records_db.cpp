@@ -294,7 +294,8 @@ bool TRecordsDb::ForEachExportRow(const TExportFilter& filter,
     query.prepare(
         QStringLiteral(
             "SELECT p.name, p.class, t.started, a.number, a.question, a.expected, a.given, "
-            "a.correct, a.seconds, a.findings FROM answers a JOIN tests t ON t.id = a.test_id "
+            "a.correct, a.seconds, a.findings, t.practice, t.questions FROM answers a "
+            "JOIN tests t ON t.id = a.test_id "
             "JOIN pupils p ON p.id = t.pupil_id") +
         (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(" AND ")) +
         QStringLiteral(" ORDER BY p.name, p.class, p.id, t.started, t.id, a.number, a.id"));
@@ -319,6 +320,8 @@ bool TRecordsDb::ForEachExportRow(const TExportFilter& filter,
         line.Correct = query.value(7).toInt() != 0;
         line.Seconds = query.value(8).toDouble();
         line.Findings = query.value(9).toString();
+        line.Practice = TextOrNothing(query.value(10));
+        line.QuestionsSet = query.value(11).toInt();
         if (!row(line)) {
             return Fail(QStringLiteral("The export was stopped."));
         }

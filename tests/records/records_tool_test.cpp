@@ -193,9 +193,14 @@ TEST_F(ToolTest, ReadsTheFirstFormatWithoutMigratingIt) {
                          &out, &err),
               0)
         << err.toStdString();
-    EXPECT_EQ(out, QByteArray("pupil,class,test start,number,question,expected,given,correct,"
-                              "seconds,findings\r\nAda,,2025-01-02T08:00:00Z,1,2 x 3,6,6,1,2.500,"
-                              "\r\n"));
+    QByteArray expected(
+        "pupil,class,test start,number,question,expected,given,correct,"
+        "seconds,findings,mistakes,local time,practice,questions set\r\n"
+        "Ada,,2025-01-02T08:00:00Z,1,2 x 3,6,6,1,2.500,,,LOCAL,,1\r\n");
+    expected.replace(
+        "LOCAL",
+        LocalIsoTime(QDateTime(QDate(2025, 1, 2), QTime(8, 0), QTimeZone::utc())).toUtf8());
+    EXPECT_EQ(out, expected);
     EXPECT_EQ(FileBytes(older), before);
     EXPECT_EQ(Rows(older, "PRAGMA user_version"), QStringList{"1"});
 }

@@ -81,9 +81,12 @@ bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& f
         "pupil,class,test start,number,question,expected,given,correct,seconds,findings,"
         "mistakes,local time,practice,questions set\r\n");
     bool written = true;
+    // A short write is tried again for the rest, so the system's reason for a refusal is seen.
     const auto flush = [&out, &buffer, &written] {
-        if (out.write(buffer) != buffer.size()) {
-            written = false;
+        for (qsizetype done = 0; written && done < buffer.size();) {
+            const qint64 n = out.write(buffer.constData() + done, buffer.size() - done);
+            written = n > 0;
+            done += n;
         }
         buffer.clear();
         return written;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 #include <atomic>
 #include <vector>
@@ -150,21 +151,56 @@ QString Cannot(const QString& path, const QString& why) {
         .arg(QDir::toNativeSeparators(path), why);
 }
 
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// Makes the folder and each missing one above it 0700, whatever the umask: the pupils' records
+// are for this user only.
+bool MakeFolders(const QString& folder) {
+    QStringList missing;
+    for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).path();
+        if (up == at) {
+            break;
+        }
+        at = up;
+    }
+    const QFile::Permissions owner = kOwnerOnly | QFile::ExeOwner;
+    for (const QString& made : missing) {
+        // Another program may make it at the same moment; that one will do.
+        if (QDir().mkdir(made, owner)) {
+            QFile::setPermissions(made, owner);
+        } else if (!QFileInfo(made).isDir()) {
+            return false;
+        }
+    }
+    return QFileInfo(folder).isDir();
+}
+
+// A file made wider by hand or by an older program is narrowed to its owner, journals too.
+void NarrowToOwner(const QString& path) {
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString file = path + suffix;
+        const QFile::Permissions now = QFile::permissions(file);
+        if ((now & ~(kOwnerOnly | QFile::ReadUser | QFile::WriteUser)) != 0 &&
+            QFileInfo(file).isFile()) {
+            QFile::setPermissions(file, kOwnerOnly);
+        }
+    }
+}
+
 TAttempt OpenForWriting(const QString& path) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder)) {
-            return Refuse(QString(),
-                          Cannot(folder, QStringLiteral("the folder cannot be created.")));
-        }
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFileInfo(folder).isDir() && !MakeFolders(folder)) {
+        return Refuse(QString(), Cannot(folder, QStringLiteral("the folder cannot be created.")));
     }
-    if (!info.exists()) {
+    if (info.exists()) {
+        NarrowToOwner(path);
+    } else {
         QFile file(path);
         // Another program starting at the same moment may have made it first; that one will do.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                       QFile::ReadOwner | QFile::WriteOwner) &&
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly) &&
             !QFileInfo::exists(path)) {
             return Refuse(QString(), Cannot(path, file.errorString() + u'.'));
         }

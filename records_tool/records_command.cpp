@@ -167,9 +167,15 @@ int RunRecordsCommand(const QStringList& arguments) {
         return Complain(kToolBadArguments, QStringLiteral("--output needs a file name or -"));
     }
     const QString path = parser.isSet(database) ? parser.value(database) : RecordsFilePath();
-    if (path.isEmpty()) {
+    if (path.isEmpty() && parser.isSet(database)) {
         return Complain(kToolBadArguments, QStringLiteral("--database needs a file name"));
     }
+    // Without HOME there is no file of this user's; a server, when one is set, is still read.
+    const auto noFolder = [] {
+        return Complain(kToolBadArguments,
+                        QStringLiteral("the system names no folder for the records (HOME is not "
+                                       "set); name the file with --database"));
+    };
     if (exporting) {
         const QString problem = ExportTargetProblem(parser.value(output), path);
         if (!problem.isEmpty()) {
@@ -184,6 +190,9 @@ int RunRecordsCommand(const QStringList& arguments) {
         const TServerUriResult server = ParseServerUri(parser.value(to));
         if (!server.uri) {
             return Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.error));
+        }
+        if (path.isEmpty()) {
+            return noFolder();
         }
         opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
         if (!opened.Db) {
@@ -205,6 +214,8 @@ int RunRecordsCommand(const QStringList& arguments) {
     }
     if (!parser.isSet(database) && destination.kind == TRecordsDestination::TKind::rkServer) {
         opened.Db = TServerRecords::OpenReader(destination.server, opened.Problem);
+    } else if (path.isEmpty()) {
+        return noFolder();
     } else {
         opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
     }

@@ -232,6 +232,56 @@ TEST_F(ToolTest, AFifoIsWrittenIntoNotReplaced) {
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
+// Started with a relative XDG_DATA_HOME the tool reads the HOME's folder, never one under the
+// working folder; with HOME unset too it says so.
+TEST_F(ToolTest, FindsTheRecordsOnlyInAnAbsoluteFolder) {
+    const QString home = DataHome() + "/home";
+    const QString relative = QDir(home + "/.local/share/quillsum").absolutePath();
+    ASSERT_TRUE(QDir().mkpath(relative));
+    ASSERT_TRUE(QFile::copy(RecordsPath(), relative + "/records.sqlite"));
+    const struct {
+        const char* row;
+        QStringList unset;
+        QStringList set;
+        int status;
+        QByteArray out;
+    } cases[] = {
+        {"relative_data_home",
+         {},
+         {"XDG_DATA_HOME=quillsum-elsewhere", "HOME=" + home},
+         0,
+         "Ada\nZoë \"the\" great\n"},
+        {"no_home", {"HOME"}, {"XDG_DATA_HOME=quillsum-elsewhere"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : c.unset) {
+            environment.remove(name);
+        }
+        for (const QString& pair : c.set) {
+            environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        }
+        tool.setProcessEnvironment(environment);
+        // Started in a folder that holds records of its own where the relative path points.
+        const QString working = DataHome() + "/working";
+        ASSERT_TRUE(QDir().mkpath(working + "/quillsum-elsewhere/quillsum"));
+        QFile decoy(working + "/quillsum-elsewhere/quillsum/records.sqlite");
+        ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
+        decoy.close();
+        tool.setWorkingDirectory(working);
+        tool.start(kTool, {"pupils"});
+        ASSERT_TRUE(tool.waitForFinished());
+        const QByteArray err = tool.readAllStandardError();
+        EXPECT_EQ(tool.exitCode(), c.status) << c.row << err.toStdString();
+        EXPECT_EQ(tool.readAllStandardOutput(), c.out) << c.row;
+        if (c.status != 0) {
+            EXPECT_TRUE(err.startsWith("quillsum-records: the system names no folder"))
+                << err.toStdString();
+        }
+    }
+}
+
 TEST_F(ToolTest, ListsClassesAndExportsByNameAndClass) {
     {
         auto db = OpenWritable(RecordsPath());

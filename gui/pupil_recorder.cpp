@@ -133,6 +133,7 @@ void TPupilRecorder::OnTestStarted() {
         GiveUp(db_->LastError());
         return;
     }
+    ReportRepair();
     emit recordsChanged();
 }
 
@@ -164,6 +165,7 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
         GiveUp(db_->LastError());
         return;
     }
+    ReportRepair();
     emit recordsChanged();
 }
 
@@ -180,6 +182,7 @@ void TPupilRecorder::OnTestFinished() {
         GiveUp(db_->LastError());
         return;
     }
+    ReportRepair();
     emit recordsChanged();
 }
 
@@ -189,6 +192,13 @@ void TPupilRecorder::GiveUp(const QString& problem) {
     Report(QStringLiteral("The records cannot be written: %1 The test goes on without being "
                           "recorded.")
                .arg(problem.endsWith(u'.') ? problem : problem + u'.'));
+}
+
+void TPupilRecorder::ReportRepair() {
+    const QString notice = db_->TakeNotice();
+    if (!notice.isEmpty()) {
+        Report(notice);
+    }
 }
 
 void TPupilRecorder::ReportServerProblem() {

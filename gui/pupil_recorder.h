@@ -58,6 +58,8 @@ private:
     // Reports once and stops writing; the pupil's name stays for the test under way.
     void GiveUp(const QString& problem);
     void Report(const QString& message);
+    // Tells of a damaged file that was set aside and mended while it was written.
+    void ReportRepair();
     // Shows what the server's records report, once per outage.
     void ReportServerProblem();
 

@@ -432,22 +432,35 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
-    // The window's export of Anna in 4b is the tool's export of her, byte for byte.
+    // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog
+    // opens in the Documents folder that the desktop's user-dirs.dirs names.
+    const QString documents = home_->path() + "/Dokumente";
+    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(home_->path() + "/config"));
+    QFile userDirs(home_->path() + "/config/user-dirs.dirs");
+    QVERIFY(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    userDirs.close();
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (home_->path() + "/config").toUtf8());
     const QString csv = home_->path() + "/anna.csv";
     QString suggested;
-    const auto save = AnswerModal([&csv, &suggested](QWidget* modal) {
+    QString openedIn;
+    const auto save = AnswerModal([&csv, &suggested, &openedIn](QWidget* modal) {
         auto* fileDialog = qobject_cast<QFileDialog*>(modal);
         if (fileDialog == nullptr) {
             modal->close();
             return;
         }
+        openedIn = fileDialog->directory().absolutePath();
         suggested = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
         fileDialog->selectFile(csv);
         static_cast<QDialog*>(fileDialog)->accept();
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
     QVERIFY(save->seen);
     QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).csv"));
+    QCOMPARE(openedIn, documents);
     QProcess tool;
     tool.start(kTool, {"export", "--pupil", "Anna", "--class", "4b"});
     QVERIFY(tool.waitForFinished());

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
@@ -40,10 +41,13 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
     for (const std::string_view part : parts) {
         size += part.size();
     }
-    std::string out;
-    out.reserve(size);
+    std::string out(size, '\0');
+    char* at = out.data();
     for (const std::string_view part : parts) {
-        out += part;
+        if (!part.empty()) {
+            std::memcpy(at, part.data(), part.size());
+            at += part.size();
+        }
     }
     return out;
 }
@@ -161,9 +165,18 @@ enum class TCarrySlip {
 
 // A row's digits, at most one per column, kept without allocating.
 struct TDigitText {
-    std::array<char, kColumns> Chars{};
+    std::array<char, kColumns> Chars{};  // 0 after the last digit
     std::size_t Size = 0;
     std::string_view View() const { return {Chars.data(), Size}; }
+    // Compared as one word: the readings are many and short.
+    bool operator==(const TDigitText& other) const {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        static_assert(sizeof a == kColumns);
+        std::memcpy(&a, Chars.data(), sizeof a);
+        std::memcpy(&b, other.Chars.data(), sizeof b);
+        return a == b && Size == other.Size;
+    }
 };
 
 struct TCarryReading {
@@ -177,13 +190,17 @@ constexpr std::size_t kCarryReadings = 3 + kColumns;
 
 // One partial product of the correct working.
 struct TPartial {
-    int Shift = 0;       // 0 for the multiplier's last digit
-    int Digit = 0;       // that digit of the multiplier
-    std::string Text;    // its digits, e.g. "74070"
-    int End = kColumns;  // the column its last digit stands in
-    bool Zeros = false;  // nothing but zeros: a row of zeros or no row at all are right
-    std::array<TCarryReading, kCarryReadings> Carries{};  // each one unlike Text and the others
-    std::size_t CarryCount = 0;
+    int Shift = 0;         // 0 for the multiplier's last digit
+    int Digit = 0;         // that digit of the multiplier
+    std::string Text;      // its digits, e.g. "74070"
+    int End = kColumns;    // the column its last digit stands in
+    bool Zeros = false;    // nothing but zeros: a row of zeros or no row at all are right
+    TDigitText Right;      // Text once more, to compare readings with
+    std::string_view Top;  // the multiplicand's digits
+    // Made when first needed (MakeCarryReadings): each one unlike Text and the others.
+    mutable std::array<TCarryReading, kCarryReadings> Carries{};
+    mutable std::size_t CarryCount = 0;
+    mutable bool CarriesMade = false;
 };
 
 // The row as a pupil writes top x digit with the carries read as `slip` (`dropped`: the step,
@@ -224,16 +241,16 @@ bool WriteWithCarries(std::string_view top, int digit, TCarrySlip slip, int drop
 }
 
 // step: the multiplicand digit (0 for its last) whose carry the reading first gets wrong.
-void AddCarryReading(TPartial& p, std::string_view top, TCarrySlip slip, int step) {
+void AddCarryReading(const TPartial& p, std::string_view top, TCarrySlip slip, int step) {
     TCarryReading reading;
     reading.Slip = slip;
     reading.Step = step;
     if (!WriteWithCarries(top, p.Digit, slip, step, reading.Text) ||
-        static_cast<int>(reading.Text.Size) > p.End || reading.Text.View() == p.Text) {
+        static_cast<int>(reading.Text.Size) > p.End || reading.Text == p.Right) {
         return;
     }
     for (std::size_t i = 0; i < p.CarryCount; ++i) {
-        if (p.Carries[i].Text.View() == reading.Text.View()) {
+        if (p.Carries[i].Text == reading.Text) {
             return;
         }
     }
@@ -244,7 +261,7 @@ std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, cons
     std::vector<TPartial> out;
     out.reserve(static_cast<std::size_t>(w.PartialRows));
     for (int k = 0; k < w.PartialRows; ++k) {
-        TPartial p;
+        TPartial& p = out.emplace_back();
         p.Shift = k;
         p.Digit = bottom.Digits[bottom.Digits.size() - 1 - static_cast<std::size_t>(k)] - '0';
         const std::string& row = w.Table[static_cast<std::size_t>(2 + k)];
@@ -253,31 +270,40 @@ std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, cons
         p.Text = row.substr(first, last - first + 1);
         p.End = static_cast<int>(last) + 1;
         p.Zeros = p.Text.find_first_not_of('0') == std::string::npos;
-        if (!p.Zeros) {
-            // One carry forgotten first: where it is the row's only carry, naming it says more.
-            int carry = 0;
-            int firstCarried = -1;
-            const std::size_t steps = top.Digits.size();
-            for (std::size_t i = 0; i < steps; ++i) {
-                if (carry > 0) {
-                    firstCarried = firstCarried < 0 ? static_cast<int>(i) : firstCarried;
-                    AddCarryReading(p, top.Digits, TCarrySlip::csForgotOne, static_cast<int>(i));
-                }
-                carry = ((top.Digits[steps - 1 - i] - '0') * p.Digit + carry) / 10;
-            }
-            if (firstCarried < 0) {
-                // No step carries: only the product's front digit can be left out.
-                AddCarryReading(p, top.Digits, TCarrySlip::csLeftOutCut, static_cast<int>(steps));
-            } else {
-                for (const TCarrySlip slip : {TCarrySlip::csLeftOutCut, TCarrySlip::csLeftOutWhole,
-                                              TCarrySlip::csBeforeMultiplying}) {
-                    AddCarryReading(p, top.Digits, slip, firstCarried);
-                }
-            }
-        }
-        out.push_back(std::move(p));
+        p.Right.Size = std::min(p.Text.size(), p.Right.Chars.size());
+        std::copy_n(p.Text.begin(), p.Right.Size, p.Right.Chars.begin());
+        p.Top = top.Digits;
     }
     return out;
+}
+
+// The carry readings of p, made the first time a row could match one of them.
+void MakeCarryReadings(const TPartial& p) {
+    if (p.CarriesMade) {
+        return;
+    }
+    p.CarriesMade = true;
+    const std::string_view top = p.Top;
+    // One carry forgotten first: where it is the row's only carry, naming it says more.
+    int carry = 0;
+    int firstCarried = -1;
+    const std::size_t steps = top.size();
+    for (std::size_t i = 0; i < steps; ++i) {
+        if (carry > 0) {
+            firstCarried = firstCarried < 0 ? static_cast<int>(i) : firstCarried;
+            AddCarryReading(p, top, TCarrySlip::csForgotOne, static_cast<int>(i));
+        }
+        carry = ((top[steps - 1 - i] - '0') * p.Digit + carry) / 10;
+    }
+    if (firstCarried < 0) {
+        // No step carries: only the product's front digit can be left out.
+        AddCarryReading(p, top, TCarrySlip::csLeftOutCut, static_cast<int>(steps));
+    } else {
+        for (const TCarrySlip slip : {TCarrySlip::csLeftOutCut, TCarrySlip::csLeftOutWhole,
+                                      TCarrySlip::csBeforeMultiplying}) {
+            AddCarryReading(p, top, slip, firstCarried);
+        }
+    }
 }
 
 // Columns of row that do not fit `text` ending in column `end` (shifted places right of it may
@@ -392,7 +418,11 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
         }
         run.remove_suffix(1);
     }
-    for (std::size_t i = 0; i < p.CarryCount; ++i) {
+    // Every carry reading ends in the right product's last digit.
+    if (!p.Zeros && At(row, p.End).Digit == p.Text.back() - '0') {
+        MakeCarryReadings(p);
+    }
+    for (std::size_t i = 0; p.CarriesMade && i < p.CarryCount; ++i) {
         const std::string_view carried = p.Carries[i].Text.View();
         int unused = 0;
         if (Differences(row, carried, p.End, 1, &unused) != 0) {
@@ -433,9 +463,14 @@ struct TWords {
                 before += i < at ? 1 : 0;
             }
         }
-        const std::string_view ordinal =
-            same > 1 ? kOrdinals[static_cast<std::size_t>(before)] : std::string_view();
-        return Cat({"the ", ordinal, same > 1 ? " " : "", Num(p.Digit)});
+        // Short enough to stay within the string's own buffer.
+        std::string name = "the ";
+        if (same > 1) {
+            name += kOrdinals[static_cast<std::size_t>(before)];
+            name += ' ';
+        }
+        name += static_cast<char>('0' + p.Digit);
+        return name;
     }
 
     // "the 6 of 66", "the first 6 of 66.7".
@@ -443,9 +478,12 @@ struct TWords {
         return Cat({DigitName(p), " of ", Bottom.Text});
     }
 
-    // "the row for the 6 of 16", or "your row" when there is only one.
-    std::string RowOf(const TPartial& p) const {
-        return Rows > 1 ? Cat({"the row for ", DigitOf(p)}) : std::string("your row");
+    // "the row for the 6 of 16", or "your row" when there is only one; capital: "The", "Your".
+    std::string RowOf(const TPartial& p, bool capital = false) const {
+        if (Rows <= 1) {
+            return capital ? "Your row" : "your row";
+        }
+        return Cat({capital ? "The row for " : "the row for ", DigitName(p), " of ", Bottom.Text});
     }
 
     // The multiplier's digits stand right above the rows they are for.
@@ -519,18 +557,16 @@ struct TWords {
         StepOf(p, index, &a, &carry);
         const int product = a * p.Digit;
         const int total = product + carry;
-        const bool last = index + 1 >= static_cast<int>(Top.Digits.size());
-        std::string out = Cat({Num(a), " x ", Num(p.Digit), " = ", Num(product)});
-        if (carry > 0) {
-            out += Cat({", ", Num(product), " + ", Num(carry), " = ", Num(total)});
-        }
-        if (last) {
-            return Cat({out, ", so write ", Num(total)});
-        }
-        if (total >= 10) {
-            return Cat({out, ", so write ", Num(total % 10), " and carry ", Num(total / 10)});
-        }
-        return Cat({out, ", so write ", Num(total)});
+        const bool carried = carry > 0;
+        const bool carries = index + 1 < static_cast<int>(Top.Digits.size()) && total >= 10;
+        const std::string times = Num(product);
+        const std::string sum = Num(total);
+        return Cat({Num(a), " x ", Num(p.Digit), " = ", times, carried ? ", " : "",
+                    carried ? std::string_view(times) : "", carried ? " + " : "",
+                    carried ? Num(carry) : "", carried ? " = " : "",
+                    carried ? std::string_view(sum) : "", ", so write ",
+                    carries ? Num(total % 10) : sum, carries ? " and carry " : "",
+                    carries ? Num(total / 10) : ""});
     }
 
     std::string SeparatorWord(char c) const {
@@ -544,25 +580,17 @@ struct TWords {
     }
 };
 
-// "your first row" for the pupil's rows 3..6 of the worksheet.
-std::string YourRow(int row) {
+// "your first row" for the pupil's rows 3..6 of the worksheet; capital: "Your first row".
+std::string YourRow(int row, bool capital = false) {
     static constexpr std::array<const char*, 4> kOrdinals = {"first", "second", "third", "fourth"};
     const int i = std::clamp(row - kFirstPartialRow, 0, 3);
-    return Cat({"your ", kOrdinals[static_cast<std::size_t>(i)], " row"});
-}
-
-std::string Capitalized(std::string_view text) {
-    std::string out(text);
-    if (!out.empty() && out.front() >= 'a' && out.front() <= 'z') {
-        out.front() = static_cast<char>(out.front() - 'a' + 'A');
-    }
-    return out;
+    return Cat({capital ? "Your " : "your ", kOrdinals[static_cast<std::size_t>(i)], " row"});
 }
 
 std::string ShiftText(const TWords& words, const TPartial& p, const TPartial* before, int offset) {
     const int n = offset < 0 ? -offset : offset;
-    return Capitalized(Cat({words.RowOf(p), " is ", CountWord(n, "column", "columns"), " too far ",
-                            offset > 0 ? "right" : "left", ": ", words.EndOf(p, before)}));
+    return Cat({words.RowOf(p, true), " is ", CountWord(n, "column", "columns"), " too far ",
+                offset > 0 ? "right" : "left", ": ", words.EndOf(p, before)});
 }
 
 std::string FactText(const TWords& words, const TPartial& p, int column) {
@@ -579,44 +607,51 @@ std::string FactText(const TWords& words, const TPartial& p, int column) {
     return Cat({place, ": ", words.Step(p, column)});
 }
 
+// "You forgot to add the 6 you carried: 9 x 9 = 81, 81 + 6 = 87, so write 7 and carry 8."
 std::string CarryText(const TWords& words, const TPartial& p, TCarrySlip slip, int column) {
     const int index = p.End - column;
-    const std::string lead = words.Rows > 1 ? Cat({"In ", words.RowOf(p), ", "}) : std::string();
-    std::string text;
+    const bool front = index >= static_cast<int>(words.Top.Digits.size());
+    const std::string worked = words.Worked(p, front ? index - 1 : index);
+    // Where there are several rows the sentence starts with the one it is about.
+    const std::string row = words.Rows > 1 ? words.RowOf(p) : std::string();
+    const bool lead = !row.empty();
+    std::string_view what;
+    std::string carried;
     switch (slip) {
         case TCarrySlip::csForgotOne: {
             int a = 0;
             int carry = 0;
             words.StepOf(p, index, &a, &carry);
-            text = Cat({lead, "you forgot to add the ", Num(carry),
-                        " you carried: ", words.Worked(p, index), "."});
+            carried = Num(carry);
+            what = lead ? "you forgot to add the " : "You forgot to add the ";
             break;
         }
         case TCarrySlip::csBeforeMultiplying:
-            text = Cat({lead, "multiply first, then add the carry: ", words.Worked(p, index), "."});
+            what = lead ? "multiply first, then add the carry: "
+                        : "Multiply first, then add the carry: ";
             break;
         case TCarrySlip::csLeftOutCut:
-            if (index >= static_cast<int>(words.Top.Digits.size())) {
-                text = Cat({lead, "write the last product whole: ", words.Worked(p, index - 1),
-                            "."});
-                break;
-            }
-            [[fallthrough]];
         case TCarrySlip::csLeftOutWhole:
-            text = Cat({lead, "you left out the carries. Add each carry to the next product: ",
-                        words.Worked(p, index), "."});
+            if (front) {
+                what = lead ? "write the last product whole: " : "Write the last product whole: ";
+            } else {
+                what = lead ? "you left out the carries. Add each carry to the next product: "
+                            : "You left out the carries. Add each carry to the next product: ";
+            }
             break;
     }
-    return Capitalized(text);
+    const bool forgot = slip == TCarrySlip::csForgotOne;
+    return Cat({lead ? "In " : "", row, lead ? ", " : "", what, carried,
+                forgot ? " you carried: " : "", worked, "."});
 }
 
 std::string WrongText(const TWords& words, const TPartial& p, int row) {
     if (p.Zeros) {
-        return Capitalized(Cat(
-            {YourRow(row), " should hold only zeros, for ", words.DigitOf(p), ", or stay empty."}));
+        return Cat({YourRow(row, true), " should hold only zeros, for ", words.DigitOf(p),
+                    ", or stay empty."});
     }
-    return Capitalized(Cat({YourRow(row), " should hold ", words.Product(p), ", for ",
-                            words.DigitOf(p), ", ending ", words.EndPlace(p), "."}));
+    return Cat({YourRow(row, true), " should hold ", words.Product(p), ", for ", words.DigitOf(p),
+                ", ending ", words.EndPlace(p), "."});
 }
 
 std::string MissingText(const TWords& words, const TPartial& p, int row) {
@@ -625,8 +660,8 @@ std::string MissingText(const TWords& words, const TPartial& p, int row) {
 }
 
 std::string SurplusText(const TWords& words, int row, int needed) {
-    return Capitalized(Cat({YourRow(row), " is not needed: ", words.Bottom.Text, " needs only ",
-                            CountWord(needed, "row", "rows"), " of partial products."}));
+    return Cat({YourRow(row, true), " is not needed: ", words.Bottom.Text, " needs only ",
+                CountWord(needed, "row", "rows"), " of partial products."});
 }
 
 // The best reading of all pupil rows at once: each row one partial product or none.

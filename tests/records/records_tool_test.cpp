@@ -330,6 +330,37 @@ TEST_F(ToolTest, ReadsAFileItMayNotWrite) {
     EXPECT_EQ(FileBytes(file), records);
 }
 
+// --database reads that file even where a school's server is set (here one that cannot be
+// reached: a socket folder that does not exist, so nothing leaves this machine).
+TEST_F(ToolTest, TheFileNamedIsReadEvenWhereAServerIsSet) {
+    const QString server =
+        QStringLiteral("postgresql:///quillsum?host=%1/no-server-here").arg(DataHome());
+    const struct {
+        const char* row;
+        QStringList arguments;
+        int status;
+        QByteArray out;
+    } cases[] = {
+        {"export_the_file", {"export", "--database", RecordsPath()}, 0, expectedCsv_},
+        {"pupils_of_the_file",
+         {"pupils", "--database", RecordsPath()},
+         0,
+         "Ada\nZoë \"the\" great\n"},
+        {"without_it_the_server", {"pupils"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUILLSUM_RECORDS", server);
+        tool.setProcessEnvironment(environment);
+        tool.start(kTool, c.arguments);
+        ASSERT_TRUE(tool.waitForFinished());
+        const QByteArray err = tool.readAllStandardError();
+        EXPECT_EQ(tool.exitCode(), c.status) << c.row << " " << err.toStdString();
+        EXPECT_EQ(tool.readAllStandardOutput(), c.out) << c.row;
+    }
+}
+
 TEST_F(ToolTest, ListsClassesAndExportsByNameAndClass) {
     {
         auto db = OpenWritable(RecordsPath());

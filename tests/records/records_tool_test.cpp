@@ -2,7 +2,9 @@
 // changes the records.
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -216,6 +218,7 @@ TEST_F(ToolTest, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
     }
 }
 
+#ifndef _WIN32
 // A FIFO named by --output is opened and written into: the reader gets the export and the FIFO
 // stays a FIFO.
 TEST_F(ToolTest, AFifoIsWrittenIntoNotReplaced) {
@@ -233,6 +236,7 @@ TEST_F(ToolTest, AFifoIsWrittenIntoNotReplaced) {
     ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
+
 
 // Started with a relative XDG_DATA_HOME the tool reads the HOME's folder, never one under the
 // working folder; with HOME unset too it says so.
@@ -329,6 +333,8 @@ TEST_F(ToolTest, ReadsAFileItMayNotWrite) {
     EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files), QStringList{"records.sqlite"});
     EXPECT_EQ(FileBytes(file), records);
 }
+
+#endif
 
 // --database reads that file even where a school's server is set (here one that cannot be
 // reached: a socket folder that does not exist, so nothing leaves this machine).

@@ -19,6 +19,11 @@ QString Text(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// Pupils are told apart by their names and classes in normalisation form C, however typed.
+QString PupilText(const QString& text) {
+    return Text(text.normalized(QString::NormalizationForm_C));
+}
+
 QVariant OptionalText(const std::optional<QString>& text) {
     return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
 }
@@ -119,15 +124,15 @@ std::optional<qint64> TRecordsDb::StartTestOnce(const TTestStart& test) {
     QSqlQuery add(db);
     add.prepare(QStringLiteral(
         "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING"));
-    add.addBindValue(Text(test.Pupil));
-    add.addBindValue(Text(test.Class));
+    add.addBindValue(PupilText(test.Pupil));
+    add.addBindValue(PupilText(test.Class));
     if (!add.exec()) {
         return abandon(add);
     }
     QSqlQuery find(db);
     find.prepare(QStringLiteral("SELECT id FROM pupils WHERE name = ? AND class = ?"));
-    find.addBindValue(Text(test.Pupil));
-    find.addBindValue(Text(test.Class));
+    find.addBindValue(PupilText(test.Pupil));
+    find.addBindValue(PupilText(test.Class));
     if (!find.exec() || !find.next()) {
         return abandon(find);
     }
@@ -219,8 +224,8 @@ std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
     QSqlQuery query(Database());
     query.prepare(
         QStringLiteral("SELECT id, name, class FROM pupils WHERE name = ? AND class = ?"));
-    query.addBindValue(Text(name));
-    query.addBindValue(Text(className));
+    query.addBindValue(PupilText(name));
+    query.addBindValue(PupilText(className));
     if (!query.exec()) {
         Fail(query.lastError().text());
         return std::nullopt;
@@ -332,10 +337,10 @@ bool TRecordsDb::ForEachExportRow(const TExportFilter& filter,
         (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(" AND ")) +
         QStringLiteral(" ORDER BY p.name, p.class, p.id, t.started, t.id, a.number, a.id"));
     if (filter.Pupil) {
-        query.addBindValue(Text(*filter.Pupil));
+        query.addBindValue(PupilText(*filter.Pupil));
     }
     if (filter.Class) {
-        query.addBindValue(Text(*filter.Class));
+        query.addBindValue(PupilText(*filter.Class));
     }
     if (!query.exec()) {
         return Fail(query.lastError().text());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "records_salvage.h"
+#include "sqlite_uri.h"
 
 namespace quillsum {
 namespace {
@@ -332,6 +333,18 @@ TRecordsOpen OpenReadOnly(const QString& path) {
         error = db.lastError();
     } else {
         version = ReadVersion(db, error);
+    }
+    // A WAL file needs its -shm file beside it, which a read-only mount or another user's
+    // folder does not let this user make. Without a -wal file no program has the file open for
+    // writing, so it is read as it lies: immutable, with no journal, lock or -shm at all.
+    if (!version && !IsDamage(error) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        db.close();
+        db.setDatabaseName(ImmutableSqliteUri(path));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        QSqlError immutableError;
+        if (db.open()) {
+            version = ReadVersion(db, immutableError);
+        }
     }
     const auto refuse = [&](const QString& why) {
         db = QSqlDatabase();

@@ -1,6 +1,5 @@
 #include "results_window.h"
 
-#include <QChartView>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -92,10 +91,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
                      QStringLiteral("%"), QStringLiteral("Practice focus")});
     tbTests->setAccessibleName(QStringLiteral("Tests"));
     details->addWidget(tbTests, 2);
-    chResults = new QChartView(this);
-    chResults->setObjectName(QStringLiteral("chResults"));
+    chResults = new TResultsChart(this);
     chResults->setAccessibleName(QStringLiteral("Success over time"));
-    chResults->setRenderHint(QPainter::Antialiasing);
     chResults->setMinimumHeight(220);
     details->addWidget(chResults, 3);
     auto* mistakesLabel = new QLabel(QStringLiteral("Mistakes that recur"), this);
@@ -198,9 +195,7 @@ void TfResults::ShowPupil() {
         tbMistakes->setRowCount(0);
     }
     ShowTests();
-    std::unique_ptr<QChart> previous(chResults->chart());
-    // The view lets go of its old chart here; previous deletes it.
-    chResults->setChart(MakeResultsChart(tests_).release());
+    chResults->SetTests(tests_);
 }
 
 void TfResults::ShowTests() {

@@ -56,14 +56,28 @@ std::vector<TExportRow> ExportRows(TRecordsDb& db) {
 
 class ServerRecords : public ServerTest {
 protected:
+    // The uids waiting in the local queue, oldest first.
+    QStringList QueueRows() {
+        QStringList uids;
+        TRecordsOpen file = OpenSqliteRecords(QueueFile(), TRecordsAccess::raReadOnly);
+        if (!file.Db) {
+            return {QStringLiteral("no queue file: ") + file.Problem};
+        }
+        QSqlQuery rows(file.Db->Database());
+        EXPECT_TRUE(rows.exec(QStringLiteral("SELECT uid FROM server_queue ORDER BY seq")));
+        while (rows.next()) {
+            uids << rows.value(0).toString();
+        }
+        return uids;
+    }
     void RecordOnServer(const QString& pupil) {
         TServerRecords server(uri_, QueueFile());
         RecordOneTest(
             pupil, [&](const TTestStart& t) { return server.StartTest(t); },
             [&](const QString& uid, const TAnswerRecord& a) { return server.RecordAnswer(uid, a); },
             [&](const QString& uid, const QDateTime& at) { return server.FinishTest(uid, at); });
-        EXPECT_EQ(server.TakeProblem(), QString());
         EXPECT_EQ(server.Queued(), 0);
+        EXPECT_EQ(server.TakeProblem(), QString());
     }
     std::unique_ptr<TRecordsDb> Reader() {
         QString problem;
@@ -124,8 +138,9 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
         EXPECT_EQ(serverRows[i].Question, fileRows[i].Question);
         EXPECT_EQ(serverRows[i].Expected, fileRows[i].Expected);
     }
-    // With the server up nothing was written on this computer.
-    EXPECT_FALSE(QFile::exists(QueueFile()));
+    // With the server up nothing waits on this computer: each answer passed through the queue
+    // and left it once the server had it.
+    EXPECT_EQ(QueueRows(), QStringList());
 }
 
 TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
@@ -224,6 +239,7 @@ TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
         const QString test = server.StartTest(MakeTest("Anna"));
         ASSERT_FALSE(test.isEmpty());
         EXPECT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
+        EXPECT_FALSE(server.Flush());
         const QString problem = server.TakeProblem();
         EXPECT_TRUE(problem.contains("newer format (version 99)")) << problem.toStdString();
         EXPECT_EQ(server.TakeProblem(), QString());  // said once
@@ -292,6 +308,7 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     server.SetRetryInterval(0);
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
+    EXPECT_FALSE(server.Flush());
     const QString problem = server.TakeProblem();
     EXPECT_TRUE(problem.contains("cannot be set up")) << problem.toStdString();
     EXPECT_TRUE(problem.contains("permission denied")) << problem.toStdString();
@@ -349,6 +366,7 @@ TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
     TServerRecords server(*parsed.uri, QueueFile());
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_FALSE(test.isEmpty());
+    EXPECT_EQ(server.Flush(), GetParam().passFile);
     const QString problem = server.TakeProblem();
     EXPECT_FALSE(problem.contains(secret)) << problem.toStdString();
     QString readProblem;

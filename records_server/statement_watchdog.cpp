@@ -21,7 +21,9 @@ int SocketOf(const QSqlDatabase& db) {
         return -1;
     }
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0) {
+    // The driver declares the handle by libpq's struct name or by its typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
+                              qstrcmp(handle.typeName(), "pg_conn*") != 0)) {
         return -1;
     }
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());

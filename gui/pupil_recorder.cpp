@@ -122,6 +122,8 @@ void TPupilRecorder::OnTestStarted() {
         GiveUp();
         return;
     }
+    // A damaged file set aside and mended while writing is told once.
+    ReportProblem();
     emit recordsChanged();
 }
 
@@ -147,6 +149,8 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
         GiveUp();
         return;
     }
+    // A damaged file set aside and mended while writing is told once.
+    ReportProblem();
     emit recordsChanged();
 }
 
@@ -158,6 +162,8 @@ void TPupilRecorder::OnTestFinished() {
         GiveUp();
         return;
     }
+    // A damaged file set aside and mended while writing is told once.
+    ReportProblem();
     emit recordsChanged();
 }
 

@@ -42,7 +42,8 @@ bool TFileRecordsWriter::Fail(const QString& problem) {
 QString TFileRecordsWriter::TakeProblem() {
     QString problem;
     problem.swap(problem_);
-    return problem;
+    // Else what a repair of the file has to tell.
+    return problem.isEmpty() ? db_->TakeNotice() : problem;
 }
 
 }  // namespace quillsum

@@ -68,6 +68,17 @@ std::shared_ptr<bool> AnswerDialog(std::function<void(T*)> act) {
     return seen;
 }
 
+// Chooses name in folder and saves, as a user types it into the name box. selectFile() is not
+// enough: it leaves the box alone once the dialog's activation has given the box focus, so
+// what it chose would hang on when the dialog was answered.
+void SaveInFileDialog(QFileDialog* files, const QString& folder, const QString& name) {
+    files->setDirectory(folder);
+    auto* box = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(box != nullptr);
+    box->setText(name);
+    files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+}
+
 QString Text(double x) {
     return QString::fromStdString(quillsum::NumberToText(x, '.'));
 }
@@ -355,9 +366,8 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
         d->cbQuestions->setCurrentIndex(
             d->cbQuestions->findText(QStringLiteral("Practice: Carrying")));
         files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
-            f->setDirectory(fixture_->Folder());
-            f->selectFile(QStringLiteral("week3"));  // the suffix comes by itself
-            f->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+            // The suffix comes by itself.
+            SaveInFileDialog(f, fixture_->Folder(), QStringLiteral("week3"));
         });
         d->btSave->click();
     });
@@ -424,9 +434,7 @@ void TestPracticePrint::failedSaveIsReportedAndTheDialogStays() {
     std::shared_ptr<bool> told;
     const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
         files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
-            f->setDirectory(gone);
-            f->selectFile(QStringLiteral("sheet.pdf"));
-            f->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+            SaveInFileDialog(f, gone, QStringLiteral("sheet.pdf"));
             // The folder vanishes between choosing and writing.
             QDir(gone).removeRecursively();
         });

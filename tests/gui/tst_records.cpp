@@ -4,16 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
@@ -41,6 +37,7 @@
 #include "pupil_recorder.h"
 #include "records_db.h"
 #include "records_location.h"
+#include "results_chart.h"
 #include "results_window.h"
 #include "sqlite_records.h"
 
@@ -435,22 +432,35 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
-    // The window's export of Anna in 4b is the tool's export of her, byte for byte.
+    // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog
+    // opens in the Documents folder that the desktop's user-dirs.dirs names.
+    const QString documents = home_->path() + "/Dokumente";
+    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(home_->path() + "/config"));
+    QFile userDirs(home_->path() + "/config/user-dirs.dirs");
+    QVERIFY(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    userDirs.close();
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (home_->path() + "/config").toUtf8());
     const QString csv = home_->path() + "/anna.csv";
     QString suggested;
-    const auto save = AnswerModal([&csv, &suggested](QWidget* modal) {
+    QString openedIn;
+    const auto save = AnswerModal([&csv, &suggested, &openedIn](QWidget* modal) {
         auto* fileDialog = qobject_cast<QFileDialog*>(modal);
         if (fileDialog == nullptr) {
             modal->close();
             return;
         }
+        openedIn = fileDialog->directory().absolutePath();
         suggested = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
         fileDialog->selectFile(csv);
         static_cast<QDialog*>(fileDialog)->accept();
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
     QVERIFY(save->seen);
     QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).csv"));
+    QCOMPARE(openedIn, documents);
     QProcess tool;
     tool.start(kTool, {"export", "--pupil", "Anna", "--class", "4b"});
     QVERIFY(tool.waitForFinished());
@@ -635,10 +645,10 @@ void TestRecords::findingsOfAWrongWorking() {
 }
 
 void TestRecords::resultsWindow() {
+    const QDateTime day(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc());
     {
         auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
         QVERIFY(opened.Db);
-        const QDateTime day(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc());
         // Ada: 12 tests of 4 answers; the first two with fact mistakes, then shifts.
         for (int t = 0; t < 12; ++t) {
             const auto test =
@@ -679,26 +689,26 @@ void TestRecords::resultsWindow() {
                  .toLocalTime()
                  .toString("yyyy-MM-dd HH:mm"));
 
-    QChart* chart = results->chResults->chart();
-    QVERIFY(chart != nullptr);
-    QLineSeries* line = nullptr;
-    QList<QColor> bands;
-    for (QAbstractSeries* series : chart->series()) {
-        if (auto* area = qobject_cast<QAreaSeries*>(series)) {
-            bands << area->brush().color();
-        } else if (series->name() == QStringLiteral("Success")) {
-            line = qobject_cast<QLineSeries*>(series);
-        }
+    // One point per test at its own start; the last one a practice.
+    const std::vector<quillsum::TChartSample>& samples = results->chResults->Samples();
+    QCOMPARE(samples.size(), std::size_t{12});
+    for (int t = 0; t < 12; ++t) {
+        const auto& sample = samples[static_cast<std::size_t>(t)];
+        QCOMPARE(sample.AtMs, day.addDays(t).toMSecsSinceEpoch());
+        QCOMPARE(sample.Practice, t == 11);
     }
-    QVERIFY(line != nullptr);
-    QCOMPARE(line->count(), 12);
-    QCOMPARE(line->at(3).y(), 75.0);
-    QCOMPARE(bands.size(), 3);
-    for (const auto band : {quillsum::TSuccessBand::sbLow, quillsum::TSuccessBand::sbMiddle,
-                            quillsum::TSuccessBand::sbHigh}) {
-        const QColor colour = quillsum::BandColour(band);
-        QVERIFY(std::any_of(bands.begin(), bands.end(),
-                            [&colour](const QColor& c) { return c.rgb() == colour.rgb(); }));
+    QCOMPARE(samples[3].Percent, 75);
+    // The bands' colours as painted, each in the rows of its success.
+    const QImage shot = results->chResults->grab().toImage();
+    const quillsum::TChartFrame frame = results->chResults->Frame();
+    for (const auto& [band, percent] :
+         {std::pair{quillsum::TSuccessBand::sbLow, 10}, {quillsum::TSuccessBand::sbMiddle, 55},
+          {quillsum::TSuccessBand::sbHigh, 95}}) {
+        const QPoint at = quillsum::PlotPosition(frame, frame.FirstMs, percent).toPoint() +
+                          QPoint(2, 0);
+        QCOMPARE(shot.pixelColor(at).rgb(), quillsum::TResultsChart::BandFill(band).rgb());
+        QCOMPARE(quillsum::TResultsChart::BandFill(band).hue(),
+                 quillsum::BandColour(band).hue());
     }
 
     // The last ten tests (2..11) only: wrong answers there are 4 - t % 5 each.

@@ -507,7 +507,11 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QVERIFY(results->ChoosePupil("Anna", "4a"));
     auto* practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
     QVERIFY(practise != nullptr);
+    // Anna's test is under way: it ends only when the teacher says so.
+    const auto asked = AnswerMessageBox(QMessageBox::Yes);
     QTest::mouseClick(practise, Qt::LeftButton);
+    QVERIFY(asked->seen);
+    QCOMPARE(asked->text, QStringLiteral("End this test and start the practice?"));
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Anna (4a) - practice: Shifting the rows"));
     QCOMPARE(Rows(Path(),
@@ -788,7 +792,22 @@ void TestRecords::resultsWindow() {
     auto* practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
     QVERIFY(practise != nullptr);
     QVERIFY(results->tbMistakes->findChild<QPushButton*>("btPractise_fkAdditionCarry") != nullptr);
-    QTest::mouseClick(practise, Qt::LeftButton);
+    // Cleo's test is under way: No leaves it as it is, Yes ends it for Ada's practice.
+    const QString title = Main().windowTitle();
+    const auto no = AnswerMessageBox(QMessageBox::No);
+    // While the question is open, Cleo's recorded answer may refresh the window and its buttons.
+    practise->click();
+    QVERIFY(no->seen);
+    QCOMPARE(no->text, QStringLiteral("End this test and start the practice?"));
+    QCOMPARE(no->buttons.remove(u'&'), QStringLiteral("No|Yes"));
+    QCOMPARE(Main().windowTitle(), title);
+    QVERIFY(!Main().Practice());
+    QCOMPARE(Main().State().QuestionNumber, 1);
+    const auto yes = AnswerMessageBox(QMessageBox::Yes);
+    practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
+    QVERIFY(practise != nullptr);
+    practise->click();
+    QVERIFY(yes->seen);
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Ada - practice: Shifting the rows"));
     QCOMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfShift));

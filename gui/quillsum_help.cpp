@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringList>
-#include <QTextCursor>
 #include <QTimer>
 
 #include "help_accessible.h"
@@ -162,8 +161,8 @@ void TfHelp::setVisible(bool visible) {
     if (visible && !isVisible()) {
         KeepOnScreen();
         // The text takes the focus as the window opens, so a screen reader reads it at once;
-        // it stays no Tab stop, and Tab still goes to the Close button alone.
-        Memo1->moveCursor(QTextCursor::Start);
+        // it stays no Tab stop, and Tab still goes to the Close button alone. The cursor is
+        // left where it was, so a window opened again keeps its place in the text.
         Memo1->setFocus(Qt::OtherFocusReason);
     }
     QWidget::setVisible(visible);

@@ -30,6 +30,7 @@
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
 #include "question_generator.h"
+#include "question_text.h"
 #include "quillsum_help.h"
 #include "quillsum_review.h"
 #include "results_window.h"
@@ -474,7 +475,7 @@ void TfQuillsum::btQuestionClick() {
         ClearTable();
         const std::string multiplicand = NumberToText(state_.Multiplicand);
         const std::string multiplier = NumberToText(state_.Multiplier);
-        edQuestion->setText(Text(multiplicand + " x " + multiplier + " = ? "));
+        edQuestion->setText(Text(QuestionLine(state_.Multiplicand, state_.Multiplier)));
         worksheet_.PlaceRightAligned(1, multiplicand);
         worksheet_.PlaceRightAligned(2, multiplier);
         ClearVerdict();

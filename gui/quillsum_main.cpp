@@ -320,7 +320,8 @@ void TfQuillsum::BuildControls() {
     imSuccess->setAlignment(Qt::AlignCenter);
     imSuccess->setScaledContents(false);
 
-    spokenNotice = new TSpokenNotice(client);
+    // On the window, not the client area, which holds the designed controls alone.
+    spokenNotice = new TSpokenNotice(this);
 
     btQuestion = new QPushButton(QStringLiteral("Question"), client);
     btQuestion->setObjectName(QStringLiteral("btQuestion"));

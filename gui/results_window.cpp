@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
@@ -19,6 +18,7 @@
 #include <algorithm>
 
 #include "configured_records.h"
+#include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
 #include "practice.h"
@@ -280,6 +280,7 @@ void TfResults::ExportCsv() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setDirectory(ExportFolder());
     // A class such as "4/b" names no folder in the suggested file name.
     QString label = pupil ? PupilLabel(pupil->Name, pupil->Class) : QString();
     label.replace(u'/', u'-').replace(u'\\', u'-');
@@ -289,24 +290,16 @@ void TfResults::ExportCsv() {
         return;
     }
     const QString path = dialog.selectedFiles().first();
-    QSaveFile file(path);
+    // The chosen pupil only: another of the same name in another class is someone else.
+    const TExportFilter filter = pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
     QString error;
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        // The chosen pupil only: another of the same name in another class is someone else.
-        const TExportFilter filter =
-            pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
-        written = WriteAnswersCsv(*db_, file, filter, error);
-        if (written) {
-            written = file.commit();
-        } else {
-            file.cancelWriting();
-        }
-    }
+    const bool written = WriteExport(
+        path, RecordsFilePath(),
+        [this, &filter](QIODevice& out, QString& failure) {
+            return WriteAnswersCsv(*db_, out, filter, failure);
+        },
+        error);
     if (!written) {
-        if (error.isEmpty()) {
-            error = file.errorString();
-        }
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
                         QStringLiteral("The answers could not be written to %1: %2")
                             .arg(QDir::toNativeSeparators(path), error),

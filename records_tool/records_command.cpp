@@ -2,12 +2,12 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
+#include "export_output.h"
 #include "password_redaction.h"
 #include "pupil_name.h"
 #include "records_copy.h"
@@ -46,34 +46,23 @@ int ListPupils(TRecordsDb& records) {
                : Complain(kToolUnreadable, QStringLiteral("cannot write the list"));
 }
 
-int Export(TRecordsDb& records, const TExportFilter& filter, const QString& output) {
+QString OutputName(const QString& output) {
+    return output == QStringLiteral("-") ? QStringLiteral("the standard output")
+                                         : QDir::toNativeSeparators(output);
+}
+
+int Export(TRecordsDb& records, const TExportFilter& filter, const QString& output,
+           const QString& recordsFile) {
     QString error;
-    if (output == QStringLiteral("-")) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) ||
-            !WriteAnswersCsv(records, out, filter, error)) {
-            return Complain(kToolUnreadable, error.isEmpty() ? out.errorString() : error);
-        }
-        out.flush();
-        return 0;
-    }
-    // Written beside the target and renamed at the end: no half-written file is ever left.
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return Complain(kToolUnreadable,
-                        QStringLiteral("cannot write %1: %2")
-                            .arg(QDir::toNativeSeparators(output), out.errorString()));
-    }
-    if (!WriteAnswersCsv(records, out, filter, error)) {
-        out.cancelWriting();
-        return Complain(kToolUnreadable, error);
-    }
-    if (!out.commit()) {
-        return Complain(kToolUnreadable,
-                        QStringLiteral("cannot write %1: %2")
-                            .arg(QDir::toNativeSeparators(output), out.errorString()));
-    }
-    return 0;
+    const bool written = WriteExport(
+        output, recordsFile,
+        [&records, &filter](QIODevice& out, QString& failure) {
+            return WriteAnswersCsv(records, out, filter, failure);
+        },
+        error);
+    return written ? 0
+                   : Complain(kToolUnreadable,
+                              QStringLiteral("cannot write %1: %2").arg(OutputName(output), error));
 }
 
 QString NoSuchPupil(const TExportFilter& filter) {
@@ -180,8 +169,21 @@ int RunRecordsCommand(const QStringList& arguments) {
         return Complain(kToolBadArguments, QStringLiteral("--output needs a file name or -"));
     }
     const QString path = parser.isSet(database) ? parser.value(database) : RecordsFilePath();
-    if (path.isEmpty()) {
+    if (path.isEmpty() && parser.isSet(database)) {
         return Complain(kToolBadArguments, QStringLiteral("--database needs a file name"));
+    }
+    // Without HOME there is no file of this user's; a server, when one is set, is still read.
+    const auto noFolder = [] {
+        return Complain(kToolBadArguments,
+                        QStringLiteral("the system names no folder for the records (HOME is not "
+                                       "set); name the file with --database"));
+    };
+    if (exporting) {
+        const QString problem = ExportTargetProblem(parser.value(output), path);
+        if (!problem.isEmpty()) {
+            return Complain(kToolBadArguments, QStringLiteral("--output: cannot write %1: %2")
+                                                   .arg(OutputName(parser.value(output)), problem));
+        }
     }
 
     TRecordsOpen opened;
@@ -191,19 +193,43 @@ int RunRecordsCommand(const QStringList& arguments) {
         if (!server.uri) {
             return Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.error));
         }
+        if (path.isEmpty()) {
+            return noFolder();
+        }
         opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
         if (!opened.Db) {
             return Complain(kToolUnreadable, opened.Problem);
         }
-        const TCopyResult copied = CopyRecordsToServer(*opened.Db, *server.uri);
+        // Progress only for a person watching: never into a log or a pipe.
+        const bool terminal = isatty(fileno(stderr)) != 0;
+        const TCopyResult copied = CopyRecordsToServer(
+            *opened.Db, *server.uri,
+            terminal ? TCopyProgress([](qint64 done, qint64 total) {
+                std::fprintf(stderr, "\rcopying: %lld of %lld answers (%lld%%)",
+                             static_cast<long long>(done), static_cast<long long>(total),
+                             static_cast<long long>(total > 0 ? done * 100 / total : 100));
+                std::fflush(stderr);
+            })
+                     : TCopyProgress());
+        if (terminal) {
+            std::fputc('\n', stderr);
+        }
         if (!copied.ok) {
             return Complain(kToolUnreadable,
                             QStringLiteral("cannot copy to %1: %2")
                                 .arg(ServerUriDisplay(*server.uri), copied.problem));
         }
-        std::printf("copied %d tests with %d answers to %s; %d tests were there already\n",
-                    copied.testsAdded, copied.answersAdded,
-                    ServerUriDisplay(*server.uri).toUtf8().constData(), copied.testsThere);
+        QString line = QStringLiteral(
+                           "copied %1 tests with %2 answers to %3; %4 tests were there "
+                           "already")
+                           .arg(copied.testsAdded)
+                           .arg(copied.answersAdded)
+                           .arg(ServerUriDisplay(*server.uri))
+                           .arg(copied.testsThere);
+        if (copied.testsCompleted > 0) {
+            line += QStringLiteral(", %1 of them brought up to date").arg(copied.testsCompleted);
+        }
+        std::printf("%s\n", line.toUtf8().constData());
         return 0;
     }
     if (!parser.isSet(database) && destination.kind == TRecordsDestination::TKind::rkInvalid) {
@@ -211,6 +237,8 @@ int RunRecordsCommand(const QStringList& arguments) {
     }
     if (!parser.isSet(database) && destination.kind == TRecordsDestination::TKind::rkServer) {
         opened.Db = TServerRecords::OpenReader(destination.server, opened.Problem);
+    } else if (path.isEmpty()) {
+        return noFolder();
     } else {
         opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
     }
@@ -221,7 +249,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         return ListPupils(*opened.Db);
     }
     if (parser.isSet(pupil)) {
-        filter.Pupil = parser.value(pupil);
+        filter.Pupil = parser.value(pupil).normalized(QString::NormalizationForm_C);
     }
     if (filter.Pupil || filter.Class) {
         // Nothing to export is a mistyped name or class, not an empty file.
@@ -237,7 +265,7 @@ int RunRecordsCommand(const QStringList& arguments) {
             return Complain(kToolBadArguments, NoSuchPupil(filter));
         }
     }
-    return Export(*opened.Db, filter, parser.value(output));
+    return Export(*opened.Db, filter, parser.value(output), path);
 }
 
 }  // namespace quillsum

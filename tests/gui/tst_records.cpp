@@ -272,6 +272,13 @@ void TestRecords::nameDialog_data() {
     QTest::newRow("empty") << "" << false << "";
     QTest::newRow("blank") << "   " << false << "";
     QTest::newRow("control") << QStringLiteral("Ada\u0007") << false << "";
+    QTest::newRow("decomposed") << QStringLiteral("Zoe\u0308") << true
+                                << QStringLiteral("Zo\u00eb");
+    QTest::newRow("zero-width joiner") << QStringLiteral("Anna\u200D") << false << "";
+    QTest::newRow("right-to-left mark") << QStringLiteral("\u200FAnna") << false << "";
+    QTest::newRow("zero-width space inside") << QStringLiteral("An\u200Bna") << false << "";
+    QTest::newRow("zero-width space alone") << QStringLiteral("\u200B") << false << "";
+    QTest::newRow("line separator") << QStringLiteral("An\u2028na") << false << "";
 }
 
 void TestRecords::nameDialog() {
@@ -287,6 +294,7 @@ void TestRecords::nameDialog() {
     }
     bool okEnabled = false;
     QStringList listed;
+    QString rule;
     const auto seen = AnswerModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
         if (dialog == nullptr) {
@@ -306,6 +314,7 @@ void TestRecords::nameDialog() {
             dialog->cbPupil->setEditText(typed);
         }
         okEnabled = dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
+        rule = dialog->laRule->text();
         dialog->bbButtons->button(okEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
             ->click();
     });
@@ -313,6 +322,17 @@ void TestRecords::nameDialog() {
     QVERIFY(seen->seen);
     QCOMPARE(seen->title, QStringLiteral("New for a pupil"));
     QCOMPARE(listed, QStringList{"Ben"});
+    // An invisible character is named beside the field; otherwise the rule stays.
+    const QList<uint> points = typed.toUcs4();
+    const bool invisible = std::any_of(points.begin(), points.end(), [](uint point) {
+        const auto category = QChar::category(static_cast<char32_t>(point));
+        return category == QChar::Other_Format || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph;
+    });
+    QCOMPARE(rule.startsWith("The name cannot hold the invisible character U+"), invisible);
+    if (!invisible && !typed.contains(u'\u0007')) {
+        QCOMPARE(rule, QStringLiteral("1 to 60 characters."));
+    }
     QCOMPARE(okEnabled, accepted);
     QCOMPARE(Main().windowTitle(), accepted ? QStringLiteral("Arithmetic trainer - ") + stored
                                             : QStringLiteral("Arithmetic trainer"));
@@ -335,6 +355,13 @@ void TestRecords::classInTheDialog_data() {
                                 << "The class is too long: 21 characters, at most 20.";
     QTest::newRow("line break") << "4\na" << false << ""
                                 << "The class cannot hold tabs or line breaks.";
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("4\u202Ea") << false << ""
+        << "The class cannot hold the invisible character U+202E.";
+    QTest::newRow("paragraph separator") << QStringLiteral("4a\u2029b") << false << ""
+                                         << "The class cannot hold the invisible character U+2029.";
+    QTest::newRow("decomposed") << QStringLiteral("4a\u0308") << true << QStringLiteral("4\u00e4")
+                                << rule;
 }
 
 void TestRecords::classInTheDialog() {
@@ -374,7 +401,11 @@ void TestRecords::classInTheDialog() {
         // The dialog's own focus widget: its window need not be active on every display.
         classFocused = dialog->focusWidget() == dialog->cbClass ||
                        dialog->focusWidget() == dialog->cbClass->lineEdit();
-        if (!typed.contains(u'\n') && !typed.contains(u'\t')) {
+        // Typed key by key where keys exist for it; set at once otherwise.
+        const bool typable = std::all_of(typed.begin(), typed.end(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+        });
+        if (typable) {
             QTest::keyClicks(dialog->cbClass->lineEdit(), typed);
         } else {
             dialog->cbClass->setEditText(typed);
@@ -439,22 +470,35 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QCOMPARE(TestCell(results, 0, 1), QStringLiteral("2"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
-    // The window's export of Anna in 4b is the tool's export of her, byte for byte.
+    // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog
+    // opens in the Documents folder that the desktop's user-dirs.dirs names.
+    const QString documents = home_->path() + "/Dokumente";
+    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(home_->path() + "/config"));
+    QFile userDirs(home_->path() + "/config/user-dirs.dirs");
+    QVERIFY(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    userDirs.close();
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (home_->path() + "/config").toUtf8());
     const QString csv = home_->path() + "/anna.csv";
     QString suggested;
-    const auto save = AnswerModal([&csv, &suggested](QWidget* modal) {
+    QString openedIn;
+    const auto save = AnswerModal([&csv, &suggested, &openedIn](QWidget* modal) {
         auto* fileDialog = qobject_cast<QFileDialog*>(modal);
         if (fileDialog == nullptr) {
             modal->close();
             return;
         }
+        openedIn = fileDialog->directory().absolutePath();
         suggested = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
         fileDialog->selectFile(csv);
         static_cast<QDialog*>(fileDialog)->accept();
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
     QVERIFY(save->seen);
     QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).csv"));
+    QCOMPARE(openedIn, documents);
     QProcess tool;
     tool.start(kTool, {"export", "--pupil", "Anna", "--class", "4b"});
     QVERIFY(tool.waitForFinished());
@@ -470,7 +514,11 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QVERIFY(results->ChoosePupil("Anna", "4a"));
     auto* practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
     QVERIFY(practise != nullptr);
+    // Anna's test is under way: it ends only when the teacher says so.
+    const auto asked = AnswerMessageBox(QMessageBox::Yes);
     QTest::mouseClick(practise, Qt::LeftButton);
+    QVERIFY(asked->seen);
+    QCOMPARE(asked->text, QStringLiteral("End this test and start the practice?"));
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Anna (4a) - practice: Shifting the rows"));
     QCOMPARE(Rows(Path(),
@@ -750,7 +798,22 @@ void TestRecords::resultsWindow() {
     auto* practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
     QVERIFY(practise != nullptr);
     QVERIFY(results->tbMistakes->findChild<QPushButton*>("btPractise_fkAdditionCarry") != nullptr);
-    QTest::mouseClick(practise, Qt::LeftButton);
+    // Cleo's test is under way: No leaves it as it is, Yes ends it for Ada's practice.
+    const QString title = Main().windowTitle();
+    const auto no = AnswerMessageBox(QMessageBox::No);
+    // While the question is open, Cleo's recorded answer may refresh the window and its buttons.
+    practise->click();
+    QVERIFY(no->seen);
+    QCOMPARE(no->text, QStringLiteral("End this test and start the practice?"));
+    QCOMPARE(no->buttons.remove(u'&'), QStringLiteral("No|Yes"));
+    QCOMPARE(Main().windowTitle(), title);
+    QVERIFY(!Main().Practice());
+    QCOMPARE(Main().State().QuestionNumber, 1);
+    const auto yes = AnswerMessageBox(QMessageBox::Yes);
+    practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
+    QVERIFY(practise != nullptr);
+    practise->click();
+    QVERIFY(yes->seen);
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Ada - practice: Shifting the rows"));
     QCOMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfShift));

@@ -86,7 +86,12 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     connect(recorder_, &TPupilRecorder::pupilChanged, this, &TfQuillsum::UpdateTitle);
     // An open results window follows the pupil's test as it is written.
     connect(recorder_, &TPupilRecorder::recordsChanged, this, [this] {
-        if (fResults_ != nullptr && fResults_->isVisible()) {
+        if (fResults_ == nullptr || !fResults_->isVisible()) {
+            return;
+        }
+        if (const std::optional<QString> pupil = recorder_->Pupil()) {
+            fResults_->FollowRecording(*pupil, recorder_->Class());
+        } else {
             fResults_->Reload();
         }
     });

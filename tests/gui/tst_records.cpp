@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +127,12 @@ int RunKilledChild() {
         std::fflush(stdout);
     }
     return QApplication::exec();
+}
+
+// The text the results window's tests table shows in that cell.
+QString TestCell(const quillsum::TfResults* results, int row, int column) {
+    const QAbstractItemModel* model = results->tbTests->model();
+    return model->index(row, column).data().toString();
 }
 
 }  // namespace
@@ -459,8 +466,8 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QCOMPARE(listed, (QStringList{"Anna", "Anna (4a)", "Anna (4b)"}));
     QVERIFY(results->ChoosePupil("Anna", "4b"));
     QCOMPARE(results->lbPupils->currentRow(), 2);
-    QCOMPARE(results->tbTests->rowCount(), 1);
-    QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(results->tbTests->model()->rowCount(), 1);
+    QCOMPARE(TestCell(results, 0, 1), QStringLiteral("2"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
     // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog
@@ -708,21 +715,20 @@ void TestRecords::resultsWindow() {
     QCOMPARE(results->lbPupils->item(0)->text(), QStringLiteral("Ada"));
     QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
 
-    QCOMPARE(results->tbTests->rowCount(), 12);
+    QCOMPARE(results->tbTests->model()->rowCount(), 12);
     const auto cells = [results](int row) {
         QStringList texts;
-        for (int c = 0; c < results->tbTests->columnCount(); ++c) {
-            texts << results->tbTests->item(row, c)->text();
+        for (int c = 0; c < results->tbTests->model()->columnCount(); ++c) {
+            texts << TestCell(results, row, c);
         }
         return texts.mid(1);
     };
     QCOMPARE(cells(0), (QStringList{"4", "0", "0", ""}));
     QCOMPARE(cells(3), (QStringList{"4", "3", "75", ""}));
     QCOMPARE(cells(11), (QStringList{"4", "1", "25", "Shifting the rows"}));
-    QCOMPARE(results->tbTests->item(0, 0)->text(),
-             QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc())
-                 .toLocalTime()
-                 .toString("yyyy-MM-dd HH:mm"));
+    QCOMPARE(TestCell(results, 0, 0), QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc())
+                                          .toLocalTime()
+                                          .toString("yyyy-MM-dd HH:mm"));
 
     // One point per test at its own start; the last one a practice.
     const std::vector<quillsum::TChartSample>& samples = results->chResults->Samples();
@@ -760,7 +766,7 @@ void TestRecords::resultsWindow() {
 
     // The other pupil: one test, nothing answered.
     results->ChoosePupil("Ben");
-    QCOMPARE(results->tbTests->rowCount(), 1);
+    QCOMPARE(results->tbTests->model()->rowCount(), 1);
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
     // Export of the chosen pupil through the real save dialog: the tool's rows exactly.
@@ -784,8 +790,8 @@ void TestRecords::resultsWindow() {
     QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
     results->ChoosePupil("Cleo");
     Answer(Fixture(), true);
-    QCOMPARE(results->tbTests->rowCount(), 1);
-    QCOMPARE(results->tbTests->item(0, 2)->text(), QStringLiteral("1"));
+    QCOMPARE(results->tbTests->model()->rowCount(), 1);
+    QCOMPARE(TestCell(results, 0, 2), QStringLiteral("1"));
     results->ChoosePupil("Ada");
 
     // "Practise this" starts the pupil's practice of that step, recorded for her.

@@ -118,7 +118,8 @@ private:
     std::optional<qint64> NextReadable(qint64 failed) {
         qint64 step = 1;
         while (!Readable(Plus(failed, step))) {
-            if (Plus(failed, step) == std::numeric_limits<qint64>::max()) {
+            if (Plus(failed, step) == std::numeric_limits<qint64>::max() ||
+                step > std::numeric_limits<qint64>::max() / 2) {
                 return std::nullopt;
             }
             step *= 2;

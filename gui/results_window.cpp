@@ -1,17 +1,14 @@
 #include "results_window.h"
 
-#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -27,7 +24,6 @@
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
-#include "sqlite_records.h"
 #include "tests_table_model.h"
 
 namespace quillsum {

@@ -205,11 +205,6 @@ bool TfResults::ChoosePupil(const QString& name, const QString& className) {
     return false;
 }
 
-std::optional<QString> TfResults::ChosenPupil() const {
-    const std::optional<TPupil> pupil = Chosen();
-    return pupil ? std::optional<QString>(pupil->Name) : std::nullopt;
-}
-
 std::optional<TPupil> TfResults::Chosen() const {
     const int row = lbPupils->currentRow();
     if (row < 0 || static_cast<std::size_t>(row) >= pupils_.size()) {

@@ -165,9 +165,9 @@ TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
     ASSERT_EQ(pupils->size(), static_cast<std::size_t>(names.size()));
     for (const QString& name : names) {
         const auto found = reader->FindPupil(name);
-        ASSERT_TRUE(found && *found) << name.toStdString();
-        EXPECT_EQ((*found)->Name, name);
-        EXPECT_EQ(reader->Tests((*found)->Id)->size(), name == names.front() ? 2u : 1u);
+        ASSERT_TRUE(found) << name.toStdString();
+        EXPECT_EQ(found->Name, name);
+        EXPECT_EQ(reader->Tests(found->Id)->size(), name == names.front() ? 2u : 1u);
     }
 }
 

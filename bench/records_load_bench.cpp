@@ -121,9 +121,9 @@ void BM_ClassOnPostgreSQL(benchmark::State& state) {
     }
     static int round = 0;
     TServerUri uri;
-    uri.host = gServerFolder;
-    uri.user = QStringLiteral("quillsum");
-    uri.database = QStringLiteral("quillsum_test");
+    uri.Host = gServerFolder;
+    uri.User = QStringLiteral("quillsum");
+    uri.Database = QStringLiteral("quillsum_test");
     for (auto _ : state) {
         const QString dbName = QStringLiteral("load%1").arg(++round);
         {
@@ -133,10 +133,10 @@ void BM_ClassOnPostgreSQL(benchmark::State& state) {
         }
         QSqlDatabase::removeDatabase(QStringLiteral("admin"));
         TServerUri target = uri;
-        target.database = dbName;
+        target.Database = dbName;
         {  // the schema first, as the first program of the morning makes it
             QSqlDatabase first = AddServerDatabase(target, QStringLiteral("first"));
-            if (!first.open() || !EnsureServerSchema(first).usable) {
+            if (!first.open() || !EnsureServerSchema(first).Usable) {
                 state.SkipWithError("the schema cannot be made");
                 return;
             }

@@ -140,7 +140,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                 "SELECT t.id, p.name, p.class, t.started, t.finished, t.questions, "
                 "t.multiplicand_max, t.multiplier_max, t.decimals, t.practice FROM tests t "
                 "JOIN pupils p ON p.id = t.pupil_id ORDER BY t.id"))) {
-            result.problem = rows.lastError().text();
+            result.Problem = rows.lastError().text();
             return result;
         }
         while (rows.next()) {
@@ -151,7 +151,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
             tests.back().uid = CopyUid(tests.back());
         }
         if (!rows.exec(QStringLiteral("SELECT COUNT(*) FROM answers")) || !rows.next()) {
-            result.problem = rows.lastError().text();
+            result.Problem = rows.lastError().text();
             return result;
         }
         totalAnswers = rows.value(0).toLongLong();
@@ -163,7 +163,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
         QSqlDatabase db = AddServerDatabase(server, name);
         const auto fail = [&](const QString& why) {
             db.rollback();
-            result.problem = why;
+            result.Problem = why;
             return result;
         };
         if (!db.open()) {
@@ -171,8 +171,8 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                 QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
         }
         const TServerSchemaCheck schema = EnsureServerSchema(db);
-        if (!schema.usable) {
-            return fail(schema.problem);
+        if (!schema.Usable) {
+            return fail(schema.Problem);
         }
         PGconn* connection = LibpqConnection(db);
         if (connection == nullptr) {
@@ -255,16 +255,16 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
             if (!db.commit()) {
                 return fail(ServerErrorText(db));
             }
-            result.answersAdded += added;
-            result.testsAdded += fresh;
-            result.testsThere += static_cast<int>(end - first) - fresh;
-            result.testsCompleted += brought;
+            result.AnswersAdded += added;
+            result.TestsAdded += fresh;
+            result.TestsThere += static_cast<int>(end - first) - fresh;
+            result.TestsCompleted += brought;
             if (progress) {
                 progress(answersRead, totalAnswers);
             }
         }
         db.close();
-        result.ok = true;
+        result.Ok = true;
         return result;
     };
     const TCopyResult copied = copy();

@@ -116,14 +116,15 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server) {
             }
             query.prepare(QStringLiteral(
                 "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, "
-                "seconds, findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO "
-                "NOTHING"));
+                "seconds, findings, working) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT "
+                "(uid) DO NOTHING"));
             for (const TAnswerRecord& a : *answers) {
                 for (const QVariant& value :
                      {QVariant(uid + u'/' + QString::number(a.Number)), QVariant(serverTest),
                       QVariant(a.Number), QVariant(a.Question), QVariant(a.Expected),
                       QVariant(a.Given), QVariant(a.Correct ? 1 : 0), QVariant(a.Seconds),
-                      QVariant(a.Findings)}) {
+                      QVariant(a.Findings),
+                      a.Working ? QVariant(*a.Working) : QVariant(QMetaType(QMetaType::QString))}) {
                     query.addBindValue(value);
                 }
                 if (!query.exec()) {

@@ -76,7 +76,7 @@ QString TServerRecords::StartTest(const TTestStart& test) {
 }
 
 bool TServerRecords::RecordAnswer(const QString& testUid, const TAnswerRecord& answer) {
-    const TEvent event{QStringLiteral("answer"),
+    TEvent event{QStringLiteral("answer"),
                        testUid + u'/' + QString::number(answer.Number),
                        testUid,
                        {{"number", answer.Number},
@@ -86,6 +86,10 @@ bool TServerRecords::RecordAnswer(const QString& testUid, const TAnswerRecord& a
                         {"correct", answer.Correct ? 1 : 0},
                         {"seconds", answer.Seconds},
                         {"findings", answer.Findings}}};
+    if (answer.Working) {
+        // Rides along in the queue with the rest of the answer.
+        event.fields.insert("working", *answer.Working);
+    }
     return Submit(event);
 }
 
@@ -191,8 +195,8 @@ bool TServerRecords::Send(const TEvent& event) {
     } else if (event.kind == QLatin1String("answer")) {
         query.prepare(QStringLiteral(
             "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, "
-            "seconds, findings) SELECT ?, id, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE uid = ? "
-            "ON CONFLICT (uid) DO NOTHING"));
+            "seconds, findings, working) SELECT ?, id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE "
+            "uid = ? ON CONFLICT (uid) DO NOTHING"));
         query.addBindValue(event.uid);
         query.addBindValue(f["number"].toInt());
         query.addBindValue(f["question"].toString());
@@ -201,6 +205,7 @@ bool TServerRecords::Send(const TEvent& event) {
         query.addBindValue(f["correct"].toInt());
         query.addBindValue(f["seconds"].toDouble());
         query.addBindValue(f["findings"].toString());
+        query.addBindValue(OptionalText(f["working"]));
         query.addBindValue(event.testUid);
     } else {
         query.prepare(

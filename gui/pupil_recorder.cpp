@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "answer_findings.h"
+#include "answer_working.h"
 #include "configured_records.h"
 #include "number_text.h"
 #include "pupil_name.h"
@@ -154,6 +155,7 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
     answer.Correct = correct;
     answer.Seconds = clock_.isValid() ? static_cast<double>(clock_.elapsed()) / 1000.0 : 0.0;
     answer.Findings = AnswerFindings(main_.Worksheet(), state.Multiplicand, state.Multiplier);
+    answer.Working = WorkingText(main_.Worksheet());
     if (server_) {
         server_->RecordAnswer(serverTest_, answer);
         ReportServerProblem();

@@ -83,9 +83,8 @@ std::optional<bool> TeacherPasswordSet(TRecordsDb& records) {
     return hash->has_value();
 }
 
-TPasswordCheck CheckTeacherPassword(
-    TRecordsDb& reader, const QByteArray& password,
-    const std::function<std::unique_ptr<TRecordsDb>()>& openWriter) {
+TPasswordCheck CheckTeacherPassword(TRecordsDb& reader, const QByteArray& password,
+                                    TRecordsDb* writer) {
     TPasswordCheck check;
     const auto hash = Setting(reader, kHashKey);
     if (!hash) {
@@ -108,9 +107,8 @@ TPasswordCheck CheckTeacherPassword(
     const int after = right ? 0 : before + 1;
     if (after != before) {
         // Counted where it may be written; a count that cannot be kept still pauses this try.
-        std::unique_ptr<TRecordsDb> writer = openWriter ? openWriter() : nullptr;
         QString ignored;
-        if (writer) {
+        if (writer != nullptr) {
             PutSetting(*writer, kWrongTriesKey,
                        after == 0 ? std::nullopt : std::optional<QString>(QString::number(after)),
                        ignored);

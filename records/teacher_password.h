@@ -5,8 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
-#include <memory>
 #include <optional>
 
 #include "records_db.h"
@@ -30,10 +28,10 @@ struct TPasswordCheck {
 std::optional<bool> TeacherPasswordSet(TRecordsDb& records);
 
 // Checks a typed password (UTF-8) against the stored hash. Wrong tries in a row are counted in
-// the records, through a connection that may write (openWriter, called only when needed; it may
-// give null), so each one doubles the pause; a right one clears the count.
+// the records through writer (a connection that may write; may be reader itself, or null when
+// none can), so each one doubles the pause; a right one clears the count.
 TPasswordCheck CheckTeacherPassword(TRecordsDb& reader, const QByteArray& password,
-                                    const std::function<std::unique_ptr<TRecordsDb>()>& openWriter);
+                                    TRecordsDb* writer);
 
 // Stores the hash of a new password (not empty), or removes the password (nothing); false with
 // problem set when it cannot.

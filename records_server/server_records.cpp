@@ -313,7 +313,8 @@ QString TServerRecords::TakeProblem() {
     return problem;
 }
 
-std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QString& problem) {
+std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QString& problem,
+                                                       TSchemaUse use) {
     const QString name = NewConnectionName();
     QSqlDatabase db = AddServerDatabase(uri, name);
     if (!db.open()) {
@@ -323,7 +324,7 @@ std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QS
         QSqlDatabase::removeDatabase(name);
         return nullptr;
     }
-    const TServerSchemaCheck schema = EnsureServerSchema(db, TSchemaUse::suReadOnly);
+    const TServerSchemaCheck schema = EnsureServerSchema(db, use);
     db = QSqlDatabase();
     auto reader = std::make_unique<TRecordsDb>(name);
     if (!schema.usable) {

@@ -11,6 +11,7 @@
 
 #include "records_db.h"
 #include "records_types.h"
+#include "server_schema.h"
 #include "server_uri.h"
 
 namespace quillsum {
@@ -40,8 +41,10 @@ public:
     QString TakeProblem();
 
     // A reader over a connection of its own (for the results window and the tool); null with
-    // problem set when the server cannot be used.
-    static std::unique_ptr<TRecordsDb> OpenReader(const TServerUri& uri, QString& problem);
+    // problem set when the server cannot be used. With suWrite the schema is created or brought
+    // forward first, for changes to the pupils and the settings.
+    static std::unique_ptr<TRecordsDb> OpenReader(const TServerUri& uri, QString& problem,
+                                                  TSchemaUse use = TSchemaUse::suReadOnly);
 
 private:
     struct TEvent;

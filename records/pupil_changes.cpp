@@ -12,7 +12,15 @@ namespace {
 class TChange {
 public:
     explicit TChange(TRecordsDb& records) : db_(records.Database()) {
-        if (!db_.transaction()) {
+        // SQLite takes the write lock at once (waiting for another writer): a transaction that
+        // read first could not take it later while another program writes.
+        if (db_.driverName() == QLatin1String("QSQLITE")) {
+            QSqlQuery begin(db_);
+            if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                result_.Problem = begin.lastError().text();
+                failed_ = true;
+            }
+        } else if (!db_.transaction()) {
             result_.Problem = db_.lastError().text();
             failed_ = true;
         }

@@ -32,6 +32,7 @@
 #include "quillsum_help.h"
 #include "quillsum_review.h"
 #include "results_window.h"
+#include "teacher_password_dialog.h"
 #include "rule.h"
 #include "verdict_picture_path.h"
 #include "window_title.h"
@@ -532,6 +533,10 @@ void TfQuillsum::mTestNewPupilClick() {
 }
 
 void TfQuillsum::mTestResultsClick() {
+    // Once a teacher password is set, the results are for the teacher.
+    if (!TfTeacherPassword::Ask(this)) {
+        return;
+    }
     if (fResults_ == nullptr) {
         fResults_ = new TfResults(this);
         connect(fResults_, &TfResults::practiseRequested, this,

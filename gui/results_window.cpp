@@ -26,7 +26,9 @@
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
+#include "results_teacher.h"
 #include "sqlite_records.h"
+#include "teacher_password_dialog.h"
 
 namespace quillsum {
 namespace {
@@ -83,6 +85,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     lbPupils->setAccessibleName(pupilsLabel->text());
     lbPupils->setMaximumWidth(220);
     pupilsColumn->addWidget(lbPupils);
+    auto* pupilButtons = new QVBoxLayout();
+    pupilsColumn->addLayout(pupilButtons);
     body->addLayout(pupilsColumn);
 
     auto* details = new QVBoxLayout();
@@ -118,6 +122,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     btClose = new QPushButton(QStringLiteral("Close"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     buttons->addWidget(btClose);
+
+    teacher_ = new TResultsTeacher(*this, pupilButtons, buttons);
 
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { ShowPupil(); });
     connect(btExport, &QPushButton::clicked, this, [this] { ExportCsv(); });
@@ -201,6 +207,13 @@ void TfResults::ShowPupil() {
     std::unique_ptr<QChart> previous(chResults->chart());
     // The view lets go of its old chart here; previous deletes it.
     chResults->setChart(MakeResultsChart(tests_).release());
+    teacher_->UpdateButtons();
+}
+
+QString TfResults::AnsweredText(const TTestSummary& test) {
+    return test.Answered < test.Questions
+               ? QStringLiteral("%1 of %2").arg(test.Answered).arg(test.Questions)
+               : QString::number(test.Answered);
 }
 
 void TfResults::ShowTests() {
@@ -210,7 +223,7 @@ void TfResults::ShowTests() {
         const int row = static_cast<int>(i);
         const QDateTime started = QDateTime::fromString(test.Started, Qt::ISODate).toLocalTime();
         tbTests->setItem(row, 0, Cell(started.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
-        tbTests->setItem(row, 1, Cell(QString::number(test.Answered), true));
+        tbTests->setItem(row, 1, Cell(AnsweredText(test), true));
         tbTests->setItem(row, 2, Cell(QString::number(test.Correct), true));
         tbTests->setItem(row, 3,
                          Cell(test.Answered > 0 ? QString::number(test.Percent) : QString(), true));
@@ -255,7 +268,7 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
 }
 
 void TfResults::ExportCsv() {
-    if (!db_) {
+    if (!db_ || !TfTeacherPassword::Ask(this)) {
         return;
     }
     const std::optional<TPupil> pupil = Chosen();

@@ -19,6 +19,7 @@ class QTableWidget;
 namespace quillsum {
 
 class TRecordsDb;
+class TResultsTeacher;
 
 class TfResults final : public QWidget {
     Q_OBJECT
@@ -36,6 +37,13 @@ public:
     std::optional<TPupil> Chosen() const;
     // The tests shown for the chosen pupil, oldest first.
     const std::vector<TTestSummary>& Tests() const { return tests_; }
+    // The records read, null when they cannot be.
+    TRecordsDb* Records() const { return db_.get(); }
+    // The answered questions as the tests table shows them: "10", or "7 of 10" for a test that
+    // was not finished.
+    static QString AnsweredText(const TTestSummary& test);
+    // Renaming, merging and deleting pupils, the password and the answers of a test.
+    TResultsTeacher& Teacher() const { return *teacher_; }
 
     QLabel* laStatus = nullptr;
     QListWidget* lbPupils = nullptr;
@@ -58,6 +66,7 @@ private:
     std::unique_ptr<TRecordsDb> db_;
     std::vector<TPupil> pupils_;
     std::vector<TTestSummary> tests_;
+    TResultsTeacher* teacher_ = nullptr;
 };
 
 }  // namespace quillsum

@@ -432,7 +432,7 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QVERIFY(results->ChoosePupil("Anna", "4b"));
     QCOMPARE(results->lbPupils->currentRow(), 2);
     QCOMPARE(results->tbTests->rowCount(), 1);
-    QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2 of 10"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
     // The window's export of Anna in 4b is the tool's export of her, byte for byte.

@@ -444,12 +444,16 @@ TEST_P(TeacherPassword, RightWrongChangedAndRemovedNeverInTheClear) {
     EXPECT_EQ(run.out, "the teacher password is set\n");
 
     // Every reading and changing command now asks for it.
-    const QStringList guarded[] = {{"pupils"},
-                                   {"export"},
-                                   {"rename", "--pupil", "Ben", "--to", "Bea"},
-                                   {"merge", "--pupil", "Ben", "--into", "Ada", "--into-class",
-                                    ""},
-                                   {"delete", "--pupil", "Ben", "--yes"}};
+    std::vector<QStringList> guarded{{"pupils"},
+                                     {"export"},
+                                     {"rename", "--pupil", "Ben", "--to", "Bea"},
+                                     {"merge", "--pupil", "Ben", "--into", "Ada", "--into-class",
+                                      ""},
+                                     {"delete", "--pupil", "Ben", "--yes"}};
+    if (GetParam() == TWhere::File) {
+        // Copying the file onto a server asks for the file's password before connecting.
+        guarded.push_back({"copy", "--to", "postgresql://nobody@/none?host=/nonexistent"});
+    }
     const auto wrongTries = [this] {
         auto db = Open();
         QSqlQuery query(db->Database());

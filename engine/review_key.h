@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "working_review.h"
 #include "worksheet.h"
 
 namespace quillsum {
@@ -15,5 +16,13 @@ namespace quillsum {
 std::array<std::string, TWorksheet::kRows> ReviewKeyRows(const TWorksheet& pupil,
                                                          double multiplicand, double multiplier,
                                                          char separator);
+
+// The review and its key from one reading of the sheet.
+struct TKeyedReview {
+    TWorkingReview Review;
+    std::array<std::string, TWorksheet::kRows> Key;
+};
+TKeyedReview ReviewWorkingWithKey(const TWorksheet& pupil, double multiplicand, double multiplier,
+                                  char separator);
 
 }  // namespace quillsum

@@ -5,11 +5,13 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
+#include "box_name.h"
 #include "number_text.h"
 #include "review_key.h"
 
@@ -39,10 +41,13 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
     for (const std::string_view part : parts) {
         size += part.size();
     }
-    std::string out;
-    out.reserve(size);
+    std::string out(size, '\0');
+    char* at = out.data();
     for (const std::string_view part : parts) {
-        out += part;
+        if (!part.empty()) {
+            std::memcpy(at, part.data(), part.size());
+            at += part.size();
+        }
     }
     return out;
 }
@@ -150,21 +155,113 @@ TFactor ReadFactor(const std::string& row, char separator) {
     return f;
 }
 
+// The ways a pupil commonly gets a row's carries wrong, each read over the whole row.
+enum class TCarrySlip {
+    csLeftOutCut,         // every carry left out, the last product cut to its units digit
+    csLeftOutWhole,       // every carry left out, the last product written whole
+    csBeforeMultiplying,  // each carry added to the digit before multiplying: (a + c) x d
+    csForgotOne,          // one carry not added, the rest worked on from what was written
+};
+
+// A row's digits, at most one per column, kept without allocating.
+struct TDigitText {
+    std::array<char, kColumns> Chars{};  // 0 after the last digit
+    std::size_t Size = 0;
+    std::string_view View() const { return {Chars.data(), Size}; }
+    // Compared as one word: the readings are many and short.
+    bool operator==(const TDigitText& other) const {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        static_assert(sizeof a == kColumns);
+        std::memcpy(&a, Chars.data(), sizeof a);
+        std::memcpy(&b, other.Chars.data(), sizeof b);
+        return a == b && Size == other.Size;
+    }
+};
+
+struct TCarryReading {
+    TCarrySlip Slip = TCarrySlip::csLeftOutCut;
+    int Step = 0;     // where the carry belonged: the multiplicand digit, 0 for its last
+    TDigitText Text;  // what the pupil writes when the carries are read this way
+};
+
+// Three whole-row readings and one per carry that can be forgotten.
+constexpr std::size_t kCarryReadings = 3 + kColumns;
+
 // One partial product of the correct working.
 struct TPartial {
-    int Shift = 0;        // 0 for the multiplier's last digit
-    int Digit = 0;        // that digit of the multiplier
-    std::string Text;     // its digits, e.g. "74070"
-    std::string NoCarry;  // each digit the last digit of digit x digit
-    int End = kColumns;   // the column its last digit stands in
-    bool Zeros = false;   // nothing but zeros: a row of zeros or no row at all are right
+    int Shift = 0;         // 0 for the multiplier's last digit
+    int Digit = 0;         // that digit of the multiplier
+    std::string Text;      // its digits, e.g. "74070"
+    int End = kColumns;    // the column its last digit stands in
+    bool Zeros = false;    // nothing but zeros: a row of zeros or no row at all are right
+    TDigitText Right;      // Text once more, to compare readings with
+    std::string_view Top;  // the multiplicand's digits
+    // Made when first needed (MakeCarryReadings): each one unlike Text and the others.
+    mutable std::array<TCarryReading, kCarryReadings> Carries{};
+    mutable std::size_t CarryCount = 0;
+    mutable bool CarriesMade = false;
 };
+
+// The row as a pupil writes top x digit with the carries read as `slip` (`dropped`: the step,
+// 0 for the last digit of top, whose carry csForgotOne leaves out); false when it is too wide.
+bool WriteWithCarries(std::string_view top, int digit, TCarrySlip slip, int dropped,
+                      TDigitText& out) {
+    std::array<char, 2 * kColumns> reversed{};
+    std::size_t n = 0;
+    int carry = 0;
+    const std::size_t steps = top.size();
+    for (std::size_t i = 0; i < steps && n < kColumns; ++i) {
+        const int a = top[steps - 1 - i] - '0';
+        int total = a * digit;
+        if (slip == TCarrySlip::csBeforeMultiplying) {
+            total = (a + carry) * digit;
+        } else if (slip == TCarrySlip::csForgotOne && static_cast<int>(i) != dropped) {
+            total += carry;
+        }
+        const bool last = i + 1 == steps;
+        if (!last || slip == TCarrySlip::csLeftOutCut) {
+            reversed[n++] = static_cast<char>('0' + total % 10);
+            carry = total / 10;
+            continue;
+        }
+        do {
+            reversed[n++] = static_cast<char>('0' + total % 10);
+            total /= 10;
+        } while (total > 0 && n < reversed.size());
+    }
+    if (n > kColumns) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        out.Chars[i] = reversed[n - 1 - i];
+    }
+    out.Size = n;
+    return true;
+}
+
+// step: the multiplicand digit (0 for its last) whose carry the reading first gets wrong.
+void AddCarryReading(const TPartial& p, std::string_view top, TCarrySlip slip, int step) {
+    TCarryReading reading;
+    reading.Slip = slip;
+    reading.Step = step;
+    if (!WriteWithCarries(top, p.Digit, slip, step, reading.Text) ||
+        static_cast<int>(reading.Text.Size) > p.End || reading.Text == p.Right) {
+        return;
+    }
+    for (std::size_t i = 0; i < p.CarryCount; ++i) {
+        if (p.Carries[i].Text == reading.Text) {
+            return;
+        }
+    }
+    p.Carries[p.CarryCount++] = reading;
+}
 
 std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, const TFactor& bottom) {
     std::vector<TPartial> out;
     out.reserve(static_cast<std::size_t>(w.PartialRows));
     for (int k = 0; k < w.PartialRows; ++k) {
-        TPartial p;
+        TPartial& p = out.emplace_back();
         p.Shift = k;
         p.Digit = bottom.Digits[bottom.Digits.size() - 1 - static_cast<std::size_t>(k)] - '0';
         const std::string& row = w.Table[static_cast<std::size_t>(2 + k)];
@@ -173,18 +270,46 @@ std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, cons
         p.Text = row.substr(first, last - first + 1);
         p.End = static_cast<int>(last) + 1;
         p.Zeros = p.Text.find_first_not_of('0') == std::string::npos;
-        for (const char c : top.Digits) {
-            p.NoCarry += static_cast<char>('0' + (c - '0') * p.Digit % 10);
-        }
-        out.push_back(std::move(p));
+        p.Right.Size = std::min(p.Text.size(), p.Right.Chars.size());
+        std::copy_n(p.Text.begin(), p.Right.Size, p.Right.Chars.begin());
+        p.Top = top.Digits;
     }
     return out;
+}
+
+// The carry readings of p, made the first time a row could match one of them.
+void MakeCarryReadings(const TPartial& p) {
+    if (p.CarriesMade) {
+        return;
+    }
+    p.CarriesMade = true;
+    const std::string_view top = p.Top;
+    // One carry forgotten first: where it is the row's only carry, naming it says more.
+    int carry = 0;
+    int firstCarried = -1;
+    const std::size_t steps = top.size();
+    for (std::size_t i = 0; i < steps; ++i) {
+        if (carry > 0) {
+            firstCarried = firstCarried < 0 ? static_cast<int>(i) : firstCarried;
+            AddCarryReading(p, top, TCarrySlip::csForgotOne, static_cast<int>(i));
+        }
+        carry = ((top[steps - 1 - i] - '0') * p.Digit + carry) / 10;
+    }
+    if (firstCarried < 0) {
+        // No step carries: only the product's front digit can be left out.
+        AddCarryReading(p, top, TCarrySlip::csLeftOutCut, static_cast<int>(steps));
+    } else {
+        for (const TCarrySlip slip : {TCarrySlip::csLeftOutCut, TCarrySlip::csLeftOutWhole,
+                                      TCarrySlip::csBeforeMultiplying}) {
+            AddCarryReading(p, top, slip, firstCarried);
+        }
+    }
 }
 
 // Columns of row that do not fit `text` ending in column `end` (shifted places right of it may
 // hold 0), counted up to `limit`: the readings only ask for none or exactly one. The rightmost
 // such column in *last.
-int Differences(const TRowRead& row, const std::string& text, int end, int limit, int* last) {
+int Differences(const TRowRead& row, std::string_view text, int end, int limit, int* last) {
     const int start = end - static_cast<int>(text.size()) + 1;
     int count = 0;
     for (int c = kColumns; c >= 1 && count < limit; --c) {
@@ -248,6 +373,7 @@ struct TReading {
     bool Right = false;
     int Column = 0;  // the cell of fkFact and fkCarry
     int Offset = 0;  // fkShift: columns too far right (negative: left)
+    int Carry = -1;  // fkCarry: the partial product's carry reading the row matches
     int Cost = kCostWrong;
 };
 
@@ -292,21 +418,19 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
         }
         run.remove_suffix(1);
     }
-    int lastNoCarry = 0;
-    if (!p.Zeros && p.NoCarry != p.Text &&
-        Differences(row, p.NoCarry, p.End, 1, &lastNoCarry) == 0) {
-        // The rightmost column where the product with carries and the one without part.
-        const int start = p.End - static_cast<int>(p.Text.size()) + 1;
-        const int startN = p.End - static_cast<int>(p.NoCarry.size()) + 1;
-        for (int c = p.End; c >= start; --c) {
-            const char want = p.Text[static_cast<std::size_t>(c - start)];
-            const char got = c >= startN ? p.NoCarry[static_cast<std::size_t>(c - startN)] : ' ';
-            if (want != got) {
-                r.Column = c;
-                break;
-            }
+    // Every carry reading ends in the right product's last digit.
+    if (!p.Zeros && At(row, p.End).Digit == p.Text.back() - '0') {
+        MakeCarryReadings(p);
+    }
+    for (std::size_t i = 0; p.CarriesMade && i < p.CarryCount; ++i) {
+        const std::string_view carried = p.Carries[i].Text.View();
+        int unused = 0;
+        if (Differences(row, carried, p.End, 1, &unused) != 0) {
+            continue;
         }
+        r.Column = p.End - p.Carries[i].Step;
         r.Kind = TFindingKind::fkCarry;
+        r.Carry = static_cast<int>(i);
         r.Cost = kCostCarry;
         return r;
     }
@@ -324,9 +448,10 @@ struct TWords {
     TFactor Top;
     TFactor Bottom;
     char Separator = '.';
+    int Rows = 0;  // partial products of the correct working
 
-    // "the 6 of 66", "the first 6 of 66.7".
-    std::string DigitOf(const TPartial& p) const {
+    // "the 6", "the first 6" (of 66.7).
+    std::string DigitName(const TPartial& p) const {
         static constexpr std::array<const char*, 4> kOrdinals = {"first", "second", "third",
                                                                  "fourth"};
         const std::size_t at = Bottom.Digits.size() - 1 - static_cast<std::size_t>(p.Shift);
@@ -338,46 +463,110 @@ struct TWords {
                 before += i < at ? 1 : 0;
             }
         }
-        const std::string_view ordinal =
-            same > 1 ? kOrdinals[static_cast<std::size_t>(before)] : std::string_view();
-        return Cat({"the ", ordinal, same > 1 ? " " : "", Num(p.Digit), " of ", Bottom.Text});
+        // Short enough to stay within the string's own buffer.
+        std::string name = "the ";
+        if (same > 1) {
+            name += kOrdinals[static_cast<std::size_t>(before)];
+            name += ' ';
+        }
+        name += static_cast<char>('0' + p.Digit);
+        return name;
+    }
+
+    // "the 6 of 66", "the first 6 of 66.7".
+    std::string DigitOf(const TPartial& p) const {
+        return Cat({DigitName(p), " of ", Bottom.Text});
+    }
+
+    // "the row for the 6 of 16", or "your row" when there is only one; capital: "The", "Your".
+    std::string RowOf(const TPartial& p, bool capital = false) const {
+        if (Rows <= 1) {
+            return capital ? "Your row" : "your row";
+        }
+        return Cat({capital ? "The row for " : "the row for ", DigitName(p), " of ", Bottom.Text});
+    }
+
+    // The multiplier's digits stand right above the rows they are for.
+    bool DigitsAbove() const { return Bottom.Decimals == 0 && Bottom.Text == Bottom.Digits; }
+
+    // Where the row ends: "under the 1", or by its place where a separator stands between.
+    std::string EndPlace(const TPartial& p) const {
+        if (DigitsAbove()) {
+            return Cat({"under ", DigitName(p)});
+        }
+        return Cat({"in the ", PlaceName(p.End)});
     }
 
     // Where the row must end, said against the multiplier when its digits stand right above.
-    std::string EndOf(const TPartial& p) const {
-        if (Bottom.Decimals == 0 && Bottom.Text == Bottom.Digits) {
-            return Cat({"it must end under ", DigitOf(p), "."});
+    std::string EndOf(const TPartial& p, const TPartial* before) const {
+        if (DigitsAbove()) {
+            return Cat({"it must end under ", DigitName(p), "."});
         }
-        return Cat({"it must end in column ", Num(p.End), ", for ", DigitOf(p), "."});
+        if (before == nullptr) {
+            return Cat({"it must end in the ", PlaceName(p.End), ", in the box on the far right."});
+        }
+        return Cat({"it must end in the ", PlaceName(p.End), ", one place left of the row for ",
+                    DigitName(*before), "."});
     }
 
     std::string Product(const TPartial& p) const {
         return Cat({Top.Digits, " x ", Num(p.Digit), " = ", p.Text});
     }
 
-    // What the partial product's column c holds and why: "7 x 4 = 28, so the 8".
-    std::string Step(const TPartial& p, int column) const {
+    // The multiplicand's digit at step `index` (0 for its last) and the carry the right working
+    // brings to it.
+    void StepOf(const TPartial& p, int index, int* digit, int* carry) const {
         const int steps = static_cast<int>(Top.Digits.size());
-        const int index = p.End - column;  // 0 for the multiplicand's last digit
-        int carry = 0;
+        *carry = 0;
+        *digit = -1;
         for (int i = 0; i < steps; ++i) {
             const int a = Top.Digits[static_cast<std::size_t>(steps - 1 - i)] - '0';
-            const int product = a * p.Digit;
-            const int total = product + carry;
             if (i == index) {
-                const std::string times = Num(product);
-                if (carry > 0) {
-                    return Cat({Num(a), " x ", Num(p.Digit), " = ", times, ", and ", times, " + ",
-                                Num(carry), " carried = ", Num(total), ", so the ", Num(total % 10),
-                                " belongs here."});
-                }
-                return Cat({Num(a), " x ", Num(p.Digit), " = ", times, ", so the ", Num(total % 10),
-                            " belongs here."});
+                *digit = a;
+                return;
             }
-            carry = total / 10;
+            *carry = (a * p.Digit + *carry) / 10;
         }
-        const std::string last = Num(carry);
-        return Cat({"the last carry is ", last, ", so the ", last, " belongs here."});
+    }
+
+    // What the partial product's column c holds and why: "7 x 4 = 28, so the 8".
+    std::string Step(const TPartial& p, int column) const {
+        int a = 0;
+        int carry = 0;
+        StepOf(p, p.End - column, &a, &carry);
+        if (a < 0) {
+            const std::string last = Num(carry);
+            return Cat({"the last carry is ", last, ", so the ", last, " belongs here."});
+        }
+        const int product = a * p.Digit;
+        const int total = product + carry;
+        const std::string times = Num(product);
+        if (carry > 0) {
+            return Cat({Num(a), " x ", Num(p.Digit), " = ", times, ", and ", times, " + ",
+                        Num(carry), " carried = ", Num(total), ", so the ", Num(total % 10),
+                        " belongs here."});
+        }
+        return Cat({Num(a), " x ", Num(p.Digit), " = ", times, ", so the ", Num(total % 10),
+                    " belongs here."});
+    }
+
+    // The step worked as it should be: "9 x 9 = 81, 81 + 6 = 87, so write 7 and carry 8".
+    std::string Worked(const TPartial& p, int index) const {
+        int a = 0;
+        int carry = 0;
+        StepOf(p, index, &a, &carry);
+        const int product = a * p.Digit;
+        const int total = product + carry;
+        const bool carried = carry > 0;
+        const bool carries = index + 1 < static_cast<int>(Top.Digits.size()) && total >= 10;
+        const std::string times = Num(product);
+        const std::string sum = Num(total);
+        return Cat({Num(a), " x ", Num(p.Digit), " = ", times, carried ? ", " : "",
+                    carried ? std::string_view(times) : "", carried ? " + " : "",
+                    carried ? Num(carry) : "", carried ? " = " : "",
+                    carried ? std::string_view(sum) : "", ", so write ",
+                    carries ? Num(total % 10) : sum, carries ? " and carry " : "",
+                    carries ? Num(total / 10) : ""});
     }
 
     std::string SeparatorWord(char c) const {
@@ -391,51 +580,87 @@ struct TWords {
     }
 };
 
-std::string RowName(int row) {
-    return Cat({"Row ", Num(row)});
+// "your first row" for the pupil's rows 3..6 of the worksheet; capital: "Your first row".
+std::string YourRow(int row, bool capital = false) {
+    static constexpr std::array<const char*, 4> kOrdinals = {"first", "second", "third", "fourth"};
+    const int i = std::clamp(row - kFirstPartialRow, 0, 3);
+    return Cat({capital ? "Your " : "your ", kOrdinals[static_cast<std::size_t>(i)], " row"});
 }
 
-std::string ShiftText(const TWords& words, const TPartial& p, int row, int offset) {
+std::string ShiftText(const TWords& words, const TPartial& p, const TPartial* before, int offset) {
     const int n = offset < 0 ? -offset : offset;
-    return Cat({RowName(row), " is ", CountWord(n, "column", "columns"), " too far ",
-                offset > 0 ? "right" : "left", ": ", words.EndOf(p)});
+    return Cat({words.RowOf(p, true), " is ", CountWord(n, "column", "columns"), " too far ",
+                offset > 0 ? "right" : "left", ": ", words.EndOf(p, before)});
 }
 
-std::string FactText(const TWords& words, const TPartial& p, int row, int column) {
-    const std::string place = Cat({RowName(row), ", column ", Num(column)});
+std::string FactText(const TWords& words, const TPartial& p, int column) {
+    const std::string place = Cat({"In the ", PlaceName(column), " of ", words.RowOf(p)});
     const int start = p.End - static_cast<int>(p.Text.size()) + 1;
     if (column > p.End) {
-        return Cat(
-            {place, " must stay empty or hold 0: this row ends in column ", Num(p.End), "."});
+        return Cat({place, ": leave the box empty or write 0, as the row ends in the ",
+                    PlaceName(p.End), "."});
     }
     if (column < start) {
-        return Cat({place, " must stay empty: ", words.Product(p), " has ",
+        return Cat({place, ": leave the box empty, as ", words.Product(p), " has ",
                     CountWord(static_cast<int>(p.Text.size()), "digit", "digits"), "."});
     }
     return Cat({place, ": ", words.Step(p, column)});
 }
 
-std::string CarryText(const TWords& words, const TPartial& p, int row, int column) {
-    return Cat({RowName(row), " leaves out the carries. In column ", Num(column), ": ",
-                words.Step(p, column)});
+// "You forgot to add the 6 you carried: 9 x 9 = 81, 81 + 6 = 87, so write 7 and carry 8."
+std::string CarryText(const TWords& words, const TPartial& p, TCarrySlip slip, int column) {
+    const int index = p.End - column;
+    const bool front = index >= static_cast<int>(words.Top.Digits.size());
+    const std::string worked = words.Worked(p, front ? index - 1 : index);
+    // Where there are several rows the sentence starts with the one it is about.
+    const std::string row = words.Rows > 1 ? words.RowOf(p) : std::string();
+    const bool lead = !row.empty();
+    std::string_view what;
+    std::string carried;
+    switch (slip) {
+        case TCarrySlip::csForgotOne: {
+            int a = 0;
+            int carry = 0;
+            words.StepOf(p, index, &a, &carry);
+            carried = Num(carry);
+            what = lead ? "you forgot to add the " : "You forgot to add the ";
+            break;
+        }
+        case TCarrySlip::csBeforeMultiplying:
+            what = lead ? "multiply first, then add the carry: "
+                        : "Multiply first, then add the carry: ";
+            break;
+        case TCarrySlip::csLeftOutCut:
+        case TCarrySlip::csLeftOutWhole:
+            if (front) {
+                what = lead ? "write the last product whole: " : "Write the last product whole: ";
+            } else {
+                what = lead ? "you left out the carries. Add each carry to the next product: "
+                            : "You left out the carries. Add each carry to the next product: ";
+            }
+            break;
+    }
+    const bool forgot = slip == TCarrySlip::csForgotOne;
+    return Cat({lead ? "In " : "", row, lead ? ", " : "", what, carried,
+                forgot ? " you carried: " : "", worked, "."});
 }
 
 std::string WrongText(const TWords& words, const TPartial& p, int row) {
     if (p.Zeros) {
-        return Cat(
-            {RowName(row), " should hold only zeros, for ", words.DigitOf(p), ", or stay empty."});
+        return Cat({YourRow(row, true), " should hold only zeros, for ", words.DigitOf(p),
+                    ", or stay empty."});
     }
-    return Cat(
-        {RowName(row), " should hold ", words.Product(p), ", ending in column ", Num(p.End), "."});
+    return Cat({YourRow(row, true), " should hold ", words.Product(p), ", for ", words.DigitOf(p),
+                ", ending ", words.EndPlace(p), "."});
 }
 
 std::string MissingText(const TWords& words, const TPartial& p, int row) {
-    return Cat({"The row for ", words.DigitOf(p), " is missing: ", words.Product(p),
-                " belongs in row ", Num(row), ", ending in column ", Num(p.End), "."});
+    return Cat({"The row for ", words.DigitOf(p), " is missing: ", words.Product(p), " belongs in ",
+                YourRow(row), ", ending ", words.EndPlace(p), "."});
 }
 
 std::string SurplusText(const TWords& words, int row, int needed) {
-    return Cat({RowName(row), " is not needed: ", words.Bottom.Text, " needs only ",
+    return Cat({YourRow(row, true), " is not needed: ", words.Bottom.Text, " needs only ",
                 CountWord(needed, "row", "rows"), " of partial products."});
 }
 
@@ -609,15 +834,19 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
         TFinding f{reading.Kind, TArea::arTable, row, 0, {}};
         switch (reading.Kind) {
             case TFindingKind::fkShift:
-                f.Text = ShiftText(words, p, row, reading.Offset);
+                f.Text = ShiftText(words, p,
+                                   k > 0 ? &partials[static_cast<std::size_t>(k - 1)] : nullptr,
+                                   reading.Offset);
                 break;
             case TFindingKind::fkCarry:
                 f.Column = reading.Column;
-                f.Text = CarryText(words, p, row, reading.Column);
+                f.Text =
+                    CarryText(words, p, p.Carries[static_cast<std::size_t>(reading.Carry)].Slip,
+                              reading.Column);
                 break;
             case TFindingKind::fkFact:
                 f.Column = reading.Column;
-                f.Text = FactText(words, p, row, reading.Column);
+                f.Text = FactText(words, p, reading.Column);
                 break;
             default:
                 f.Text = WrongText(words, p, row);
@@ -716,27 +945,26 @@ std::string AdditionText(const TAddition& a, int place) {
     if (carry > 0) {
         sum += (sum.empty() ? "" : " + ") + Num(carry) + " carried";
     }
+    const std::string_view where = PlaceName(column);
     if (sum.empty()) {
-        return "Column " + Num(column) +
-               " of your rows holds no digit, so the result has a 0 "
-               "here.";
+        return Cat({"Your rows hold no digit in the ", where, ", so the result has a 0 here."});
     }
     if (carry == 0 && a.TermCount[i] == 1) {
-        return "Column " + Num(column) + " holds only " + Num(total) + ", so the " +
-               Num(total % 10) + " belongs here in the result.";
+        return Cat({"The ", where, " of your rows hold only ", Num(total), ", so the ",
+                    Num(total % 10), " belongs here in the result."});
     }
-    return "Add column " + Num(column) + " again: " + sum + " = " + Num(total) + ", so the " +
-           Num(total % 10) + " belongs here in the result.";
+    return Cat({"Add the ", where, " again: ", sum, " = ", Num(total), ", so the ", Num(total % 10),
+                " belongs here in the result."});
 }
 
 std::string AdditionCarryText(const TAddition& a, int place) {
     const int from = kColumns - place + 1;
     const std::string to =
-        from - 1 >= 1 ? "column " + Num(from - 1) : std::string("the front of the result");
-    return "Column " + Num(from) + " adds up to " +
-           Num(a.Total[static_cast<std::size_t>(place - 1)]) + ", so " +
-           Num(a.CarryIn[static_cast<std::size_t>(place)]) + " is carried to " + to +
-           ": that carry was left out here.";
+        from - 1 >= 1 ? Cat({"the ", PlaceName(from - 1)}) : std::string("the front of the result");
+    return Cat({"The ", PlaceName(from), " add up to ",
+                Num(a.Total[static_cast<std::size_t>(place - 1)]), ", so ",
+                Num(a.CarryIn[static_cast<std::size_t>(place)]), " is carried to ", to,
+                ": that carry was left out here."});
 }
 
 // Up to one column number per cell of a row, kept without allocating.
@@ -952,14 +1180,15 @@ void ReviewResult(const TTextRowRead& row, const TAddition& a, bool additionRead
         review.Findings.insert(review.Findings.begin(),
                                {TFindingKind::fkNoAnswer, TArea::arResult, 0, 0,
                                 "The result row has no digits yet: write the product there, "
-                                "ending in column 8."});
+                                "ending in the box on the far right."});
         return;
     }
     const auto alignment = [&](const std::string& what) {
         if (!r.Placed) {
             review.Findings.push_back(
                 {TFindingKind::fkAlignment, TArea::arResult, 0, 0,
-                 what + "The result must end in column 8, with no gaps between its digits."});
+                 what + "The result must end in the box on the far right, with no gaps between "
+                        "its digits."});
         }
     };
     if (r.Plain) {
@@ -1000,11 +1229,11 @@ void ReviewResult(const TTextRowRead& row, const TAddition& a, bool additionRead
         for (std::size_t i = 0; i < r.Columns.size(); ++i) {
             const std::string& text = At(row, r.Columns[i]).Text;
             if (At(row, r.Columns[i]).Digit < 0 && !IsSeparatorLike(text, w.Separator)) {
-                review.Findings.push_back({TFindingKind::fkAddition, TArea::arResult, 0,
-                                           r.Columns[i],
-                                           "Only digits and " + w.SeparatorWord(w.Separator) +
-                                               " belong in the result row: column " +
-                                               Num(r.Columns[i]) + " holds " + Quoted(text) + "."});
+                review.Findings.push_back(
+                    {TFindingKind::fkAddition, TArea::arResult, 0, r.Columns[i],
+                     "Only digits and " + w.SeparatorWord(w.Separator) +
+                         " belong in the result row: the box in the " +
+                         std::string(PlaceName(r.Columns[i])) + " holds " + Quoted(text) + "."});
                 return;
             }
         }
@@ -1075,7 +1304,8 @@ void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review
     for (int c = 1; c <= kColumns; ++c) {
         const std::size_t i = static_cast<std::size_t>(c - 1);
         review.Result[i] = MarkCell(result[i], w.ResultRow[i]);
-        review.Carry[i] = MarkCell(carries[i], w.CarryRow[i]);
+        // The carry row holds notes the pupil may leave out: an empty box is never a mistake.
+        review.Carry[i] = carries[i].Blank ? TMark::mkNone : MarkCell(carries[i], w.CarryRow[i]);
     }
     if (!review.ResultRight) {
         ReviewResult(result, addition, readable, x, review);
@@ -1090,7 +1320,8 @@ void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review
             }
             review.Findings.push_back({TFindingKind::fkAddition, TArea::arResult, 0, column,
                                        "The result must read " + x.Product +
-                                           ", ending in column 8, with nothing but digits and " +
+                                           ", ending in the box on the far right, with nothing "
+                                           "but digits and " +
                                            words.SeparatorWord(words.Separator) + "."});
         }
     }
@@ -1126,6 +1357,7 @@ TWorkingReview ReviewInto(const TWorksheet& pupil, double multiplicand, double m
     words.Top = ReadFactor(working.Table[0], separator);
     words.Bottom = ReadFactor(working.Table[1], separator);
     words.Separator = separator;
+    words.Rows = working.PartialRows;
     Review(pupil, words, review, key);
     return review;
 }
@@ -1144,6 +1376,13 @@ std::array<std::string, TWorksheet::kRows> ReviewKeyRows(const TWorksheet& pupil
     TKeyRows key;
     ReviewInto(pupil, multiplicand, multiplier, separator, key);
     return key;
+}
+
+TKeyedReview ReviewWorkingWithKey(const TWorksheet& pupil, double multiplicand, double multiplier,
+                                  char separator) {
+    TKeyedReview out;
+    out.Review = ReviewInto(pupil, multiplicand, multiplier, separator, out.Key);
+    return out;
 }
 
 TWorkingReview ReviewWorking(const TWorksheet& pupil, double multiplicand, double multiplier) {

@@ -2,18 +2,16 @@
 
 #include <QDateTime>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "answer_findings.h"
 #include "answer_working.h"
 #include "configured_records.h"
 #include "number_text.h"
 #include "pupil_name.h"
+#include "question_text.h"
 #include "quillsum_main.h"
-#include "records_db.h"
-#include "records_destination.h"
-#include "records_location.h"
-#include "server_records.h"
-#include "sqlite_records.h"
+#include "records_writer.h"
 
 namespace quillsum {
 namespace {
@@ -29,12 +27,8 @@ TPupilRecorder::TPupilRecorder(TfQuillsum& main) : QObject(&main), main_(main) {
     connect(&main, &TfQuillsum::questionAsked, this, &TPupilRecorder::OnQuestionAsked);
     connect(&main, &TfQuillsum::answerJudged, this, &TPupilRecorder::OnAnswerJudged);
     connect(&main, &TfQuillsum::testFinished, this, &TPupilRecorder::OnTestFinished);
-    resend_.setInterval(15000);
-    connect(&resend_, &QTimer::timeout, this, [this] {
-        if (server_) {
-            server_->Flush();
-        }
-    });
+    // Answers an earlier run could not send go out now, not only once a pupil is chosen.
+    Use(OpenWaitingSender());
 }
 
 TPupilRecorder::~TPupilRecorder() = default;
@@ -55,45 +49,43 @@ std::optional<QString> TPupilRecorder::PupilLabel() const {
     return quillsum::PupilLabel(*pupil_, class_);
 }
 
+void TPupilRecorder::Use(std::unique_ptr<TRecordsWriter> writer) {
+    writer_ = std::move(writer);
+    if (!writer_) {
+        return;
+    }
+    // Told from the writer's threads: shown from the window's.
+    QPointer<TPupilRecorder> self(this);
+    writer_->SetProblemListener([self] {
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self) {
+                    self->ReportProblem();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void TPupilRecorder::Choose(const QString& pupil, const QString& pupilClass) {
     Stop();
     pupil_ = pupil;
     class_ = pupilClass;
-    path_ = RecordsFilePath();
-    const TRecordsDestination destination = FindRecordsDestination();
-    if (destination.kind == TRecordsDestination::TKind::rkServer) {
-        // Nothing is opened yet: the first test opens the server, or the queue when it is away.
-        server_ = std::make_unique<TServerRecords>(destination.server, path_);
-        resend_.start();
-        emit pupilChanged();
-        return;
-    }
-    if (destination.kind == TRecordsDestination::TKind::rkInvalid) {
-        Report(destination.error + QStringLiteral(" The records are kept on this computer."));
-    }
-    TRecordsOpen opened;
-    if (path_.isEmpty()) {
-        opened.Problem = QStringLiteral(
-            "The records cannot be kept: the system names no folder "
-            "for the program's data.");
-    } else {
-        opened = OpenSqliteRecords(path_, TRecordsAccess::raWrite);
-    }
-    db_ = std::move(opened.Db);
+    TConfiguredWriter opened = OpenConfiguredWriter(std::move(writer_));
+    Use(std::move(opened.Writer));
     emit pupilChanged();
-    if (!opened.Problem.isEmpty()) {
-        Report(db_ ? opened.Problem
-                   : opened.Problem + QStringLiteral(" The test goes on without being recorded."));
+    for (const QString& problem : opened.Problems) {
+        Report(problem);
     }
 }
 
 void TPupilRecorder::Stop() {
     const bool had = pupil_.has_value();
-    db_.reset();
-    testId_.reset();
-    resend_.stop();
-    server_.reset();
-    serverTest_.clear();
+    test_.clear();
+    if (writer_ && !writer_->OutlivesRecording()) {
+        writer_.reset();
+    }
     pupil_.reset();
     class_.clear();
     if (had) {
@@ -102,13 +94,16 @@ void TPupilRecorder::Stop() {
 }
 
 QString TPupilRecorder::RecordsPath() const {
-    return db_ ? path_ : QString();
+    return writer_ && pupil_ ? writer_->FilePath() : QString();
+}
+
+bool TPupilRecorder::OnServer() const {
+    return writer_ && pupil_ && writer_->OnServer();
 }
 
 void TPupilRecorder::OnTestStarted() {
-    testId_.reset();
-    serverTest_.clear();
-    if ((!db_ && !server_) || !pupil_) {
+    test_.clear();
+    if (!writer_ || !pupil_) {
         return;
     }
     const TTestState& state = main_.State();
@@ -124,16 +119,13 @@ void TPupilRecorder::OnTestStarted() {
         const std::string_view name = PracticeFocusName(*practice);
         start.Practice = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     }
-    if (server_) {
-        serverTest_ = server_->StartTest(start);
-        ReportServerProblem();
+    test_ = writer_->StartTest(start);
+    if (test_.isEmpty()) {
+        GiveUp();
         return;
     }
-    testId_ = db_->StartTest(start);
-    if (!testId_) {
-        GiveUp(db_->LastError());
-        return;
-    }
+    // A damaged file set aside and mended while writing is told once.
+    ReportProblem();
     emit recordsChanged();
 }
 
@@ -142,59 +134,52 @@ void TPupilRecorder::OnQuestionAsked() {
 }
 
 void TPupilRecorder::OnAnswerJudged(bool correct) {
-    if ((!db_ || !testId_) && serverTest_.isEmpty()) {
+    if (!writer_ || test_.isEmpty()) {
         return;
     }
     const TTestState& state = main_.State();
     TAnswerRecord answer;
     answer.Number = state.QuestionNumber;
-    answer.Question =
-        Text(NumberToText(state.Multiplicand) + " x " + NumberToText(state.Multiplier));
+    answer.Question = Text(QuestionText(state.Multiplicand, state.Multiplier));
     answer.Expected = Text(NumberToText(state.Product));
     answer.Given = Text(main_.Worksheet().ReadAnswer());
     answer.Correct = correct;
     answer.Seconds = clock_.isValid() ? static_cast<double>(clock_.elapsed()) / 1000.0 : 0.0;
     answer.Findings = AnswerFindings(main_.Worksheet(), state.Multiplicand, state.Multiplier);
     answer.Working = WorkingText(main_.Worksheet());
-    if (server_) {
-        server_->RecordAnswer(serverTest_, answer);
-        ReportServerProblem();
-        emit recordsChanged();
+    if (!writer_->RecordAnswer(test_, answer)) {
+        GiveUp();
         return;
     }
-    if (!db_->RecordAnswer(*testId_, answer)) {
-        GiveUp(db_->LastError());
-        return;
-    }
+    // A damaged file set aside and mended while writing is told once.
+    ReportProblem();
     emit recordsChanged();
 }
 
 void TPupilRecorder::OnTestFinished() {
-    if (server_ && !serverTest_.isEmpty()) {
-        server_->FinishTest(serverTest_, QDateTime::currentDateTimeUtc());
-        ReportServerProblem();
+    if (!writer_ || test_.isEmpty()) {
         return;
     }
-    if (!db_ || !testId_) {
+    if (!writer_->FinishTest(test_, QDateTime::currentDateTimeUtc())) {
+        GiveUp();
         return;
     }
-    if (!db_->FinishTest(*testId_, QDateTime::currentDateTimeUtc())) {
-        GiveUp(db_->LastError());
-        return;
-    }
+    // A damaged file set aside and mended while writing is told once.
+    ReportProblem();
     emit recordsChanged();
 }
 
-void TPupilRecorder::GiveUp(const QString& problem) {
-    db_.reset();
-    testId_.reset();
+void TPupilRecorder::GiveUp() {
+    const QString problem = writer_->TakeProblem();
+    writer_.reset();
+    test_.clear();
     Report(QStringLiteral("The records cannot be written: %1 The test goes on without being "
                           "recorded.")
                .arg(problem.endsWith(u'.') ? problem : problem + u'.'));
 }
 
-void TPupilRecorder::ReportServerProblem() {
-    const QString problem = server_->TakeProblem();
+void TPupilRecorder::ReportProblem() {
+    const QString problem = writer_ ? writer_->TakeProblem() : QString();
     if (!problem.isEmpty()) {
         Report(problem);
     }

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,8 +14,7 @@
 
 namespace quillsum {
 
-class TRecordsDb;
-class TServerRecords;
+class TRecordsWriter;
 class TfQuillsum;
 
 class TPupilRecorder final : public QObject {
@@ -42,7 +40,7 @@ public:
     // The records file in use now (its path), empty when nothing is recorded in a file.
     QString RecordsPath() const;
     // True while the tests go to the school's server (or wait in the queue for it).
-    bool OnServer() const { return server_ != nullptr; }
+    bool OnServer() const;
 
 signals:
     // The pupil changed (chosen or stopped): the title follows.
@@ -55,22 +53,21 @@ private:
     void OnQuestionAsked();
     void OnAnswerJudged(bool correct);
     void OnTestFinished();
-    // Reports once and stops writing; the pupil's name stays for the test under way.
-    void GiveUp(const QString& problem);
+    // Takes the writer in use from now on, listening for the problems it meets on its own.
+    void Use(std::unique_ptr<TRecordsWriter> writer);
+    // After a call the writer could not carry out: says so once and stops writing; the pupil's
+    // name stays for the test under way.
+    void GiveUp();
+    // Shows what the writer has to say, if anything.
+    void ReportProblem();
     void Report(const QString& message);
-    // Shows what the server's records report, once per outage.
-    void ReportServerProblem();
 
     TfQuillsum& main_;
     std::optional<QString> pupil_;
     QString class_;
-    std::unique_ptr<TRecordsDb> db_;
-    QString path_;
-    std::optional<qint64> testId_;
-    // The school's server instead of db_, with its queue in the records file.
-    std::unique_ptr<TServerRecords> server_;
-    QString serverTest_;
-    QTimer resend_;  // sends the queue when the server is back, also between tests
+    // Where the tests go; a server's writer stays between pupils, sending what waits.
+    std::unique_ptr<TRecordsWriter> writer_;
+    QString test_;  // the test being recorded, empty when none
     QElapsedTimer clock_;
 };
 

@@ -1,6 +1,7 @@
 #include "quillsum_help.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -114,24 +115,55 @@ void TfHelp::btCloseClick() {
 void TfHelp::BuildKeys() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TfHelp::btCloseClick);
-    const std::pair<Qt::Key, QAbstractSlider::SliderAction> scrolls[] = {
-        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
-        {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
-        {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
-        {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
-        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
-        {Qt::Key_End, QAbstractSlider::SliderToMaximum},
-    };
-    for (const auto& [key, action] : scrolls) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, action = action] { Memo1->verticalScrollBar()->triggerAction(action); });
+    // The scroll keys are taken as key presses of the two controls, not as window shortcuts:
+    // shortcuts act before a screen reader sees the key, and would swallow its own review
+    // keys on the number pad.
+    btClose->installEventFilter(this);
+    Memo1->installEventFilter(this);
+}
+
+bool TfHelp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || (watched != btClose && watched != Memo1)) {
+        return QWidget::eventFilter(watched, event);
     }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) {
+        return false;
+    }
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (key->key()) {
+        case Qt::Key_PageUp:
+            action = QAbstractSlider::SliderPageStepSub;
+            break;
+        case Qt::Key_PageDown:
+            action = QAbstractSlider::SliderPageStepAdd;
+            break;
+        case Qt::Key_Up:
+            action = QAbstractSlider::SliderSingleStepSub;
+            break;
+        case Qt::Key_Down:
+            action = QAbstractSlider::SliderSingleStepAdd;
+            break;
+        case Qt::Key_Home:
+            action = QAbstractSlider::SliderToMinimum;
+            break;
+        case Qt::Key_End:
+            action = QAbstractSlider::SliderToMaximum;
+            break;
+        default:
+            return false;
+    }
+    Memo1->verticalScrollBar()->triggerAction(action);
+    return true;
 }
 
 void TfHelp::setVisible(bool visible) {
     if (visible && !isVisible()) {
         KeepOnScreen();
+        // The text takes the focus as the window opens, so a screen reader reads it at once;
+        // it stays no Tab stop, and Tab still goes to the Close button alone. The cursor is
+        // left where it was, so a window opened again keeps its place in the text.
+        Memo1->setFocus(Qt::OtherFocusReason);
     }
     QWidget::setVisible(visible);
 }

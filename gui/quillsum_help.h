@@ -26,9 +26,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Page Up/Down, Up/Down, Home/End pressed on the text or the Close button scroll the text.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Escape closes; Page Up/Down, Up/Down, Home/End scroll the text while the window is active.
+    // Escape closes; the scroll keys reach the text's scroll bar while the window is active.
     void BuildKeys();
     void KeepOnScreen();
 };

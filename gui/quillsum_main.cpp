@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <stdexcept>
 
 #include "band_colour.h"
@@ -29,11 +30,13 @@
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
 #include "question_generator.h"
+#include "question_text.h"
 #include "quillsum_help.h"
 #include "quillsum_review.h"
 #include "results_window.h"
 #include "teacher_password_dialog.h"
 #include "rule.h"
+#include "spoken_texts.h"
 #include "verdict_picture_path.h"
 #include "window_title.h"
 #include "worksheet_keys.h"
@@ -205,6 +208,19 @@ void TfQuillsum::BuildMenu() {
     mHelpHelp = item(mHelp, "mHelpHelp", QStringLiteral("Help"), &TfQuillsum::mHelpHelpClick);
     mHelpAbout = item(mHelp, "mHelpAbout", QStringLiteral("About"), &TfQuillsum::mHelpAboutClick);
     standardKey(mHelpHelp, QKeySequence::HelpContents, Qt::Key_F1, Qt::NoModifier);
+
+    // Alt and a menu's first letter opens it; the captions stay without mnemonic marks.
+    for (QMenu* menu : {mTest, mOptions, mHelp}) {
+        const QKeySequence key(Qt::ALT | QKeySequence(menu->title().left(1))[0].key());
+        auto* opener = new QShortcut(key, this);
+        connect(opener, &QShortcut::activated, this, [this, menu] {
+            mMenu->setActiveAction(menu->menuAction());
+            // On its first item, as a menu opened from the keyboard is.
+            if (menu->isVisible() && !menu->actions().isEmpty()) {
+                menu->setActiveAction(menu->actions().constFirst());
+            }
+        });
+    }
 }
 
 void TfQuillsum::BuildControls() {
@@ -447,6 +463,7 @@ void TfQuillsum::FormCreate() {
 
 void TfQuillsum::ClearTable() {
     worksheet_.ClearAll();
+    edTable[3][8]->setAccessibleDescription(QString());
     btQuestion->setEnabled(true);
     SetQuestionCaption(QStringLiteral("Question"));
     emit worksheetCleared();
@@ -466,10 +483,13 @@ void TfQuillsum::btQuestionClick() {
         ClearTable();
         const std::string multiplicand = NumberToText(state_.Multiplicand);
         const std::string multiplier = NumberToText(state_.Multiplier);
-        edQuestion->setText(Text(multiplicand + " x " + multiplier + " = ? "));
+        edQuestion->setText(Text(QuestionLine(state_.Multiplicand, state_.Multiplier)));
         worksheet_.PlaceRightAligned(1, multiplicand);
         worksheet_.PlaceRightAligned(2, multiplier);
         ClearVerdict();
+        // Said with the box's name as it takes the focus; the question line is no Tab stop.
+        edTable[3][8]->setAccessibleDescription(SpokenQuestion(
+            state_.QuestionNumber, state_.TestQuestions, Text(multiplicand), Text(multiplier)));
         edTable[3][8]->setFocus(Qt::OtherFocusReason);
         SetQuestionCaption(QStringLiteral("Answer"));
         emit questionAsked();
@@ -491,10 +511,8 @@ void TfQuillsum::btQuestionClick() {
     edSuccess->setText(Text(IntegerToText(score.SuccessPercent)) + u'%');
     SetSuccessColour(BandColour(score.Band));
     // The button takes the focus next, so a screen reader speaks this with it.
-    btQuestion->setAccessibleDescription(
-        QStringLiteral("%1. Questions %2, correct %3, false %4, success %5")
-            .arg(verdict, edQuestions->text(), edCorrect->text(), edFalse->text(),
-                 edSuccess->text()));
+    const QString spoken = SpokenVerdict(correct, score);
+    btQuestion->setAccessibleDescription(spoken);
     emit answerJudged(correct);
     if (state_.IsTestOver()) {
         emit testFinished();
@@ -502,12 +520,26 @@ void TfQuillsum::btQuestionClick() {
                             QStringLiteral("All questions have been done. End of test."),
                             QMessageBox::Ok, this);
         message.setTextFormat(Qt::PlainText);
+        // Said with the message as its button takes the focus; the text stays as it is.
+        message.button(QMessageBox::Ok)->setAccessibleDescription(spoken);
         message.exec();
+        // The disabled button passes the focus on to the first box, which keeps the score.
+        edTable[3][8]->setAccessibleDescription(SpokenFinalScore(score));
         btQuestion->setEnabled(false);
     } else {
         SetQuestionCaption(QStringLiteral("Question"));
-        btQuestion->setFocus(Qt::OtherFocusReason);
+        FocusQuestionButton();
     }
+}
+
+void TfQuillsum::FocusQuestionButton() {
+    // A screen reader speaks an object as it gains the focus, and says nothing of a new
+    // description on the object that already has it: pass the focus through the verdict
+    // picture (no Tab stop) so the button gains it anew.
+    if (btQuestion->hasFocus()) {
+        imSuccess->setFocus(Qt::OtherFocusReason);
+    }
+    btQuestion->setFocus(Qt::OtherFocusReason);
 }
 
 void TfQuillsum::btClearClick() {

@@ -172,6 +172,8 @@ private:
     // The working of the answer just judged, kept for the review until the sheet is cleared.
     void KeepJudgedWorking(bool correct);
     void DropJudgedWorking();
+    // Gives btQuestion the focus so that a screen reader speaks it anew.
+    void FocusQuestionButton();
     // No picture, and nothing said about a verdict.
     void ClearVerdict();
 

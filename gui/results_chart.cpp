@@ -1,18 +1,24 @@
 #include "results_chart.h"
 
-#include <QAreaSeries>
-#include <QDateTimeAxis>
-#include <QLineSeries>
-#include <QScatterSeries>
-#include <QValueAxis>
+#include <QDateTime>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 
 #include "band_colour.h"
 
 namespace quillsum {
 namespace {
 
-constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
-constexpr int kBandAlpha = 90;
+constexpr double kBandOpacity = 90 / 255.0;
+constexpr double kPointRadius = 3.5;
+constexpr double kHollowRadius = 4.0;
+constexpr double kLineWidth = 2.0;
+constexpr int kPercentStep = 20;
+constexpr double kTickLength = 4;
+constexpr double kSpace = 6;
 
 struct TBandRange {
     TSuccessBand Band;
@@ -38,80 +44,224 @@ std::vector<TBandRange> BandRanges() {
     return ranges;
 }
 
+std::optional<TChartSample> SampleOf(const TTestSummary& test) {
+    if (test.Answered == 0) {
+        return std::nullopt;
+    }
+    const QDateTime started = QDateTime::fromString(test.Started, Qt::ISODate);
+    if (!started.isValid()) {
+        return std::nullopt;
+    }
+    return TChartSample{started.toMSecsSinceEpoch(), test.Percent, test.Practice.has_value()};
+}
+
+bool Earlier(const TChartSample& a, const TChartSample& b) {
+    return a.AtMs < b.AtMs;
+}
+
+QString PercentText(int percent) {
+    return QString::number(percent) + u'%';
+}
+
 }  // namespace
 
-std::unique_ptr<QChart> MakeResultsChart(const std::vector<TTestSummary>& tests) {
-    auto chart = std::make_unique<QChart>();
-    chart->setObjectName(QStringLiteral("chartResults"));
-    chart->legend()->hide();
-    chart->setMargins(QMargins(4, 4, 4, 4));
+TResultsChart::TResultsChart(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("chResults"));
+    setAutoFillBackground(true);
+}
 
-    auto* line = new QLineSeries(chart.get());
-    line->setName(QStringLiteral("Success"));
-    auto* dots = new QScatterSeries(chart.get());
-    dots->setMarkerSize(7);
+void TResultsChart::SetTests(const std::vector<TTestSummary>& tests) {
+    ids_.clear();
+    samples_.clear();
+    ids_.reserve(tests.size());
+    samples_.reserve(tests.size());
     for (const TTestSummary& test : tests) {
-        if (test.Answered == 0) {
-            continue;
+        if (const auto sample = SampleOf(test)) {
+            ids_.push_back(test.Id);
+            samples_.push_back(*sample);
         }
-        const QDateTime started = QDateTime::fromString(test.Started, Qt::ISODate);
-        line->append(static_cast<qreal>(started.toMSecsSinceEpoch()), test.Percent);
-        dots->append(static_cast<qreal>(started.toMSecsSinceEpoch()), test.Percent);
     }
-    qint64 first = QDateTime::currentMSecsSinceEpoch() - kDayMs;
-    qint64 last = first + 2 * kDayMs;
-    if (line->count() > 0) {
-        first = static_cast<qint64>(line->at(0).x());
-        last = static_cast<qint64>(line->at(line->count() - 1).x());
+    if (!std::is_sorted(samples_.begin(), samples_.end(), Earlier)) {
+        std::vector<std::size_t> order(samples_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return Earlier(samples_[a], samples_[b]);
+        });
+        std::vector<qint64> ids;
+        std::vector<TChartSample> samples;
+        for (const std::size_t i : order) {
+            ids.push_back(ids_[i]);
+            samples.push_back(samples_[i]);
+        }
+        ids_ = std::move(ids);
+        samples_ = std::move(samples);
     }
-    if (last - first < kDayMs) {
-        first -= kDayMs / 2;
-        last += kDayMs / 2;
-    }
+    layout_.reset();
+    update();
+}
 
-    auto* axisX = new QDateTimeAxis(chart.get());
-    axisX->setFormat(QStringLiteral("yyyy-MM-dd"));
-    axisX->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    axisX->setTickCount(5);
-    auto* axisY = new QValueAxis(chart.get());
-    axisY->setRange(0, 100);
-    axisY->setLabelFormat(QStringLiteral("%d%%"));
-    axisY->setTickCount(6);
-    chart->addAxis(axisX, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
+void TResultsChart::UpdateTest(const TTestSummary& test) {
+    // The test being recorded is the newest: look from the end.
+    const auto found = std::find(ids_.rbegin(), ids_.rend(), test.Id);
+    if (found != ids_.rend()) {
+        const auto index = static_cast<std::size_t>(ids_.rend() - found - 1);
+        ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(index));
+        samples_.erase(samples_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    if (const auto sample = SampleOf(test)) {
+        const auto at = std::upper_bound(samples_.begin(), samples_.end(), *sample, Earlier);
+        ids_.insert(ids_.begin() + (at - samples_.begin()), test.Id);
+        samples_.insert(at, *sample);
+    }
+    layout_.reset();
+    update();
+}
 
+QColor TResultsChart::BandFill(TSuccessBand band) {
+    const QColor colour = BandColour(band);
+    const auto mix = [](int channel) {
+        return static_cast<int>(std::lround(channel * kBandOpacity + 255 * (1 - kBandOpacity)));
+    };
+    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
+}
+
+TChartFrame TResultsChart::Frame() const {
+    return Laid().Frame;
+}
+
+std::vector<TDateLabel> TResultsChart::DateLabels() const {
+    return Laid().Labels;
+}
+
+QSize TResultsChart::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(QStringLiteral("0000-00-00")) * 3, metrics.height() * 8};
+}
+
+QSize TResultsChart::sizeHint() const {
+    return minimumSizeHint() * 2;
+}
+
+void TResultsChart::resizeEvent(QResizeEvent* event) {
+    layout_.reset();
+    QWidget::resizeEvent(event);
+}
+
+void TResultsChart::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        layout_.reset();
+    }
+    QWidget::changeEvent(event);
+}
+
+const TResultsChart::TLayout& TResultsChart::Laid() const {
+    if (layout_) {
+        return *layout_;
+    }
+    const QFontMetricsF metrics(font());
+    const double left = metrics.horizontalAdvance(PercentText(100)) + kTickLength + kSpace;
+    const double top = metrics.height() + 2 * kSpace;  // the legend's line
+    const double bottom = metrics.height() + kTickLength + kSpace;
+    const double right = 2 * kSpace;
+    const QRectF plot(left, top, std::max(1.0, width() - left - right),
+                      std::max(1.0, height() - top - bottom));
+    TLayout laid;
+    laid.Frame = ChartFrame(plot, samples_, QDateTime::currentMSecsSinceEpoch());
+    laid.Marks = ChartMarks(laid.Frame, samples_);
+    TDateAxis axis;
+    axis.FirstMs = laid.Frame.FirstMs;
+    axis.LastMs = laid.Frame.LastMs;
+    axis.Width = plot.width();
+    axis.Slack = std::min(left, right) - 1;
+    laid.Labels = DateAxisLabels(
+        axis, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); },
+        QTimeZone::systemTimeZone());
+    layout_ = std::move(laid);
+    return *layout_;
+}
+
+void TResultsChart::paintEvent(QPaintEvent*) {
+    const TLayout& laid = Laid();
+    const QRectF plot = laid.Frame.Plot;
+    QPainter painter(this);
+    const QFontMetricsF metrics(font());
+    const QColor text = palette().color(QPalette::WindowText);
+
+    const auto yOf = [&plot](int percent) {
+        return plot.bottom() - percent / 100.0 * plot.height();
+    };
     for (const TBandRange& range : BandRanges()) {
-        // The edges belong to the area, which outlives them: it is destroyed before its children.
-        auto* band = new QAreaSeries(chart.get());
-        auto* lower = new QLineSeries(band);
-        auto* upper = new QLineSeries(band);
-        lower->append(static_cast<qreal>(first), range.From);
-        lower->append(static_cast<qreal>(last), range.From);
-        upper->append(static_cast<qreal>(first), range.To);
-        upper->append(static_cast<qreal>(last), range.To);
-        band->setUpperSeries(upper);
-        band->setLowerSeries(lower);
-        QColor colour = BandColour(range.Band);
-        colour.setAlpha(kBandAlpha);
-        band->setBrush(colour);
-        band->setPen(Qt::NoPen);
-        chart->addSeries(band);
-        band->attachAxis(axisX);
-        band->attachAxis(axisY);
+        painter.fillRect(
+            QRectF(QPointF(plot.left(), yOf(range.To)), QPointF(plot.right(), yOf(range.From))),
+            BandFill(range.Band));
     }
-    QPen pen(Qt::black);
-    pen.setWidth(2);
-    line->setPen(pen);
-    dots->setColor(Qt::black);
-    dots->setBorderColor(Qt::black);
-    chart->addSeries(line);
-    chart->addSeries(dots);
-    for (QAbstractSeries* series :
-         {static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(dots)}) {
-        series->attachAxis(axisX);
-        series->attachAxis(axisY);
+    painter.setPen(text);
+    painter.drawRect(plot);
+    for (int percent = 0; percent <= 100; percent += kPercentStep) {
+        const double y = yOf(percent);
+        painter.drawLine(QPointF(plot.left() - kTickLength, y), QPointF(plot.left(), y));
+        const QRectF box(0, y - metrics.height() / 2, plot.left() - kTickLength - kSpace / 2,
+                         metrics.height());
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, PercentText(percent));
     }
-    return chart;
+    for (const TDateLabel& label : laid.Labels) {
+        const double x = plot.left() + label.X;
+        painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + kTickLength));
+        const double half = metrics.horizontalAdvance(label.Text) / 2;
+        painter.drawText(QRectF(x - half, plot.bottom() + kTickLength, 2 * half, metrics.height()),
+                         Qt::AlignCenter, label.Text);
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    // Marks at 0 % and 100 % and at the ends show whole.
+    const double reach = kHollowRadius + kLineWidth;
+    painter.setClipRect(plot.adjusted(-reach, -reach, reach, reach));
+    QPen line(Qt::black, kLineWidth);
+    line.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(line);
+    painter.drawPolyline(laid.Marks.Line.data(), static_cast<int>(laid.Marks.Line.size()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QPointF& at : laid.Marks.Tests) {
+        painter.drawEllipse(at, kPointRadius, kPointRadius);
+    }
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(Qt::white);
+    for (const QPointF& at : laid.Marks.Practice) {
+        painter.drawEllipse(at, kHollowRadius, kHollowRadius);
+    }
+    painter.restore();
+
+    // The legend above the plot's right end, on white like the plot, whatever the palette.
+    const QString testText = QStringLiteral("Test");
+    const QString practiceText = QStringLiteral("Practice");
+    const double swatch = 2 * kHollowRadius + kSpace;
+    const double legendWidth = kSpace + swatch + metrics.horizontalAdvance(testText) + 2 * kSpace +
+                               swatch + metrics.horizontalAdvance(practiceText) + kSpace;
+    const QRectF legend(plot.right() - legendWidth, kSpace / 2, legendWidth,
+                        metrics.height() + kSpace);
+    painter.setPen(text);
+    painter.setBrush(Qt::white);
+    painter.drawRect(legend);
+    const double middle = legend.center().y();
+    const double baseline = middle - metrics.height() / 2 + metrics.ascent();
+    double x = legend.left() + kSpace + kHollowRadius;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(x, middle), kPointRadius, kPointRadius);
+    x += kHollowRadius + kSpace;
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x, baseline), testText);
+    x += metrics.horizontalAdvance(testText) + 2 * kSpace + kHollowRadius;
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(x, middle), kHollowRadius, kHollowRadius);
+    x += kHollowRadius + kSpace;
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x, baseline), practiceText);
 }
 
 }  // namespace quillsum

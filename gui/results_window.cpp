@@ -1,6 +1,5 @@
 #include "results_window.h"
 
-#include <QChartView>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -12,12 +11,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "configured_records.h"
+#include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
 #include "practice.h"
@@ -96,10 +95,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
                      QStringLiteral("%"), QStringLiteral("Practice focus")});
     tbTests->setAccessibleName(QStringLiteral("Tests"));
     details->addWidget(tbTests, 2);
-    chResults = new QChartView(this);
-    chResults->setObjectName(QStringLiteral("chResults"));
+    chResults = new TResultsChart(this);
     chResults->setAccessibleName(QStringLiteral("Success over time"));
-    chResults->setRenderHint(QPainter::Antialiasing);
     chResults->setMinimumHeight(220);
     details->addWidget(chResults, 3);
     auto* mistakesLabel = new QLabel(QStringLiteral("Mistakes that recur"), this);
@@ -204,9 +201,7 @@ void TfResults::ShowPupil() {
         tbMistakes->setRowCount(0);
     }
     ShowTests();
-    std::unique_ptr<QChart> previous(chResults->chart());
-    // The view lets go of its old chart here; previous deletes it.
-    chResults->setChart(MakeResultsChart(tests_).release());
+    chResults->SetTests(tests_);
     teacher_->UpdateButtons();
 }
 
@@ -279,6 +274,7 @@ void TfResults::ExportCsv() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setDirectory(ExportFolder());
     // A class such as "4/b" names no folder in the suggested file name.
     QString label = pupil ? PupilLabel(pupil->Name, pupil->Class) : QString();
     label.replace(u'/', u'-').replace(u'\\', u'-');
@@ -288,24 +284,16 @@ void TfResults::ExportCsv() {
         return;
     }
     const QString path = dialog.selectedFiles().first();
-    QSaveFile file(path);
+    // The chosen pupil only: another of the same name in another class is someone else.
+    const TExportFilter filter = pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
     QString error;
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        // The chosen pupil only: another of the same name in another class is someone else.
-        const TExportFilter filter =
-            pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
-        written = WriteAnswersCsv(*db_, file, filter, error);
-        if (written) {
-            written = file.commit();
-        } else {
-            file.cancelWriting();
-        }
-    }
+    const bool written = WriteExport(
+        path, RecordsFilePath(),
+        [this, &filter](QIODevice& out, QString& failure) {
+            return WriteAnswersCsv(*db_, out, filter, failure);
+        },
+        error);
     if (!written) {
-        if (error.isEmpty()) {
-            error = file.errorString();
-        }
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
                         QStringLiteral("The answers could not be written to %1: %2")
                             .arg(QDir::toNativeSeparators(path), error),

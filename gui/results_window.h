@@ -10,7 +10,6 @@
 #include "practice_focus.h"
 #include "records_types.h"
 
-class QChartView;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -19,6 +18,7 @@ class QTableWidget;
 namespace quillsum {
 
 class TRecordsDb;
+class TResultsChart;
 class TResultsTeacher;
 
 class TfResults final : public QWidget {
@@ -48,7 +48,7 @@ public:
     QLabel* laStatus = nullptr;
     QListWidget* lbPupils = nullptr;
     QTableWidget* tbTests = nullptr;
-    QChartView* chResults = nullptr;
+    TResultsChart* chResults = nullptr;
     QTableWidget* tbMistakes = nullptr;
     QPushButton* btExport = nullptr;
     QPushButton* btClose = nullptr;

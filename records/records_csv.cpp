@@ -1,5 +1,10 @@
 #include "records_csv.h"
 
+#include <QStringList>
+#include <cstdlib>
+
+#include "finding_caption.h"
+
 namespace quillsum {
 namespace {
 
@@ -23,6 +28,23 @@ void AppendField(QByteArray& line, QStringView text) {
     line += '"';
 }
 
+// What a spreadsheet takes for the start of a formula (OWASP's list for CSV injection).
+bool StartsAFormula(QStringView text) {
+    return !text.isEmpty() && QStringView(u"=+-@\t\r\n").contains(text.front());
+}
+
+void AppendText(QByteArray& line, QStringView text) {
+    if (StartsAFormula(text)) {
+        AppendField(line, QString(u'\'' + text.toString()));
+    } else {
+        AppendField(line, text);
+    }
+}
+
+QString TwoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace
 
 QByteArray CsvField(QStringView text) {
@@ -31,36 +53,78 @@ QByteArray CsvField(QStringView text) {
     return field;
 }
 
+QByteArray CsvTextField(QStringView text) {
+    QByteArray field;
+    AppendText(field, text);
+    return field;
+}
+
+QString LocalIsoTime(const QDateTime& time) {
+    const QDateTime local = time.toLocalTime();
+    const int offset = local.offsetFromUtc() / 60;
+    const int minutes = std::abs(offset);
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (offset < 0 ? u'-' : u'+') +
+           TwoDigits(minutes / 60) + u':' + TwoDigits(minutes % 60);
+}
+
+QString MistakesInWords(const QString& findings) {
+    QStringList words;
+    for (const QString& kind : findings.split(u',', Qt::SkipEmptyParts)) {
+        words << FindingCaption(kind);
+    }
+    return words.join(QStringLiteral("; "));
+}
+
 bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter,
                      QString& error) {
     QByteArray buffer(
-        "pupil,class,test start,number,question,expected,given,correct,seconds,findings\r\n");
+        "pupil,class,test start,number,question,expected,given,correct,seconds,findings,"
+        "mistakes,local time,practice,questions set\r\n");
     bool written = true;
+    // A short write is tried again for the rest, so the system's reason for a refusal is seen.
     const auto flush = [&out, &buffer, &written] {
-        if (out.write(buffer) != buffer.size()) {
-            written = false;
+        for (qsizetype done = 0; written && done < buffer.size();) {
+            const qint64 n = out.write(buffer.constData() + done, buffer.size() - done);
+            written = n > 0;
+            done += n;
         }
         buffer.clear();
         return written;
     };
+    // A test's answers share its start: its local time is worked out once per test.
+    QString startedUtc;
+    QString startedLocal;
     const bool read = records.ForEachExportRow(filter, [&](const TExportRow& row) {
-        AppendField(buffer, row.Pupil);
+        if (row.TestStarted != startedUtc) {
+            startedUtc = row.TestStarted;
+            const QDateTime started = QDateTime::fromString(startedUtc, Qt::ISODate);
+            startedLocal = started.isValid() ? LocalIsoTime(started) : QString();
+        }
+        AppendText(buffer, row.Pupil);
         buffer += ',';
-        AppendField(buffer, row.Class);
+        AppendText(buffer, row.Class);
         buffer += ',';
-        AppendField(buffer, row.TestStarted);
+        AppendText(buffer, row.TestStarted);
         buffer += ',';
         buffer += QByteArray::number(row.Number);
         buffer += ',';
-        AppendField(buffer, row.Question);
+        AppendText(buffer, row.Question);
         buffer += ',';
-        AppendField(buffer, row.Expected);
+        AppendText(buffer, row.Expected);
         buffer += ',';
-        AppendField(buffer, row.Given);
+        AppendText(buffer, row.Given);
         buffer += row.Correct ? ",1," : ",0,";
         buffer += QByteArray::number(row.Seconds, 'f', 3);
         buffer += ',';
-        AppendField(buffer, row.Findings);
+        AppendText(buffer, row.Findings);
+        buffer += ',';
+        AppendText(buffer, MistakesInWords(row.Findings));
+        buffer += ',';
+        AppendText(buffer, startedLocal);
+        buffer += ',';
+        AppendText(buffer, row.Practice.value_or(QString()));
+        buffer += ',';
+        buffer += QByteArray::number(row.QuestionsSet);
         buffer += "\r\n";
         return buffer.size() < kFlushBytes || flush();
     });

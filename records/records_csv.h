@@ -3,6 +3,7 @@
 // numbers as plain numbers and times as ISO 8601.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 #include <QStringView>
@@ -15,6 +16,14 @@ namespace quillsum {
 // The field as RFC 4180 writes it: quoted (quotes doubled) when it holds a comma, a quote or a
 // line break.
 QByteArray CsvField(QStringView text);
+// A text cell (a name, a class, an answer as typed) as CsvField writes it, with a single quote
+// put before a text that begins with =, +, -, @, a tab, a carriage return or a line feed, so
+// that a spreadsheet shows it as text and never runs it as a formula.
+QByteArray CsvTextField(QStringView text);
+// A time in this computer's zone as ISO 8601 with its offset: 2026-09-07T10:30:00+02:00.
+QString LocalIsoTime(const QDateTime& time);
+// The finding kind names ("fkShift,fkCarry") in words as the windows show them, joined by "; ".
+QString MistakesInWords(const QString& findings);
 // Writes the header and every answer the filter lets through to out; false with error set when
 // the database or the output fails.
 bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter,

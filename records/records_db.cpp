@@ -19,6 +19,11 @@ QString Text(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// Pupils are told apart by their names and classes in normalisation form C, however typed.
+QString PupilText(const QString& text) {
+    return Text(text.normalized(QString::NormalizationForm_C));
+}
+
 QVariant OptionalText(const std::optional<QString>& text) {
     return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
 }
@@ -70,32 +75,64 @@ QSqlDatabase TRecordsDb::Database() const {
 
 bool TRecordsDb::Fail(const QString& message) {
     lastError_ = message;
+    damaged_ = false;
     return false;
 }
 
+bool TRecordsDb::Fail(const QSqlError& error) {
+    lastError_ = error.text();
+    damaged_ = repair_.IsDamage && repair_.IsDamage(error);
+    return false;
+}
+
+template <typename TWrite>
+auto TRecordsDb::Repaired(const TWrite& write) -> decltype(write()) {
+    auto result = write();
+    if (!result && damaged_ && repair_.Repair) {
+        damaged_ = false;
+        if (std::optional<QString> notice = repair_.Repair()) {
+            notice_ = std::move(*notice);
+            result = write();
+        }
+    }
+    return result;
+}
+
 std::optional<qint64> TRecordsDb::StartTest(const TTestStart& test) {
+    return Repaired([this, &test] { return StartTestOnce(test); });
+}
+
+bool TRecordsDb::RecordAnswer(qint64 testId, const TAnswerRecord& answer) {
+    return Repaired([this, testId, &answer] { return RecordAnswerOnce(testId, answer); });
+}
+
+bool TRecordsDb::FinishTest(qint64 testId, const QDateTime& finished) {
+    return Repaired([this, testId, &finished] { return FinishTestOnce(testId, finished); });
+}
+
+std::optional<qint64> TRecordsDb::StartTestOnce(const TTestStart& test) {
     QSqlDatabase db = Database();
     if (!db.transaction()) {
-        Fail(db.lastError().text());
+        Fail(db.lastError());
         return std::nullopt;
     }
     const auto abandon = [this, &db](const QSqlQuery& failed) {
-        Fail(failed.lastError().text());
+        Fail(failed.lastError());
         db.rollback();
         return std::nullopt;
     };
     QSqlQuery add(db);
     add.prepare(QStringLiteral(
         "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING"));
-    add.addBindValue(Text(test.Pupil));
-    add.addBindValue(Text(test.Class));
+    add.addBindValue(PupilText(test.Pupil));
+    add.addBindValue(PupilText(test.Class));
     if (!add.exec()) {
         return abandon(add);
     }
     QSqlQuery find(db);
     find.prepare(QStringLiteral("SELECT id FROM pupils WHERE name = ? AND class = ?"));
-    find.addBindValue(Text(test.Pupil));
-    find.addBindValue(Text(test.Class));
+    find.addBindValue(PupilText(test.Pupil));
+    find.addBindValue(PupilText(test.Class));
     if (!find.exec() || !find.next()) {
         return abandon(find);
     }
@@ -118,17 +155,17 @@ std::optional<qint64> TRecordsDb::StartTest(const TTestStart& test) {
     const qint64 testId = insert.value(0).toLongLong();
     insert.finish();
     if (!db.commit()) {
-        Fail(db.lastError().text());
+        Fail(db.lastError());
         db.rollback();
         return std::nullopt;
     }
     return testId;
 }
 
-bool TRecordsDb::RecordAnswer(qint64 testId, const TAnswerRecord& answer) {
+bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
     QSqlDatabase db = Database();
     if (!db.transaction()) {
-        return Fail(db.lastError().text());
+        return Fail(db.lastError());
     }
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral(
@@ -144,25 +181,25 @@ bool TRecordsDb::RecordAnswer(qint64 testId, const TAnswerRecord& answer) {
     insert.addBindValue(Text(answer.Findings));
     insert.addBindValue(OptionalText(answer.Working));
     if (!insert.exec()) {
-        Fail(insert.lastError().text());
+        Fail(insert.lastError());
         db.rollback();
         return false;
     }
     if (!db.commit()) {
-        Fail(db.lastError().text());
+        Fail(db.lastError());
         db.rollback();
         return false;
     }
     return true;
 }
 
-bool TRecordsDb::FinishTest(qint64 testId, const QDateTime& finished) {
+bool TRecordsDb::FinishTestOnce(qint64 testId, const QDateTime& finished) {
     QSqlQuery update(Database());
     update.prepare(QStringLiteral("UPDATE tests SET finished = ? WHERE id = ?"));
     update.addBindValue(IsoUtc(finished));
     update.addBindValue(testId);
     if (!update.exec()) {
-        return Fail(update.lastError().text());
+        return Fail(update.lastError());
     }
     return true;
 }
@@ -188,8 +225,8 @@ std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
     QSqlQuery query(Database());
     query.prepare(
         QStringLiteral("SELECT id, name, class FROM pupils WHERE name = ? AND class = ?"));
-    query.addBindValue(Text(name));
-    query.addBindValue(Text(className));
+    query.addBindValue(PupilText(name));
+    query.addBindValue(PupilText(className));
     if (!query.exec()) {
         Fail(query.lastError().text());
         return std::nullopt;
@@ -295,15 +332,16 @@ bool TRecordsDb::ForEachExportRow(const TExportFilter& filter,
     query.prepare(
         QStringLiteral(
             "SELECT p.name, p.class, t.started, a.number, a.question, a.expected, a.given, "
-            "a.correct, a.seconds, a.findings FROM answers a JOIN tests t ON t.id = a.test_id "
+            "a.correct, a.seconds, a.findings, t.practice, t.questions FROM answers a "
+            "JOIN tests t ON t.id = a.test_id "
             "JOIN pupils p ON p.id = t.pupil_id") +
         (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(" AND ")) +
         QStringLiteral(" ORDER BY p.name, p.class, p.id, t.started, t.id, a.number, a.id"));
     if (filter.Pupil) {
-        query.addBindValue(Text(*filter.Pupil));
+        query.addBindValue(PupilText(*filter.Pupil));
     }
     if (filter.Class) {
-        query.addBindValue(Text(*filter.Class));
+        query.addBindValue(PupilText(*filter.Class));
     }
     if (!query.exec()) {
         return Fail(query.lastError().text());
@@ -320,6 +358,8 @@ bool TRecordsDb::ForEachExportRow(const TExportFilter& filter,
         line.Correct = query.value(7).toInt() != 0;
         line.Seconds = query.value(8).toDouble();
         line.Findings = query.value(9).toString();
+        line.Practice = TextOrNothing(query.value(10));
+        line.QuestionsSet = query.value(11).toInt();
         if (!row(line)) {
             return Fail(QStringLiteral("The export was stopped."));
         }

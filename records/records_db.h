@@ -3,14 +3,24 @@
 // so the same code serves every driver the records are kept with.
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "records_types.h"
 
 namespace quillsum {
+
+// How a file that turns out damaged while it is written is mended: IsDamage tells such a failure
+// from any other, Repair sets the file aside and reopens the connection on a new one holding what
+// could be read, giving the sentence to tell the user (nothing when it could not).
+struct TDamageRepair {
+    std::function<bool(const QSqlError&)> IsDamage;
+    std::function<std::optional<QString>()> Repair;
+};
 
 class TRecordsDb {
 public:
@@ -45,13 +55,27 @@ public:
 
     // The database's message for the last failure.
     QString LastError() const { return lastError_; }
+    // A write that fails on damage is repaired this way and tried once more.
+    void SetDamageRepair(TDamageRepair repair) { repair_ = std::move(repair); }
+    // What the user should be told about a repair that happened (once), else empty.
+    QString TakeNotice() { return std::exchange(notice_, QString()); }
     QSqlDatabase Database() const;
 
 private:
     bool Fail(const QString& message);
+    bool Fail(const QSqlError& error);
+    // Runs the write; when it failed on damage, repairs and runs it once more.
+    template <typename TWrite>
+    auto Repaired(const TWrite& write) -> decltype(write());
+    std::optional<qint64> StartTestOnce(const TTestStart& test);
+    bool RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer);
+    bool FinishTestOnce(qint64 testId, const QDateTime& finished);
 
     QString connection_;
     QString lastError_;
+    bool damaged_ = false;  // the last failure was damage of the file
+    TDamageRepair repair_;
+    QString notice_;
 };
 
 }  // namespace quillsum

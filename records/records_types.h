@@ -66,6 +66,8 @@ struct TExportRow {
     bool Correct = false;
     double Seconds = 0;
     QString Findings;
+    std::optional<QString> Practice;  // the test's practice step's name
+    int QuestionsSet = 0;             // the questions the test was set for
 };
 
 // Which answers an export holds: every one, or those of the pupils of that name and/or class

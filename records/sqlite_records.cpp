@@ -6,9 +6,13 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 #include <atomic>
 #include <vector>
+
+#include "records_salvage.h"
+#include "sqlite_uri.h"
 
 namespace quillsum {
 namespace {
@@ -77,8 +81,10 @@ bool IsDamage(const QSqlError& error) {
     return primary == kSqliteCorrupt || primary == kSqliteNotADatabase;
 }
 
+// A connection opened for writing, or why not.
 struct TAttempt {
-    TRecordsOpen Result;
+    bool Opened = false;
+    QString Problem;  // one plain sentence for the user; empty when all went well
     bool Damaged = false;
 };
 
@@ -87,7 +93,7 @@ TAttempt Refuse(const QString& connection, const QString& problem, bool damaged 
         Discard(connection);
     }
     TAttempt attempt;
-    attempt.Result.Problem = problem;
+    attempt.Problem = problem;
     attempt.Damaged = damaged;
     return attempt;
 }
@@ -156,27 +162,97 @@ QString Cannot(const QString& path, const QString& why) {
         .arg(QDir::toNativeSeparators(path), why);
 }
 
-TAttempt OpenForWriting(const QString& path) {
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// Makes the folder and each missing one above it 0700, whatever the umask: the pupils' records
+// are for this user only.
+bool MakeFolders(const QString& folder) {
+    QStringList missing;
+    for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).path();
+        if (up == at) {
+            break;
+        }
+        at = up;
+    }
+    const QFile::Permissions owner = kOwnerOnly | QFile::ExeOwner;
+    for (const QString& made : missing) {
+        // Another program may make it at the same moment; that one will do.
+        if (QDir().mkdir(made, owner)) {
+            QFile::setPermissions(made, owner);
+        } else if (!QFileInfo(made).isDir()) {
+            return false;
+        }
+    }
+    return QFileInfo(folder).isDir();
+}
+
+// A file made wider by hand or by an older program is narrowed to its owner, journals too.
+void NarrowToOwner(const QString& path) {
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString file = path + suffix;
+        const QFile::Permissions now = QFile::permissions(file);
+        if ((now & ~(kOwnerOnly | QFile::ReadUser | QFile::WriteUser)) != 0 &&
+            QFileInfo(file).isFile()) {
+            QFile::setPermissions(file, kOwnerOnly);
+        }
+    }
+}
+
+// A file of part of a page, or shorter than its header says, was cut: SQLite would read the
+// missing bytes as zeros and write on.
+bool LooksCut(QSqlDatabase& db, const QString& path, QSqlError& error) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA page_size")) || !query.next()) {
+        error = query.lastError();
+        return true;
+    }
+    const qint64 pageSize = query.value(0).toLongLong();
+    const qint64 size = QFileInfo(path).size();
+    QFile file(path);
+    QByteArray header;
+    if (file.open(QIODevice::ReadOnly)) {
+        header = file.read(100);
+    }
+    // The header's page count counts only while its two change counters agree.
+    qint64 named = 0;
+    if (header.size() == 100 && header.mid(24, 4) == header.mid(92, 4)) {
+        for (int i = 28; i < 32; ++i) {
+            named = (named << 8) | static_cast<uchar>(header[i]);
+        }
+    }
+    return pageSize <= 0 || size % pageSize != 0 || named * pageSize > size;
+}
+
+// SQLite's own check of every page and row; damage found is never written into.
+bool PassesQuickCheck(QSqlDatabase& db, QSqlError& error) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
+        error = query.lastError();
+        return false;
+    }
+    return query.value(0).toString() == QStringLiteral("ok") && !query.next();
+}
+
+// Opens the file for writing under the connection name, which is removed again on failure.
+TAttempt OpenForWriting(const QString& path, const QString& connection) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder)) {
-            return Refuse(QString(),
-                          Cannot(folder, QStringLiteral("the folder cannot be created.")));
-        }
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFileInfo(folder).isDir() && !MakeFolders(folder)) {
+        return Refuse(QString(), Cannot(folder, QStringLiteral("the folder cannot be created.")));
     }
-    if (!info.exists()) {
+    if (info.exists()) {
+        NarrowToOwner(path);
+    } else {
         QFile file(path);
         // Another program starting at the same moment may have made it first; that one will do.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                       QFile::ReadOwner | QFile::WriteOwner) &&
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly) &&
             !QFileInfo::exists(path)) {
             return Refuse(QString(), Cannot(path, file.errorString() + u'.'));
         }
     }
 
-    const QString connection = NewConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
@@ -198,6 +274,12 @@ TAttempt OpenForWriting(const QString& path) {
                                                   "program (format %1).")
                                        .arg(*version)));
     }
+    if (LooksCut(db, path, error) || !PassesQuickCheck(db, error)) {
+        const bool damaged = !error.isValid() || IsDamage(error);
+        const QString why = error.isValid() ? error.text() : QStringLiteral("the file is damaged.");
+        db = QSqlDatabase();
+        return Refuse(connection, Cannot(path, why), damaged);
+    }
     // Migrated first, so a file that cannot be brought forward is left exactly as it was. WAL
     // lets a reader and a writer work at once and keeps every committed answer on a crash.
     if ((*version < kRecordsVersion && !Migrate(db, error)) ||
@@ -215,7 +297,7 @@ TAttempt OpenForWriting(const QString& path) {
     }
     db = QSqlDatabase();
     TAttempt attempt;
-    attempt.Result.Db = std::make_unique<TRecordsDb>(connection);
+    attempt.Opened = true;
     return attempt;
 }
 
@@ -257,6 +339,18 @@ TRecordsOpen OpenReadOnly(const QString& path) {
         error = db.lastError();
     } else {
         version = ReadVersion(db, error);
+    }
+    // A WAL file needs its -shm file beside it, which a read-only mount or another user's
+    // folder does not let this user make. Without a -wal file no program has the file open for
+    // writing, so it is read as it lies: immutable, with no journal, lock or -shm at all.
+    if (!version && !IsDamage(error) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        db.close();
+        db.setDatabaseName(ImmutableSqliteUri(path));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        QSqlError immutableError;
+        if (db.open()) {
+            version = ReadVersion(db, immutableError);
+        }
     }
     const auto refuse = [&](const QString& why) {
         db = QSqlDatabase();
@@ -305,33 +399,67 @@ TRecordsOpen OpenReadOnly(const QString& path) {
     return result;
 }
 
+// Moves the damaged file aside, starts a new one under the connection name and carries into it
+// what can still be read.
+TAttempt Recover(const QString& path, const QString& connection) {
+    const std::optional<QString> keptAs = MoveAside(path);
+    if (!keptAs) {
+        TAttempt failed;
+        failed.Problem = QStringLiteral(
+                             "The records file %1 is damaged and cannot be moved aside; "
+                             "this test is not recorded.")
+                             .arg(QDir::toNativeSeparators(path));
+        return failed;
+    }
+    TAttempt started = OpenForWriting(path, connection);
+    if (!started.Opened) {
+        return started;
+    }
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    const TSalvaged kept = SalvageRecords(*keptAs, db);
+    started.Problem = QStringLiteral(
+                          "The records file was damaged. It was kept as %1 and a new one "
+                          "was started")
+                          .arg(QDir::toNativeSeparators(*keptAs));
+    started.Problem += kept.Pupils + kept.Tests + kept.Answers == 0
+                           ? QStringLiteral("; nothing in the damaged file could be read.")
+                           : QStringLiteral(
+                                 " with what could still be read: %1 pupils, %2 tests and %3 "
+                                 "answers.")
+                                 .arg(kept.Pupils)
+                                 .arg(kept.Tests)
+                                 .arg(kept.Answers);
+    return started;
+}
+
 }  // namespace
 
 TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access) {
     if (access == TRecordsAccess::raReadOnly) {
         return OpenReadOnly(path);
     }
-    TAttempt first = OpenForWriting(path);
-    if (!first.Damaged) {
-        return std::move(first.Result);
+    const QString connection = NewConnectionName();
+    TAttempt attempt = OpenForWriting(path, connection);
+    if (attempt.Damaged) {
+        attempt = Recover(path, connection);
     }
-    const std::optional<QString> keptAs = MoveAside(path);
-    if (!keptAs) {
-        TRecordsOpen result;
-        result.Problem = QStringLiteral(
-                             "The records file %1 is damaged and cannot be moved aside; "
-                             "this test is not recorded.")
-                             .arg(QDir::toNativeSeparators(path));
+    TRecordsOpen result;
+    result.Problem = attempt.Problem;
+    if (!attempt.Opened) {
         return result;
     }
-    TAttempt second = OpenForWriting(path);
-    if (second.Result.Db) {
-        second.Result.Problem = QStringLiteral(
-                                    "The records file was damaged. It was kept as %1 "
-                                    "and a new one was started.")
-                                    .arg(QDir::toNativeSeparators(*keptAs));
-    }
-    return std::move(second.Result);
+    result.Db = std::make_unique<TRecordsDb>(connection);
+    // Damage that shows only later, in the middle of a test, is dealt with the same way: the
+    // connection is closed, the file set aside, and the same connection name opens the new one.
+    result.Db->SetDamageRepair({IsDamage, [path, connection]() -> std::optional<QString> {
+                                    Discard(connection);
+                                    const TAttempt again = Recover(path, connection);
+                                    if (!again.Opened) {
+                                        return std::nullopt;
+                                    }
+                                    return again.Problem;
+                                }});
+    return result;
 }
 
 }  // namespace quillsum

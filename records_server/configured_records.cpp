@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "file_records_writer.h"
 #include "records_destination.h"
 #include "records_location.h"
 #include "server_records.h"
@@ -49,6 +50,56 @@ TConfiguredRecords OpenConfiguredRecords() {
 
 TConfiguredRecords OpenConfiguredRecordsForChange(bool create) {
     return Open(true, create);
+}
+
+TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) {
+    TConfiguredWriter result;
+    const TRecordsDestination destination = FindRecordsDestination();
+    const QString path = RecordsFilePath();
+    if (destination.kind == TRecordsDestination::TKind::rkServer) {
+        const auto* server = dynamic_cast<const TServerRecords*>(current.get());
+        if (server != nullptr && server->ServerShown() == ServerUriDisplay(destination.server)) {
+            result.Writer = std::move(current);
+        } else {
+            // Nothing is opened yet: the queue's thread opens the file when there is something to
+            // keep, the sender's the server.
+            current.reset();
+            result.Writer = std::make_unique<TServerRecords>(destination.server, path);
+        }
+        return result;
+    }
+    current.reset();
+    if (destination.kind == TRecordsDestination::TKind::rkInvalid) {
+        result.Problems << destination.error +
+                               QStringLiteral(" The records are kept on this computer.");
+    }
+    if (path.isEmpty()) {
+        result.Problems << QStringLiteral(
+            "The records cannot be kept: the system names no folder for the program's data. The "
+            "test goes on without being recorded.");
+        return result;
+    }
+    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
+    if (!opened.Problem.isEmpty()) {
+        result.Problems << (opened.Db
+                                ? opened.Problem
+                                : opened.Problem + QStringLiteral(" The test goes on without being "
+                                                                  "recorded."));
+    }
+    if (opened.Db) {
+        result.Writer = std::make_unique<TFileRecordsWriter>(std::move(opened.Db), path);
+    }
+    return result;
+}
+
+std::unique_ptr<TRecordsWriter> OpenWaitingSender() {
+    const TRecordsDestination destination = FindRecordsDestination();
+    const QString path = RecordsFilePath();
+    if (destination.kind != TRecordsDestination::TKind::rkServer || path.isEmpty() ||
+        !QFileInfo::exists(path)) {
+        return nullptr;
+    }
+    return std::make_unique<TServerRecords>(destination.server, path);
 }
 
 }  // namespace quillsum

@@ -1,11 +1,14 @@
 #pragma once
-// The records for reading, wherever this computer keeps them: the school's server when one is
-// set (QUILLSUM_RECORDS or records.conf), else the records file.
+// The records wherever this computer keeps them: the school's server when one is set
+// (QUILLSUM_RECORDS or records.conf), else the records file. Reading and writing are chosen here,
+// once, so nothing above asks which it is.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "records_db.h"
+#include "records_writer.h"
 
 namespace quillsum {
 
@@ -22,5 +25,18 @@ TConfiguredRecords OpenConfiguredRecords();
 // Opens for changes (to the pupils, the settings): the server's schema is brought forward, the
 // file is migrated and, only when create is true, made when missing.
 TConfiguredRecords OpenConfiguredRecordsForChange(bool create);
+
+struct TConfiguredWriter {
+    std::unique_ptr<TRecordsWriter> Writer;  // null when nothing can be recorded
+    QStringList Problems;                    // plain sentences to show, in order, also with Writer
+};
+
+// The writer for the tests from now on. `current` is handed back when it already writes where
+// the records go (a server's writer keeps its queue and thread); else a new one: the server's,
+// which opens nothing yet, or the file's, created when missing.
+TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current = nullptr);
+// The server's writer when a server is set and an earlier run left answers waiting for it in
+// the records file (they go out at once); null otherwise. Creates nothing.
+std::unique_ptr<TRecordsWriter> OpenWaitingSender();
 
 }  // namespace quillsum

@@ -1,44 +1,60 @@
 #pragma once
-// Records written to the school's server. Every test and answer carries a unique id; when the
-// server cannot be reached (or refuses), they wait in a queue in the local records file and are
-// sent in order when it is back, and the server's unique ids keep a resend from doubling them.
+// Records written to the school's server. Every test and answer carries a unique id and is first
+// kept in a queue (the records file on this computer, or memory when that cannot be used), then
+// sent from a thread of its own; so no call waits for the server, an answer is never only on its
+// way, and the server's unique ids keep a resend from doubling anything.
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QSqlDatabase>
 #include <QString>
+#include <QThread>
 #include <memory>
 
 #include "records_db.h"
 #include "records_types.h"
+#include "records_writer.h"
 #include "server_schema.h"
 #include "server_uri.h"
 
 namespace quillsum {
 
-class TServerRecords {
+class TServerQueue;
+class TServerSender;
+class TProblemPost;
+struct TServerEvent;
+
+class TServerRecords final : public TRecordsWriter {
 public:
-    // Nothing is opened yet; queueFile is the local records file, opened only when needed.
+    // Starts the queue's and the sender's threads; a queue an earlier run left in queueFile
+    // goes out at once. queueFile is only created when there is something to keep.
     TServerRecords(TServerUri uri, QString queueFile);
-    ~TServerRecords();
+    // Keeps everything handed over, cuts a send under way and ends the threads.
+    ~TServerRecords() override;
     TServerRecords(const TServerRecords&) = delete;
     TServerRecords& operator=(const TServerRecords&) = delete;
 
-    // The new test's unique id; empty only when neither the server nor the queue can take it.
-    QString StartTest(const TTestStart& test);
-    // False only when the answer could be kept nowhere.
-    bool RecordAnswer(const QString& testUid, const TAnswerRecord& answer);
-    bool FinishTest(const QString& testUid, const QDateTime& finished);
+    // None of these waits for the server: they hand the event to the queue and return true.
+    QString StartTest(const TTestStart& test) override;
+    bool RecordAnswer(const QString& testUid, const TAnswerRecord& answer) override;
+    bool FinishTest(const QString& testUid, const QDateTime& finished) override;
+    QString TakeProblem() override;
+    void SetProblemListener(std::function<void()> listener) override;
+    QString FilePath() const override { return QString(); }
+    bool OnServer() const override { return true; }
+    bool OutlivesRecording() const override { return true; }
+    // The server written to, as shown (no password).
+    QString ServerShown() const { return shown_; }
 
-    // Sends what waits in the queue, oldest first; true when nothing waits any more. While the
-    // server is down it tries again only after the retry interval.
+    // Waits until what was handed over is queued and one attempt to send it was made (at most
+    // the statement limit per step); true when nothing waits any more. While the server is down
+    // it tries again only after the retry interval. Blocks: for tools and tests.
     bool Flush();
-    // Events waiting in the local queue.
+    // Events waiting, counted after what was handed over is queued and one attempt was made.
+    // Blocks as Flush does.
     int Queued();
     // How long to wait after a failed attempt before trying the server again (default 15 s).
-    void SetRetryInterval(int milliseconds) { retryMs_ = milliseconds; }
-    // One plain sentence per outage or refusal (then empty until the next one); no password.
-    QString TakeProblem();
+    void SetRetryInterval(int milliseconds);
+    // The time limit of each step on the server connection (default 10 s).
+    void SetStatementLimit(int milliseconds);
 
     // A reader over a connection of its own (for the results window and the tool); null with
     // problem set when the server cannot be used. With suWrite the schema is created or brought
@@ -47,24 +63,14 @@ public:
                                                   TSchemaUse use = TSchemaUse::suReadOnly);
 
 private:
-    struct TEvent;
-    bool Submit(const TEvent& event);
-    bool Connect();
-    void Disconnect(const QString& why);
-    bool Send(const TEvent& event);
-    bool Enqueue(const TEvent& event);
-    bool OpenQueue();
+    void Hand(const TServerEvent& event);
 
-    TServerUri uri_;
-    QString queueFile_;
-    QString connection_;
-    std::unique_ptr<TRecordsDb> queue_;
-    bool connected_ = false;
-    bool refused_ = false;  // the server's schema is newer: never write there
-    bool reported_ = false;
-    QString problem_;
-    QElapsedTimer sinceFailure_;
-    int retryMs_ = 15000;
+    QString shown_;
+    std::shared_ptr<TProblemPost> problems_;
+    QThread queueThread_;
+    QThread senderThread_;
+    std::unique_ptr<TServerQueue> queue_;
+    std::unique_ptr<TServerSender> sender_;
 };
 
 }  // namespace quillsum

@@ -61,7 +61,9 @@ bool RunAll(QSqlQuery& query, const std::array<const char*, N>& statements) {
 
 TServerSchemaCheck Refuse(QSqlDatabase& database, const QString& problem) {
     database.rollback();
-    return {false, problem};
+    TServerSchemaCheck check;
+    check.problem = problem;
+    return check;
 }
 
 }  // namespace
@@ -73,8 +75,8 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
                                     .arg(detail.isEmpty() ? ServerErrorText(database) : detail));
     };
     if (!database.transaction()) {
-        return {false, QStringLiteral("The records on the server cannot be used: %1")
-                           .arg(ServerErrorText(database))};
+        return Refuse(database, QStringLiteral("The records on the server cannot be used: %1")
+                                    .arg(ServerErrorText(database)));
     }
     QSqlQuery query(database);
     query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
@@ -94,12 +96,14 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
         version = query.value(0).toInt();
     }
     if (version > kServerSchemaVersion) {
-        return Refuse(database,
-                      QStringLiteral("The records on the server are kept in a newer format "
-                                     "(version %1) than this program knows (version %2); "
-                                     "nothing is written there. Please update the program.")
-                          .arg(version)
-                          .arg(kServerSchemaVersion));
+        TServerSchemaCheck newer =
+            Refuse(database, QStringLiteral("The records on the server are kept in a newer format "
+                                            "(version %1) than this program knows (version %2); "
+                                            "nothing is written there. Please update the program.")
+                                 .arg(version)
+                                 .arg(kServerSchemaVersion));
+        newer.newer = true;
+        return newer;
     }
     if (use == TSchemaUse::suReadOnly && version < kServerSchemaVersion) {
         return Refuse(database, version == 0
@@ -124,7 +128,9 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
         return Refuse(database, QStringLiteral("The records on the server cannot be set up: %1")
                                     .arg(ServerErrorText(database)));
     }
-    return {true, QString()};
+    TServerSchemaCheck check;
+    check.usable = true;
+    return check;
 }
 
 }  // namespace quillsum

@@ -12,7 +12,8 @@ inline constexpr int kServerSchemaVersion = 3;
 
 struct TServerSchemaCheck {
     bool usable = false;
-    QString problem;  // one plain sentence when not usable
+    bool newer = false;  // the schema is newer than this program's: nothing may be written there
+    QString problem;     // one plain sentence when not usable
 };
 
 enum class TSchemaUse { suWrite, suReadOnly };

@@ -3,13 +3,11 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "export_output.h"
 #include "password_redaction.h"
 #include "pupil_commands.h"
 #include "pupil_name.h"
@@ -50,34 +48,23 @@ int ListPupils(TRecordsDb& records) {
                : Complain(kToolUnreadable, QStringLiteral("cannot write the list"));
 }
 
-int Export(TRecordsDb& records, const TExportFilter& filter, const QString& output) {
+QString OutputName(const QString& output) {
+    return output == QStringLiteral("-") ? QStringLiteral("the standard output")
+                                         : QDir::toNativeSeparators(output);
+}
+
+int Export(TRecordsDb& records, const TExportFilter& filter, const QString& output,
+           const QString& recordsFile) {
     QString error;
-    if (output == QStringLiteral("-")) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) ||
-            !WriteAnswersCsv(records, out, filter, error)) {
-            return Complain(kToolUnreadable, error.isEmpty() ? out.errorString() : error);
-        }
-        out.flush();
-        return 0;
-    }
-    // Written beside the target and renamed at the end: no half-written file is ever left.
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return Complain(kToolUnreadable,
-                        QStringLiteral("cannot write %1: %2")
-                            .arg(QDir::toNativeSeparators(output), out.errorString()));
-    }
-    if (!WriteAnswersCsv(records, out, filter, error)) {
-        out.cancelWriting();
-        return Complain(kToolUnreadable, error);
-    }
-    if (!out.commit()) {
-        return Complain(kToolUnreadable,
-                        QStringLiteral("cannot write %1: %2")
-                            .arg(QDir::toNativeSeparators(output), out.errorString()));
-    }
-    return 0;
+    const bool written = WriteExport(
+        output, recordsFile,
+        [&records, &filter](QIODevice& out, QString& failure) {
+            return WriteAnswersCsv(records, out, filter, failure);
+        },
+        error);
+    return written ? 0
+                   : Complain(kToolUnreadable,
+                              QStringLiteral("cannot write %1: %2").arg(OutputName(output), error));
 }
 
 QString NoSuchPupil(const TExportFilter& filter) {
@@ -289,11 +276,24 @@ int RunRecordsCommand(const QStringList& arguments) {
         return Complain(kToolBadArguments, QStringLiteral("--output needs a file name or -"));
     }
     const QString path = parser.isSet(database) ? parser.value(database) : RecordsFilePath();
-    if (path.isEmpty()) {
+    if (path.isEmpty() && parser.isSet(database)) {
         return Complain(kToolBadArguments, QStringLiteral("--database needs a file name"));
     }
     TPasswordSource passwords;
     passwords.FromStdin = parser.isSet(passwordStdin);
+    // Without HOME there is no file of this user's; a server, when one is set, is still read.
+    const auto noFolder = [] {
+        return Complain(kToolBadArguments,
+                        QStringLiteral("the system names no folder for the records (HOME is not "
+                                       "set); name the file with --database"));
+    };
+    if (exporting) {
+        const QString problem = ExportTargetProblem(parser.value(output), path);
+        if (!problem.isEmpty()) {
+            return Complain(kToolBadArguments, QStringLiteral("--output: cannot write %1: %2")
+                                                   .arg(OutputName(parser.value(output)), problem));
+        }
+    }
 
     TRecordsOpen opened;
     const TRecordsDestination destination = FindRecordsDestination();
@@ -311,6 +311,9 @@ int RunRecordsCommand(const QStringList& arguments) {
         const TServerUriResult server = ParseServerUri(parser.value(to));
         if (!server.uri) {
             return Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.error));
+        }
+        if (path.isEmpty()) {
+            return noFolder();
         }
         opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
         if (!opened.Db) {
@@ -337,6 +340,9 @@ int RunRecordsCommand(const QStringList& arguments) {
         return Complain(kToolBadArguments, destination.error);
     }
     const bool setting = command == QStringLiteral("set-password");
+    if (!onServer && path.isEmpty()) {
+        return noFolder();
+    }
     if (changing && !setting && !onServer && !QFileInfo(path).isFile()) {
         // A change to nobody makes no file.
         return Complain(kToolUnreadable, QStringLiteral("There are no records in %1.")
@@ -383,7 +389,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         return ListPupils(records);
     }
     if (parser.isSet(pupil)) {
-        filter.Pupil = parser.value(pupil);
+        filter.Pupil = parser.value(pupil).normalized(QString::NormalizationForm_C);
     }
     if (filter.Pupil || filter.Class) {
         // Nothing to export is a mistyped name or class, not an empty file.
@@ -399,7 +405,7 @@ int RunRecordsCommand(const QStringList& arguments) {
             return Complain(kToolBadArguments, NoSuchPupil(filter));
         }
     }
-    return Export(records, filter, parser.value(output));
+    return Export(records, filter, parser.value(output), path);
 }
 
 }  // namespace quillsum

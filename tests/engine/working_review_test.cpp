@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ std::string Describe(const TWorkingReview& review) {
     return out.empty() ? "no findings" : out;
 }
 
+// A sentence names rows and boxes by what they hold, never by the grid's numbering.
+void ExpectNoGridNumbers(const TWorkingReview& review, const std::string& where) {
+    static const std::regex kGridNumber("\\b([Rr]ow|[Cc]olumn)s? [0-9]");
+    for (const TFinding& f : review.Findings) {
+        EXPECT_FALSE(std::regex_search(f.Text, kGridNumber)) << where << ": " << f.Text;
+    }
+}
+
 struct ReviewCase {
     const char* name;
     double multiplicand;
@@ -85,6 +94,7 @@ TEST_P(ReviewTable, NamesTheSlipAtItsPlace) {
         return;
     }
     ASSERT_EQ(review.Findings.size(), 1u) << Describe(review);
+    ExpectNoGridNumbers(review, c.name);
     const TFinding& f = review.Findings[0];
     EXPECT_EQ(FindingKindName(f.Kind), FindingKindName(*c.kind)) << Describe(review);
     EXPECT_EQ(f.Area, c.area);
@@ -164,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kT,
                    4,
                    0,
-                   "Row 4 is one column too far right: it must end under the 1 of 16."},
+                   "The row for the 1 of 16 is one column too far right: it must end under the 1."},
         ReviewCase{"shift_decimal_multiplier",
                    123.45,
                    66.7,
@@ -176,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kT,
                    4,
                    0,
-                   "Row 4 is one column too far right: it must end in column 7, for the second "
-                   "6 of 66.7."},
+                   "The row for the second 6 of 66.7 is one column too far right: it must end in "
+                   "the tens, one place left of the row for the 7."},
         ReviewCase{"shift_two_left",
                    5461,
                    16,
@@ -189,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kT,
                    4,
                    0,
-                   "Row 4 is two columns too far left: it must end under the 1 of 16."},
+                   "The row for the 1 of 16 is two columns too far left: it must end under the 1."},
         ReviewCase{"carry_left_out",
                    234,
                    7,
@@ -201,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kT,
                    3,
                    7,
-                   "Row 3 leaves out the carries. In column 7: 3 x 7 = 21, and 21 + 2 carried "
-                   "= 23, so the 3 belongs here."},
+                   "You left out the carries. Add each carry to the next product: 3 x 7 = 21, "
+                   "21 + 2 = 23, so write 3 and carry 2."},
         ReviewCase{"fact_with_carry",
                    123.45,
                    66.7,
@@ -214,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kT,
                    3,
                    7,
-                   "Row 3, column 7: 4 x 7 = 28, and 28 + 3 carried = 31, so the 1 belongs here."},
+                   "In the tens of the row for the 7 of 66,7: 4 x 7 = 28, and 28 + 3 carried = "
+                   "31, so the 1 belongs here."},
         ReviewCase{"fact_first_step",
                    123.45,
                    66.7,
@@ -226,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kT,
                    5,
                    6,
-                   "Row 5, column 6: 5 x 6 = 30, so the 0 belongs here."},
+                   "In the hundreds of the row for the first 6 of 66.7: 5 x 6 = 30, so the 0 "
+                   "belongs here."},
         ReviewCase{"fact_digit_in_shifted_place",
                    5461,
                    16,
@@ -250,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kT,
                    4,
                    0,
-                   "The row for the 1 of 16 is missing: 5461 x 1 = 5461 belongs in row 4, "
-                   "ending in column 7."},
+                   "The row for the 1 of 16 is missing: 5461 x 1 = 5461 belongs in your second "
+                   "row, ending under the 1."},
         ReviewCase{"row_wrong",
                    5461,
                    16,
@@ -287,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kR,
                    0,
                    7,
-                   "Add column 7 again: 6 + 1 = 7, so the 7 belongs here in the result."},
+                   "Add the tens again: 6 + 1 = 7, so the 7 belongs here in the result."},
         ReviewCase{"addition_carry_comma",
                    123.45,
                    66.7,
@@ -311,8 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kR,
                    0,
                    5,
-                   "Column 6 adds up to 13, so 1 is carried to column 5: that carry was left out "
-                   "here."},
+                   "The hundreds add up to 13, so 1 is carried to the thousands: that carry was "
+                   "left out here."},
         ReviewCase{"rows_wrong_but_added_right",
                    5461,
                    16,
@@ -435,6 +447,165 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    nullptr}));
 
+// Each way a row's carries go wrong is a carry slip, never a fact or a wrong row; the sentence
+// says which carry and what to do.
+INSTANTIATE_TEST_SUITE_P(
+    CarrySlips, ReviewTable,
+    ::testing::Values(
+        ReviewCase{"one_carry_not_added",
+                   197,
+                   9,
+                   '.',
+                   {"    1713"},
+                   "    1713",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   3,
+                   7,
+                   "You forgot to add the 6 you carried: 9 x 9 = 81, 81 + 6 = 87, so write 7 and "
+                   "carry 8."},
+        ReviewCase{"one_carry_not_added_decimal_comma",
+                   1.97,
+                   9,
+                   ',',
+                   {"    1713"},
+                   "   17,13",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   3,
+                   7,
+                   "You forgot to add the 6 you carried: 9 x 9 = 81, 81 + 6 = 87, so write 7 and "
+                   "carry 8."},
+        ReviewCase{"last_carry_not_added",
+                   47,
+                   3,
+                   '.',
+                   {"     121"},
+                   "     121",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   3,
+                   7,
+                   "You forgot to add the 2 you carried: 4 x 3 = 12, 12 + 2 = 14, so write 14."},
+        ReviewCase{"one_carry_not_added_second_row",
+                   197,
+                   91,
+                   '.',
+                   {"     197", "   1713 "},
+                   "   17327",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   4,
+                   6,
+                   "In the row for the 9 of 91, you forgot to add the 6 you carried: 9 x 9 = 81, "
+                   "81 + 6 = 87, so write 7 and carry 8."},
+        ReviewCase{"every_carry_left_out_last_whole",
+                   2497,
+                   7,
+                   '.',
+                   {"   14839"},
+                   "   14839",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   3,
+                   7,
+                   "You left out the carries. Add each carry to the next product: 9 x 7 = 63, "
+                   "63 + 4 = 67, so write 7 and carry 6."},
+        ReviewCase{"every_carry_left_out_last_cut",
+                   2497,
+                   7,
+                   '.',
+                   {"    4839"},
+                   "    4839",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   3,
+                   7,
+                   "You left out the carries. Add each carry to the next product: 9 x 7 = 63, "
+                   "63 + 4 = 67, so write 7 and carry 6."},
+        ReviewCase{"every_carry_left_out_decimal_point",
+                   24.97,
+                   0.7,
+                   '.',
+                   {"   14839"},
+                   "  14.839",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   3,
+                   7,
+                   "You left out the carries. Add each carry to the next product: 9 x 7 = 63, "
+                   "63 + 4 = 67, so write 7 and carry 6."},
+        ReviewCase{"carry_added_before_multiplying",
+                   47,
+                   6,
+                   '.',
+                   {"     482"},
+                   "     482",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   3,
+                   7,
+                   "Multiply first, then add the carry: 4 x 6 = 24, 24 + 4 = 28, so write 28."},
+        ReviewCase{"carry_added_before_multiplying_comma",
+                   4.7,
+                   0.6,
+                   ',',
+                   {"     482"},
+                   "    4,82",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   3,
+                   7,
+                   "Multiply first, then add the carry: 4 x 6 = 24, 24 + 4 = 28, so write 28."},
+        ReviewCase{"carry_added_before_multiplying_second_row",
+                   47,
+                   66,
+                   '.',
+                   {"     282", "    482 "},
+                   "    5102",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   4,
+                   6,
+                   "In the row for the first 6 of 66, multiply first, then add the carry: 4 x 6 = "
+                   "24, 24 + 4 = 28, so write 28."},
+        ReviewCase{"front_digit_left_out",
+                   51,
+                   9,
+                   '.',
+                   {"      59"},
+                   "      59",
+                   false,
+                   K::fkCarry,
+                   kT,
+                   3,
+                   6,
+                   "Write the last product whole: 5 x 9 = 45, so write 45."},
+        // A fact slip where the carry brought in takes the step past ten.
+        ReviewCase{"fact_where_the_carry_passes_ten",
+                   358,
+                   7,
+                   '.',
+                   {"    2706"},
+                   "    2706",
+                   false,
+                   K::fkFact,
+                   kT,
+                   3,
+                   6,
+                   "In the hundreds of your row: 3 x 7 = 21, and 21 + 4 carried = 25, so the 5 "
+                   "belongs here."}));
+
 TEST(ReviewWorking, MarksEveryCellOfTheWorking) {
     TWorksheet sheet;
     // Row 3 right, row 4 one column too far right, a carry of the correct addition left out.
@@ -453,7 +624,8 @@ TEST(ReviewWorking, MarksEveryCellOfTheWorking) {
     EXPECT_EQ(r.Result, result);
     // The correct addition carries 1 into column 5 only; the pupil's 1 stands over column 3.
     EXPECT_EQ(r.Carry[2], M::mkExtra);
-    EXPECT_EQ(r.Carry[4], M::mkMissing);
+    // An empty carry box is never a mistake: the carries are notes the pupil may leave out.
+    EXPECT_EQ(r.Carry[4], M::mkNone);
     EXPECT_EQ(r.Expected.Table[3], "   5461 ");
     // The row is named first, then what the result row shows.
     ASSERT_FALSE(r.Findings.empty());
@@ -474,15 +646,39 @@ TEST(ReviewKeyRows, FollowTheOrderThePupilWroteTheRowsIn) {
     EXPECT_TRUE(ReviewKeyRows(sheet, 3, 12345, '.')[0].empty());
 }
 
-TEST(ReviewWorking, MissingCarriesAreMarkedButNeverAFinding) {
+// 123.45 x 66.7 carries 1 into columns 2 to 5 of the addition ("1111    " less the blanks).
+struct CarryMarkCase {
+    const char* name;
+    const char* carries;  // the pupil's carry row
+    std::array<TMark, 8> marks;
+};
+
+void PrintTo(const CarryMarkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CarryMarks : public ::testing::TestWithParam<CarryMarkCase> {};
+
+TEST_P(CarryMarks, AnEmptyCarryBoxIsNeverAMistake) {
+    const CarryMarkCase& c = GetParam();
     TWorksheet sheet;
-    Write(sheet, 123.45, 66.7, '.', {"   86415", "  74070 ", " 74070  "}, "8234.115");
+    Write(sheet, 123.45, 66.7, '.', {"   86415", "  74070 ", " 74070  "}, "8234.115", c.carries);
     const TWorkingReview r = ReviewWorking(sheet, 123.45, 66.7, '.');
     EXPECT_TRUE(r.Findings.empty()) << Describe(r);
-    for (int c = 2; c <= 5; ++c) {
-        EXPECT_EQ(r.Carry[static_cast<std::size_t>(c - 1)], TMark::mkMissing) << c;
-    }
+    EXPECT_EQ(r.Carry, c.marks);
+    // The correct working beside it still shows every carry.
+    EXPECT_EQ(r.Expected.CarryRow, " 1111   ");
 }
+
+constexpr TMark kN = TMark::mkNone;
+constexpr TMark kRt = TMark::mkRight;
+INSTANTIATE_TEST_SUITE_P(
+    NotedOrNot, CarryMarks,
+    ::testing::Values(CarryMarkCase{"none_noted", "", {kN, kN, kN, kN, kN, kN, kN, kN}},
+                      CarryMarkCase{"some_noted", "  1 1   ", {kN, kN, kRt, kN, kRt, kN, kN, kN}},
+                      CarryMarkCase{"one_wrong_one_extra",
+                                    " 2     1",
+                                    {kN, TMark::mkWrong, kN, kN, kN, kN, kN, TMark::mkExtra}}));
 
 TEST(ReviewWorking, AnyCellContentNeverThrows) {
     const std::vector<std::string> contents = {
@@ -587,6 +783,68 @@ public:
         return row;
     }
 
+    // The row k as a pupil writes it who gets the carries wrong in one of the usual ways, each
+    // with the column where the carry belonged: one carry forgotten (the rest worked on from
+    // there), every carry left out (the last product whole or cut to its units digit), each
+    // carry added before multiplying. Only rows unlike the right one and unlike those before.
+    std::vector<std::pair<std::string, int>> CarryRows(int k) const {
+        const std::string digits = Core(NumberToText(a_, separator_));
+        const std::string bottom = Core(NumberToText(b_, separator_));
+        const int d = bottom[bottom.size() - 1 - static_cast<std::size_t>(k)] - '0';
+        const std::size_t end = Partial(k).find_last_not_of(' ');
+        const int n = static_cast<int>(digits.size());
+        const auto digit = [&](int step) {
+            return digits[static_cast<std::size_t>(n - 1 - step)] - '0';
+        };
+        // kind 0: forgot the carry into `step`; 1: left out, cut; 2: left out, whole; 3: before.
+        const auto write = [&](int kind, int step) {
+            std::string reversed;
+            int carry = 0;
+            for (int i = 0; i < n; ++i) {
+                int total = kind == 3 ? (digit(i) + carry) * d : digit(i) * d;
+                if (kind == 0 && i != step) {
+                    total += carry;
+                }
+                if (i + 1 < n || kind == 1) {
+                    reversed += static_cast<char>('0' + total % 10);
+                    carry = total / 10;
+                } else {
+                    const std::string whole = std::to_string(total);
+                    reversed.append(whole.rbegin(), whole.rend());
+                }
+            }
+            std::string text(reversed.rbegin(), reversed.rend());
+            if (text.size() > end + 1) {
+                return std::string();
+            }
+            std::string row(8, ' ');
+            row.replace(end + 1 - text.size(), text.size(), text);
+            return row;
+        };
+        std::vector<int> carried;
+        for (int i = 0, carry = 0; i < n; ++i) {
+            if (carry > 0) {
+                carried.push_back(i);
+            }
+            carry = (digit(i) * d + carry) / 10;
+        }
+        std::vector<std::pair<std::string, int>> out;
+        const auto add = [&](const std::string& row, int step) {
+            const bool seen =
+                std::any_of(out.begin(), out.end(), [&](const auto& o) { return o.first == row; });
+            if (!row.empty() && row != Partial(k) && !seen) {
+                out.push_back({row, static_cast<int>(end) + 1 - step});
+            }
+        };
+        for (const int step : carried) {
+            add(write(0, step), step);
+        }
+        for (int kind = 1; kind <= 3 && !carried.empty(); ++kind) {
+            add(write(kind, 0), carried.front());
+        }
+        return out;
+    }
+
     TWorkingReview Review(const Rows& rows, const std::string& result) const {
         TWorksheet sheet;
         Write(sheet, a_, b_, separator_, rows, result);
@@ -636,6 +894,7 @@ void ExpectOnly(const DrawnQuestion& q, const char* what, const Rows& rows,
                 const std::string& result, const Expect& e) {
     const TWorkingReview review = q.Review(rows, result);
     ASSERT_FALSE(review.Findings.empty()) << q.Name() << ", " << what;
+    ExpectNoGridNumbers(review, q.Name() + ", " + what);
     const TFinding& f = review.Findings[0];
     EXPECT_EQ(FindingKindName(f.Kind), FindingKindName(e.kind)) << q.Name() << ", " << what << "\n"
                                                                 << Describe(review);
@@ -684,13 +943,27 @@ void InjectRowSlips(const DrawnQuestion& q, std::uint32_t pick) {
         rows[r] = noCarry;
         ExpectOnly(q, "carry", rows, q.Result(), {TFindingKind::fkCarry, 3 + k, column});
     }
-    // One digit of the row wrong, neither the right one nor the one without its carry.
+    // Each usual reading of the carries, named at the box where the carry belonged.
+    const std::vector<std::pair<std::string, int>> carryRows = q.CarryRows(k);
+    for (const auto& [carried, column] : carryRows) {
+        Rows rows = right;
+        rows[r] = carried;
+        ExpectOnly(q, ("carries read as " + carried).c_str(), rows, q.Result(),
+                   {TFindingKind::fkCarry, 3 + k, column});
+    }
+    const auto isCarryRow = [&](const std::string& text) {
+        return std::any_of(carryRows.begin(), carryRows.end(),
+                           [&](const auto& c) { return c.first == text; });
+    };
+    // One digit of the row wrong, neither the right one nor one a reading of the carries gives.
     {
         const std::size_t i = first + pick % (last - first + 1);
         char digit = row[i];
+        std::string slipped = row;
         do {
             digit = static_cast<char>('0' + (digit - '0' + 1) % 10);
-        } while (digit == noCarry[i]);
+            slipped[i] = digit;
+        } while (digit != row[i] && (digit == noCarry[i] || isCarryRow(slipped)));
         if (digit != row[i]) {
             Rows rows = right;
             rows[r][i] = digit;
@@ -710,11 +983,13 @@ void InjectRowSlips(const DrawnQuestion& q, std::uint32_t pick) {
         while (row.find(filler) != std::string::npos || noCarry.find(filler) != std::string::npos) {
             ++filler;
         }
-        if (filler <= '9') {
+        std::string filled = row;
+        for (std::size_t i = first; i <= last; ++i) {
+            filled[i] = filler;
+        }
+        if (filler <= '9' && !isCarryRow(filled)) {
             Rows rows = right;
-            for (std::size_t i = first; i <= last; ++i) {
-                rows[r][i] = filler;
-            }
+            rows[r] = filled;
             ExpectOnly(q, "row wrong", rows, q.Result(), {TFindingKind::fkRowWrong, 3 + k, 0});
         }
     }

@@ -4,16 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineSeries>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
@@ -41,6 +37,7 @@
 #include "pupil_recorder.h"
 #include "records_db.h"
 #include "records_location.h"
+#include "results_chart.h"
 #include "results_window.h"
 #include "sqlite_records.h"
 
@@ -268,6 +265,13 @@ void TestRecords::nameDialog_data() {
     QTest::newRow("empty") << "" << false << "";
     QTest::newRow("blank") << "   " << false << "";
     QTest::newRow("control") << QStringLiteral("Ada\u0007") << false << "";
+    QTest::newRow("decomposed") << QStringLiteral("Zoe\u0308") << true
+                                << QStringLiteral("Zo\u00eb");
+    QTest::newRow("zero-width joiner") << QStringLiteral("Anna\u200D") << false << "";
+    QTest::newRow("right-to-left mark") << QStringLiteral("\u200FAnna") << false << "";
+    QTest::newRow("zero-width space inside") << QStringLiteral("An\u200Bna") << false << "";
+    QTest::newRow("zero-width space alone") << QStringLiteral("\u200B") << false << "";
+    QTest::newRow("line separator") << QStringLiteral("An\u2028na") << false << "";
 }
 
 void TestRecords::nameDialog() {
@@ -283,6 +287,7 @@ void TestRecords::nameDialog() {
     }
     bool okEnabled = false;
     QStringList listed;
+    QString rule;
     const auto seen = AnswerModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
         if (dialog == nullptr) {
@@ -302,6 +307,7 @@ void TestRecords::nameDialog() {
             dialog->cbPupil->setEditText(typed);
         }
         okEnabled = dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
+        rule = dialog->laRule->text();
         dialog->bbButtons->button(okEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
             ->click();
     });
@@ -309,6 +315,17 @@ void TestRecords::nameDialog() {
     QVERIFY(seen->seen);
     QCOMPARE(seen->title, QStringLiteral("New for a pupil"));
     QCOMPARE(listed, QStringList{"Ben"});
+    // An invisible character is named beside the field; otherwise the rule stays.
+    const QList<uint> points = typed.toUcs4();
+    const bool invisible = std::any_of(points.begin(), points.end(), [](uint point) {
+        const auto category = QChar::category(static_cast<char32_t>(point));
+        return category == QChar::Other_Format || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph;
+    });
+    QCOMPARE(rule.startsWith("The name cannot hold the invisible character U+"), invisible);
+    if (!invisible && !typed.contains(u'\u0007')) {
+        QCOMPARE(rule, QStringLiteral("1 to 60 characters."));
+    }
     QCOMPARE(okEnabled, accepted);
     QCOMPARE(Main().windowTitle(), accepted ? QStringLiteral("Arithmetic trainer - ") + stored
                                             : QStringLiteral("Arithmetic trainer"));
@@ -331,6 +348,13 @@ void TestRecords::classInTheDialog_data() {
                                 << "The class is too long: 21 characters, at most 20.";
     QTest::newRow("line break") << "4\na" << false << ""
                                 << "The class cannot hold tabs or line breaks.";
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("4\u202Ea") << false << ""
+        << "The class cannot hold the invisible character U+202E.";
+    QTest::newRow("paragraph separator") << QStringLiteral("4a\u2029b") << false << ""
+                                         << "The class cannot hold the invisible character U+2029.";
+    QTest::newRow("decomposed") << QStringLiteral("4a\u0308") << true << QStringLiteral("4\u00e4")
+                                << rule;
 }
 
 void TestRecords::classInTheDialog() {
@@ -370,7 +394,11 @@ void TestRecords::classInTheDialog() {
         // The dialog's own focus widget: its window need not be active on every display.
         classFocused = dialog->focusWidget() == dialog->cbClass ||
                        dialog->focusWidget() == dialog->cbClass->lineEdit();
-        if (!typed.contains(u'\n') && !typed.contains(u'\t')) {
+        // Typed key by key where keys exist for it; set at once otherwise.
+        const bool typable = std::all_of(typed.begin(), typed.end(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+        });
+        if (typable) {
             QTest::keyClicks(dialog->cbClass->lineEdit(), typed);
         } else {
             dialog->cbClass->setEditText(typed);
@@ -435,22 +463,35 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2 of 10"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
-    // The window's export of Anna in 4b is the tool's export of her, byte for byte.
+    // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog
+    // opens in the Documents folder that the desktop's user-dirs.dirs names.
+    const QString documents = home_->path() + "/Dokumente";
+    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(home_->path() + "/config"));
+    QFile userDirs(home_->path() + "/config/user-dirs.dirs");
+    QVERIFY(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    userDirs.close();
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (home_->path() + "/config").toUtf8());
     const QString csv = home_->path() + "/anna.csv";
     QString suggested;
-    const auto save = AnswerModal([&csv, &suggested](QWidget* modal) {
+    QString openedIn;
+    const auto save = AnswerModal([&csv, &suggested, &openedIn](QWidget* modal) {
         auto* fileDialog = qobject_cast<QFileDialog*>(modal);
         if (fileDialog == nullptr) {
             modal->close();
             return;
         }
+        openedIn = fileDialog->directory().absolutePath();
         suggested = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
         fileDialog->selectFile(csv);
         static_cast<QDialog*>(fileDialog)->accept();
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
     QVERIFY(save->seen);
     QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).csv"));
+    QCOMPARE(openedIn, documents);
     QProcess tool;
     tool.start(kTool, {"export", "--pupil", "Anna", "--class", "4b"});
     QVERIFY(tool.waitForFinished());
@@ -635,10 +676,10 @@ void TestRecords::findingsOfAWrongWorking() {
 }
 
 void TestRecords::resultsWindow() {
+    const QDateTime day(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc());
     {
         auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
         QVERIFY(opened.Db);
-        const QDateTime day(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc());
         // Ada: 12 tests of 4 answers; the first two with fact mistakes, then shifts.
         for (int t = 0; t < 12; ++t) {
             const auto test =
@@ -679,26 +720,25 @@ void TestRecords::resultsWindow() {
                  .toLocalTime()
                  .toString("yyyy-MM-dd HH:mm"));
 
-    QChart* chart = results->chResults->chart();
-    QVERIFY(chart != nullptr);
-    QLineSeries* line = nullptr;
-    QList<QColor> bands;
-    for (QAbstractSeries* series : chart->series()) {
-        if (auto* area = qobject_cast<QAreaSeries*>(series)) {
-            bands << area->brush().color();
-        } else if (series->name() == QStringLiteral("Success")) {
-            line = qobject_cast<QLineSeries*>(series);
-        }
+    // One point per test at its own start; the last one a practice.
+    const std::vector<quillsum::TChartSample>& samples = results->chResults->Samples();
+    QCOMPARE(samples.size(), std::size_t{12});
+    for (int t = 0; t < 12; ++t) {
+        const auto& sample = samples[static_cast<std::size_t>(t)];
+        QCOMPARE(sample.AtMs, day.addDays(t).toMSecsSinceEpoch());
+        QCOMPARE(sample.Practice, t == 11);
     }
-    QVERIFY(line != nullptr);
-    QCOMPARE(line->count(), 12);
-    QCOMPARE(line->at(3).y(), 75.0);
-    QCOMPARE(bands.size(), 3);
-    for (const auto band : {quillsum::TSuccessBand::sbLow, quillsum::TSuccessBand::sbMiddle,
-                            quillsum::TSuccessBand::sbHigh}) {
-        const QColor colour = quillsum::BandColour(band);
-        QVERIFY(std::any_of(bands.begin(), bands.end(),
-                            [&colour](const QColor& c) { return c.rgb() == colour.rgb(); }));
+    QCOMPARE(samples[3].Percent, 75);
+    // The bands' colours as painted, each in the rows of its success.
+    const QImage shot = results->chResults->grab().toImage();
+    const quillsum::TChartFrame frame = results->chResults->Frame();
+    for (const auto& [band, percent] : {std::pair{quillsum::TSuccessBand::sbLow, 10},
+                                        {quillsum::TSuccessBand::sbMiddle, 55},
+                                        {quillsum::TSuccessBand::sbHigh, 95}}) {
+        const QPoint at =
+            quillsum::PlotPosition(frame, frame.FirstMs, percent).toPoint() + QPoint(2, 0);
+        QCOMPARE(shot.pixelColor(at).rgb(), quillsum::TResultsChart::BandFill(band).rgb());
+        QCOMPARE(quillsum::TResultsChart::BandFill(band).hue(), quillsum::BandColour(band).hue());
     }
 
     // The last ten tests (2..11) only: wrong answers there are 4 - t % 5 each.

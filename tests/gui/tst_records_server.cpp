@@ -2,6 +2,7 @@
 // recorded on the server and shown by the results window; with the server away, one plain
 // message, the test goes on and every answer waits in the local queue.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -36,7 +38,10 @@ private slots:
 
 private:
     // Starts "New for a pupil ..." for `name` and answers all ten questions rightly.
-    void RunPupilTest(const QString& name, std::shared_ptr<TModalSeen>* problem = nullptr);
+    void RunPupilTest(const QString& name, std::shared_ptr<TModalSeen>* problem = nullptr,
+                      bool answerEnd = true);
+    // The events waiting in the records file's queue and how many are answers: "N|A".
+    QString QueueCounts();
     int Count(const QString& sql);
 
     QTemporaryDir home_;
@@ -56,7 +61,25 @@ void TestRecordsServer::cleanup() {
     qunsetenv("QUILLSUM_RECORDS");
 }
 
-void TestRecordsServer::RunPupilTest(const QString& name, std::shared_ptr<TModalSeen>* problem) {
+QString TestRecordsServer::QueueCounts() {
+    QString counts;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "queue");
+        db.setDatabaseName(quillsum::RecordsFilePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec("SELECT COUNT(*), COALESCE(SUM(kind = 'answer'), 0) FROM server_queue") &&
+            query.next()) {
+            counts = query.value(0).toString() + u'|' + query.value(1).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase("queue");
+    return counts;
+}
+
+void TestRecordsServer::RunPupilTest(const QString& name, std::shared_ptr<TModalSeen>* problem,
+                                     bool answerEnd) {
     fixture_ = std::make_unique<TProgramFixture>();
     const auto dialog = AnswerModal([name](QWidget* modal) {
         auto* ask = qobject_cast<quillsum::TfPupilName*>(modal);
@@ -80,7 +103,8 @@ void TestRecordsServer::RunPupilTest(const QString& name, std::shared_ptr<TModal
     for (int question = 1; question <= 10; ++question) {
         fixture_->PressQuestion();
         fixture_->TypeProduct();
-        const auto end = question == 10 ? AnswerMessageBox(QMessageBox::Ok) : nullptr;
+        const auto end =
+            question == 10 && answerEnd ? AnswerMessageBox(QMessageBox::Ok) : nullptr;
         fixture_->PressQuestion();
     }
 }
@@ -129,12 +153,15 @@ void TestRecordsServer::testRecordedOnTheServerAndShown() {
     QCOMPARE(fixture_->Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Zo\u00eb O'Neil"));
     QVERIFY(fixture_->Main().Recorder().OnServer());
+    // Sent from the records' own thread, so the window never waited for it.
+    QTRY_COMPARE_WITH_TIMEOUT(Count("SELECT COUNT(*) FROM tests WHERE finished IS NOT NULL"), 1,
+                              20000);
     QCOMPARE(Count("SELECT COUNT(*) FROM answers WHERE correct = 1"), 10);
-    QCOMPARE(Count("SELECT COUNT(*) FROM tests WHERE finished IS NOT NULL"), 1);
     QCOMPARE(Count("SELECT COUNT(*) FROM pupils WHERE name = 'Zo\u00eb O''Neil'"), 1);
-    // The server took everything: nothing was written on this computer.
+    // The server took everything: each answer passed through the queue on this computer and
+    // left it.
     QVERIFY(quillsum::RecordsFilePath().startsWith(home_.path()));
-    QVERIFY(!QFile::exists(quillsum::RecordsFilePath()));
+    QTRY_COMPARE_WITH_TIMEOUT(QueueCounts(), QStringLiteral("0|0"), 20000);
 
     fixture_->Main().mTestResults->trigger();
     quillsum::TfResults* results = fixture_->Main().ResultsWindow();
@@ -151,27 +178,33 @@ void TestRecordsServer::serverAwayOneMessageAndTheAnswersQueued() {
     qputenv(
         "QUILLSUM_RECORDS",
         QStringLiteral("postgresql://anna:Gui-Secret@/records?host=%1").arg(home_.path()).toUtf8());
-    std::shared_ptr<TModalSeen> problem;
-    RunPupilTest(QStringLiteral("Ben"), &problem);
-    QVERIFY(problem->seen);
-    QVERIFY2(problem->text.contains(QStringLiteral("kept on this computer")),
-             qPrintable(problem->text));
-    QVERIFY(!problem->text.contains(QStringLiteral("Gui-Secret")));
-    // The test went on to its end, and the start, ten answers and the end wait in the queue.
+    // The records' message comes from their own thread whenever the outage is found: every
+    // message box is answered, the records' ones counted.
+    QStringList shown;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        if (box->windowTitle() == QStringLiteral("Records")) {
+            shown << box->text();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    watcher.start(5);
+    RunPupilTest(QStringLiteral("Ben"), nullptr, false);
+    // The start, ten answers and the end wait in the queue, in order.
+    QTRY_COMPARE_WITH_TIMEOUT(QueueCounts(), QStringLiteral("12|10"), 20000);
+    QTest::qWait(200);
+    watcher.stop();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().contains(QStringLiteral("kept on this computer")),
+             qPrintable(shown.front()));
+    QVERIFY(!shown.front().contains(QStringLiteral("Gui-Secret")));
+    // The test went on to its end.
     QCOMPARE(fixture_->Main().edCorrect->text(), QStringLiteral("10"));
-    const QString file = quillsum::RecordsFilePath();
-    QVERIFY(file.startsWith(home_.path()));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "queue");
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY(query.exec("SELECT COUNT(*), SUM(kind = 'answer') FROM server_queue"));
-        QVERIFY(query.next());
-        QCOMPARE(query.value(0).toInt(), 12);
-        QCOMPARE(query.value(1).toInt(), 10);
-    }
-    QSqlDatabase::removeDatabase("queue");
+    QVERIFY(quillsum::RecordsFilePath().startsWith(home_.path()));
 }
 
 QTEST_MAIN(TestRecordsServer)

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include "records_fixture.h"
+#include "records_location.h"
 
 namespace quillsum::testing {
 namespace {
@@ -66,6 +67,95 @@ TEST_F(RecordsTest, RecordedTestReadsBackRowByRow) {
     EXPECT_EQ(answers->at(1).Given, QStringLiteral("105"));
     EXPECT_EQ(answers->at(1).Findings, QStringLiteral("fkPoint,fkSeparator"));
 }
+
+// An existing file's wider mode is narrowed when it is opened for writing.
+TEST_F(RecordsTest, AnExistingFileIsNarrowedToItsOwner) {
+    const QString path = RecordsPath();
+    for (const unsigned wide : {0644u, 0666u, 0604u, 0640u, 0600u}) {
+        {
+            auto db = OpenWritable(path);
+            ASSERT_TRUE(db);
+        }
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), wide), 0);
+        auto db = OpenWritable(path);
+        ASSERT_TRUE(db);
+        RecordSampleTest(*db, "Ada", 1, kStart);
+        EXPECT_EQ(Mode(path), 0600u) << std::oct << wide;
+        EXPECT_EQ(Mode(path + "-wal"), 0600u) << std::oct << wide;
+    }
+}
+
+// With umask 000 every folder the program makes on the way is still its owner's alone.
+TEST_F(RecordsTest, FoldersMadeWithAnOpenUmaskAreTheOwnersOnly) {
+    const QString path = DataHome() + "/made/on/the/way/records.sqlite";
+    const mode_t saved = umask(0);
+    {
+        auto db = OpenWritable(path);
+        EXPECT_TRUE(db);
+        if (db) {
+            RecordSampleTest(*db, "Ada", 1, kStart);
+        }
+    }
+    umask(saved);
+    for (const char* folder : {"/made", "/made/on", "/made/on/the", "/made/on/the/way"}) {
+        EXPECT_EQ(Mode(DataHome() + folder), 0700u) << folder;
+    }
+    EXPECT_EQ(Mode(path), 0600u);
+}
+
+#ifndef _WIN32
+// The XDG folders are Linux's; elsewhere the system's own data folder is used.
+struct TLocation {
+    const char* name;
+    const char* dataHome;  // nullptr: unset; "@" stands for the test's folder
+    const char* home;
+    const char* path;  // expected; "" for none
+};
+
+class LocationTest : public RecordsTest, public ::testing::WithParamInterface<TLocation> {};
+
+TEST_P(LocationTest, OnlyAnAbsoluteFolderIsUsed) {
+    const QByteArray savedHome = qgetenv("HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("HOME");
+    const auto set = [this](const char* variable, const char* value) {
+        if (value == nullptr) {
+            qunsetenv(variable);
+        } else {
+            qputenv(variable, QString::fromUtf8(value).replace("@", DataHome()).toUtf8());
+        }
+    };
+    set("XDG_DATA_HOME", GetParam().dataHome);
+    set("HOME", GetParam().home);
+    const QString path = RecordsFilePath();
+    if (hadHome) {
+        qputenv("HOME", savedHome);
+    } else {
+        qunsetenv("HOME");
+    }
+    EXPECT_EQ(path, QString::fromUtf8(GetParam().path).replace("@", DataHome()));
+    if (path.isEmpty()) {
+        // Nothing to open: the program reports it and writes nothing, least of all at the root.
+        EXPECT_FALSE(QFileInfo::exists("/.local/share/quillsum"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, LocationTest,
+    ::testing::Values(
+        TLocation{"absolute", "@/data", "@/home", "@/data/quillsum/records.sqlite"},
+        TLocation{"relative", "data", "@/home", "@/home/.local/share/quillsum/records.sqlite"},
+        TLocation{"tilde", "~/data", "@/home", "@/home/.local/share/quillsum/records.sqlite"},
+        TLocation{"dot", "./data", "@/home", "@/home/.local/share/quillsum/records.sqlite"},
+        TLocation{"newline", "@/da\nta", "@/home", "@/home/.local/share/quillsum/records.sqlite"},
+        TLocation{"empty", "", "@/home", "@/home/.local/share/quillsum/records.sqlite"},
+        TLocation{"unset", nullptr, "@/home", "@/home/.local/share/quillsum/records.sqlite"},
+        TLocation{"no_home", nullptr, nullptr, ""},
+        TLocation{"relative_without_home", "data", nullptr, ""},
+        TLocation{"relative_home", nullptr, "home", ""}, TLocation{"empty_home", nullptr, "", ""},
+        TLocation{"absolute_without_home", "@/data", nullptr, "@/data/quillsum/records.sqlite"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#endif
 
 TEST_F(RecordsTest, ASecondTestOfThePupilReusesThePupilRow) {
     auto db = OpenWritable(RecordsPath());

@@ -22,6 +22,10 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace quillsum::testing {
 
 class RecordsTest : public ::testing::Test {
+public:
+    // Rows of a query on a connection of its own, each row's values joined by '|'.
+    QStringList Rows(const QString& path, const QString& sql);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -31,8 +35,6 @@ protected:
     QString DataHome() const { return home_.path(); }
     // Opens for writing and fails the test when the file cannot be used.
     std::unique_ptr<TRecordsDb> OpenWritable(const QString& path);
-    // Rows of a query on a connection of its own, each row's values joined by '|'.
-    QStringList Rows(const QString& path, const QString& sql);
 
     QTemporaryDir home_;
     QByteArray savedHome_;

@@ -1,16 +1,24 @@
 // quillsum-records run as a program: its arguments, exit codes and output, and that it never
 // changes the records.
 
+#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include "records_csv.h"
 #include "records_fixture.h"
+#include "small_mount.h"
 
 namespace quillsum::testing {
 namespace {
@@ -90,14 +98,17 @@ TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
     QByteArray out;
     QByteArray err;
     EXPECT_EQ(RunProgram(kTool, arguments, &out, &err), GetParam().status) << err.toStdString();
-    EXPECT_TRUE(err.startsWith(QByteArray("quillsum-records: ") + GetParam().message))
-        << err.toStdString();
+    const QByteArray message =
+        QString::fromUtf8(GetParam().message).replace("@DB", RecordsPath()).toUtf8();
+    EXPECT_TRUE(err.startsWith(QByteArray("quillsum-records: ") + message)) << err.toStdString();
     EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
     EXPECT_TRUE(out.isEmpty());
     EXPECT_EQ(Fingerprint(), before);
     EXPECT_EQ(FileBytes(garbage.fileName()), QByteArray(3000, 'g'));
     EXPECT_EQ(QDir(DataHome() + "/quillsum").entryList({"*damaged*"}).size(), 0);
     EXPECT_FALSE(QFile::exists(DataHome() + "/none.sqlite"));
+    // A device is written into, never replaced by a file.
+    EXPECT_FALSE(QFileInfo("/dev/full").isFile());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,8 +163,227 @@ INSTANTIATE_TEST_SUITE_P(
         TToolCase{
             "damaged_file", {"export", "--database", "@HOME/garbage.sqlite"}, 1, "The records in "},
         TToolCase{"folder_as_file", {"pupils", "--database", "@HOME"}, 1, "There are no records"},
-        TToolCase{"unwritable_output", {"export", "--output", "@DB/x.csv"}, 1, "cannot write "}),
+        TToolCase{"unwritable_output", {"export", "--output", "@DB/x.csv"}, 1, "cannot write "},
+        TToolCase{"device_full",
+                  {"export", "--output", "/dev/full"},
+                  1,
+                  "cannot write /dev/full: No space left on device"},
+        TToolCase{"the_records_file",
+                  {"export", "--output", "@DB"},
+                  2,
+                  "--output: cannot write @DB: it is the records file"},
+        TToolCase{"the_records_file_by_another_path",
+                  {"export", "--output", "@HOME/quillsum/../quillsum/records.sqlite"},
+                  2,
+                  "--output: cannot write "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The export of a disk that fills up: the tool says so, exits 1 and leaves the earlier export as
+// it was, into a named file and into standard output alike.
+TEST_F(ToolTest, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
+    {
+        auto db = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db);
+        RecordSampleTest(*db, "Ben", 300,
+                         QDateTime(QDate(2026, 4, 1), QTime(9, 0), QTimeZone::utc()));
+    }
+    const struct {
+        const char* row;
+        int freeKib;  // left free after filling: 0, or room for a part of the export only
+        bool standardOutput;
+    } cases[] = {
+        {"full_file", 0, false},
+        {"full_stdout", 0, true},
+        {"part_file", 8, false},
+        {"part_stdout", 8, true},
+    };
+    for (const auto& c : cases) {
+        const QString folder = DataHome() + "/small-" + c.row;
+        SmallMount mount(folder, 64);
+        if (!mount.WhyNot().isEmpty()) {
+            GTEST_SKIP() << mount.WhyNot().toStdString();
+        }
+        const QString earlier = folder + "/all.csv";
+        QFile old(earlier);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the earlier export\r\n");
+        old.close();
+        mount.Fill("filler");
+        if (c.freeKib > 0) {
+            QFile filler(folder + "/filler");
+            ASSERT_TRUE(filler.resize(filler.size() - c.freeKib * 1024));
+        }
+        QProcess tool;
+        if (c.standardOutput) {
+            tool.setStandardOutputFile(folder + "/out.csv");
+            tool.start(kTool, {"export"});
+        } else {
+            tool.start(kTool, {"export", "--output", earlier});
+        }
+        ASSERT_TRUE(tool.waitForFinished());
+        const QByteArray err = tool.readAllStandardError();
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << c.row;
+        EXPECT_EQ(tool.exitCode(), 1) << c.row << err.toStdString();
+        EXPECT_TRUE(err.startsWith("quillsum-records: cannot write "))
+            << c.row << err.toStdString();
+        EXPECT_TRUE(err.endsWith(": No space left on device\n")) << c.row << err.toStdString();
+        EXPECT_EQ(FileBytes(earlier), QByteArray("the earlier export\r\n")) << c.row;
+        QStringList expected{"all.csv", "filler"};
+        if (c.standardOutput) {
+            expected << "out.csv";
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), expected) << c.row;
+    }
+}
+
+#ifndef _WIN32
+// A FIFO named by --output is opened and written into: the reader gets the export and the FIFO
+// stays a FIFO.
+TEST_F(ToolTest, AFifoIsWrittenIntoNotReplaced) {
+    const QString fifo = DataHome() + "/answers.fifo";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start("cat", {fifo});
+    ASSERT_TRUE(reader.waitForStarted());
+    QByteArray err;
+    EXPECT_EQ(RunProgram(kTool, {"export", "--output", fifo}, nullptr, &err), 0)
+        << err.toStdString();
+    ASSERT_TRUE(reader.waitForFinished(10000));
+    EXPECT_EQ(reader.readAllStandardOutput(), expectedCsv_);
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+
+// Started with a relative XDG_DATA_HOME the tool reads the HOME's folder, never one under the
+// working folder; with HOME unset too it says so.
+TEST_F(ToolTest, FindsTheRecordsOnlyInAnAbsoluteFolder) {
+    const QString home = DataHome() + "/home";
+    const QString relative = QDir(home + "/.local/share/quillsum").absolutePath();
+    ASSERT_TRUE(QDir().mkpath(relative));
+    ASSERT_TRUE(QFile::copy(RecordsPath(), relative + "/records.sqlite"));
+    const struct {
+        const char* row;
+        QStringList unset;
+        QStringList set;
+        int status;
+        QByteArray out;
+    } cases[] = {
+        {"relative_data_home",
+         {},
+         {"XDG_DATA_HOME=quillsum-elsewhere", "HOME=" + home},
+         0,
+         "Ada\nZoë \"the\" great\n"},
+        {"no_home", {"HOME"}, {"XDG_DATA_HOME=quillsum-elsewhere"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : c.unset) {
+            environment.remove(name);
+        }
+        for (const QString& pair : c.set) {
+            environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        }
+        tool.setProcessEnvironment(environment);
+        // Started in a folder that holds records of its own where the relative path points.
+        const QString working = DataHome() + "/working";
+        ASSERT_TRUE(QDir().mkpath(working + "/quillsum-elsewhere/quillsum"));
+        QFile decoy(working + "/quillsum-elsewhere/quillsum/records.sqlite");
+        ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
+        decoy.close();
+        tool.setWorkingDirectory(working);
+        tool.start(kTool, {"pupils"});
+        ASSERT_TRUE(tool.waitForFinished());
+        const QByteArray err = tool.readAllStandardError();
+        EXPECT_EQ(tool.exitCode(), c.status) << c.row << err.toStdString();
+        EXPECT_EQ(tool.readAllStandardOutput(), c.out) << c.row;
+        if (c.status != 0) {
+            EXPECT_TRUE(err.startsWith("quillsum-records: the system names no folder"))
+                << err.toStdString();
+        }
+    }
+}
+
+// A file this user may read but not write beside (a backup on a read-only mount, another
+// user's records) is exported all the same, and nothing is made or changed there.
+TEST_F(ToolTest, ReadsAFileItMayNotWrite) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a read-only mount and another user need root";
+    }
+    const QByteArray records = FileBytes(RecordsPath());
+    ASSERT_FALSE(QFile::exists(RecordsPath() + "-wal"));
+    // Read-only media.
+    {
+        const QString folder = DataHome() + "/backup";
+        SmallMount mount(folder, 1024);
+        ASSERT_TRUE(mount.WhyNot().isEmpty()) << mount.WhyNot().toStdString();
+        ASSERT_TRUE(QFile::copy(RecordsPath(), folder + "/records.sqlite"));
+        ASSERT_TRUE(mount.MakeReadOnly());
+        QByteArray out;
+        QByteArray err;
+        EXPECT_EQ(
+            RunProgram(kTool, {"export", "--database", folder + "/records.sqlite"}, &out, &err), 0)
+            << err.toStdString();
+        EXPECT_EQ(out, expectedCsv_);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"records.sqlite"});
+    }
+    // Another user's file in a folder only its owner may write.
+    QTemporaryDir shared(QDir::tempPath() + "/quillsum-shared-XXXXXX");
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    const QString file = shared.path() + "/records.sqlite";
+    ASSERT_TRUE(QFile::copy(RecordsPath(), file));
+    ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0644), 0);
+    QByteArray out;
+    QByteArray err;
+    const int status = RunProgram(
+        "setpriv",
+        {"--reuid=65534", "--regid=65534", "--clear-groups", kTool, "export", "--database", file},
+        &out, &err);
+    if (err.contains("Permission denied") && !err.contains("quillsum-records")) {
+        GTEST_SKIP() << "the test's build folder is not open to another user: "
+                     << err.toStdString();
+    }
+    EXPECT_EQ(status, 0) << err.toStdString();
+    EXPECT_EQ(out, expectedCsv_);
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files), QStringList{"records.sqlite"});
+    EXPECT_EQ(FileBytes(file), records);
+}
+
+#endif
+
+// --database reads that file even where a school's server is set (here one that cannot be
+// reached: a socket folder that does not exist, so nothing leaves this machine).
+TEST_F(ToolTest, TheFileNamedIsReadEvenWhereAServerIsSet) {
+    const QString server =
+        QStringLiteral("postgresql:///quillsum?host=%1/no-server-here").arg(DataHome());
+    const struct {
+        const char* row;
+        QStringList arguments;
+        int status;
+        QByteArray out;
+    } cases[] = {
+        {"export_the_file", {"export", "--database", RecordsPath()}, 0, expectedCsv_},
+        {"pupils_of_the_file",
+         {"pupils", "--database", RecordsPath()},
+         0,
+         "Ada\nZoë \"the\" great\n"},
+        {"without_it_the_server", {"pupils"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUILLSUM_RECORDS", server);
+        tool.setProcessEnvironment(environment);
+        tool.start(kTool, c.arguments);
+        ASSERT_TRUE(tool.waitForFinished());
+        const QByteArray err = tool.readAllStandardError();
+        EXPECT_EQ(tool.exitCode(), c.status) << c.row << " " << err.toStdString();
+        EXPECT_EQ(tool.readAllStandardOutput(), c.out) << c.row;
+    }
+}
 
 TEST_F(ToolTest, ListsClassesAndExportsByNameAndClass) {
     {
@@ -211,9 +441,14 @@ TEST_F(ToolTest, ReadsTheFirstFormatWithoutMigratingIt) {
                          &out, &err),
               0)
         << err.toStdString();
-    EXPECT_EQ(out, QByteArray("pupil,class,test start,number,question,expected,given,correct,"
-                              "seconds,findings\r\nAda,,2025-01-02T08:00:00Z,1,2 x 3,6,6,1,2.500,"
-                              "\r\n"));
+    QByteArray expected(
+        "pupil,class,test start,number,question,expected,given,correct,"
+        "seconds,findings,mistakes,local time,practice,questions set\r\n"
+        "Ada,,2025-01-02T08:00:00Z,1,2 x 3,6,6,1,2.500,,,LOCAL,,1\r\n");
+    expected.replace(
+        "LOCAL",
+        LocalIsoTime(QDateTime(QDate(2025, 1, 2), QTime(8, 0), QTimeZone::utc())).toUtf8());
+    EXPECT_EQ(out, expected);
     EXPECT_EQ(FileBytes(older), before);
     EXPECT_EQ(Rows(older, "PRAGMA user_version"), QStringList{"1"});
 }

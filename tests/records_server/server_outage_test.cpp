@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QVariant>
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "pg_test_database.h"
 #include "server_connection.h"
@@ -70,8 +77,146 @@ protected:
         return {numbers, finished};
     }
 
+    // The pid of the one other client connected to the test's database.
+    qint64 OtherBackend() {
+        qint64 pid = 0;
+        {
+            QSqlDatabase db = AddServerDatabase(uri_, QStringLiteral("backend"));
+            EXPECT_TRUE(db.open());
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(QStringLiteral(
+                "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND "
+                "pid <> pg_backend_pid() AND backend_type = 'client backend'")));
+            if (query.next()) {
+                pid = query.value(0).toLongLong();
+            }
+            EXPECT_FALSE(query.next()) << "more than one other client";
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("backend"));
+        return pid;
+    }
+    // The uids waiting in the local queue file.
+    int FileQueued() {
+        TRecordsOpen file = OpenSqliteRecords(QueueFile(), TRecordsAccess::raReadOnly);
+        if (!file.Db) {
+            return -1;
+        }
+        QSqlQuery rows(file.Db->Database());
+        return rows.exec(QStringLiteral("SELECT COUNT(*) FROM server_queue")) && rows.next()
+                   ? rows.value(0).toInt()
+                   : -1;
+    }
+
     bool halted_ = false;
 };
+
+// The records file unusable (a file where its folder belongs) and the server away for a while:
+// the answers wait in the program and all of them arrive, in order, with one message saying so.
+TEST_F(ServerOutage, HeldByTheProgramWhenTheFileCannotBeUsed) {
+    QFile blocker(local_.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TServerRecords server(uri_, local_.filePath(QStringLiteral("blocked/records.sqlite")));
+    server.SetRetryInterval(0);
+    const QString test = server.StartTest(Start());
+    for (int n = 1; n <= 2; ++n) {
+        ASSERT_TRUE(server.RecordAnswer(test, Answer(n)));
+    }
+    EXPECT_EQ(server.Queued(), 0);
+    Halt();
+    for (int n = 3; n <= 5; ++n) {
+        ASSERT_TRUE(server.RecordAnswer(test, Answer(n)));
+    }
+    EXPECT_EQ(server.Queued(), 3);
+    const QString problem = server.TakeProblem();
+    EXPECT_TRUE(problem.contains("held by the program")) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("lost if the program is closed")) << problem.toStdString();
+    EXPECT_FALSE(server.Flush());
+    EXPECT_EQ(server.TakeProblem(), QString());  // one message for the whole outage
+    Resume();
+    for (int n = 6; n <= 7; ++n) {
+        ASSERT_TRUE(server.RecordAnswer(test, Answer(n)));
+    }
+    ASSERT_TRUE(server.FinishTest(test, QDateTime::currentDateTimeUtc()));
+    EXPECT_EQ(server.Queued(), 0);
+    const auto [numbers, finished] = OnServer();
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(QFile::exists(local_.filePath(QStringLiteral("blocked/records.sqlite"))));
+}
+
+// The server's backend stopped (SIGSTOP) under the writer: no call waits for it, each answer is
+// in the queue file before it is sent, and the step under way is cut after its time limit. The
+// next run sends what waits at once, without being asked.
+TEST_F(ServerOutage, AStoppedBackendHoldsUpNoCall) {
+    std::atomic<qint64> stopped{0};
+    std::atomic<bool> rescued{false};
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finishedCalls = false;
+    // Lets a writer that waits for the stopped backend go on, so that the test can fail.
+    std::thread rescue([&] {
+        std::unique_lock lock(mutex);
+        if (!done.wait_for(lock, std::chrono::seconds(30), [&] { return finishedCalls; }) &&
+            stopped != 0) {
+            rescued = true;
+            ::kill(static_cast<pid_t>(stopped.load()), SIGCONT);
+        }
+    });
+    const auto release = [&] {
+        {
+            std::lock_guard lock(mutex);
+            finishedCalls = true;
+        }
+        done.notify_all();
+    };
+    // Whatever happens below, the backend goes on and the rescue ends.
+    struct TResume {
+        std::function<void()> atEnd;
+        ~TResume() { atEnd(); }
+    } resume{[&] {
+        release();
+        if (rescue.joinable()) {
+            rescue.join();
+        }
+        if (stopped != 0) {
+            ::kill(static_cast<pid_t>(stopped.load()), SIGCONT);
+        }
+    }};
+    {
+        TServerRecords server(uri_, QueueFile());
+        server.SetRetryInterval(60000);
+        server.SetStatementLimit(1000);
+        const QString test = server.StartTest(Start());
+        ASSERT_TRUE(server.RecordAnswer(test, Answer(1)));
+        EXPECT_TRUE(server.Flush());
+        stopped = OtherBackend();
+        ASSERT_NE(stopped, 0);
+        ASSERT_EQ(::kill(static_cast<pid_t>(stopped.load()), SIGSTOP), 0);
+        for (int n = 2; n <= 4; ++n) {
+            ASSERT_TRUE(server.RecordAnswer(test, Answer(n)));
+        }
+        ASSERT_TRUE(server.FinishTest(test, QDateTime::currentDateTimeUtc()));
+        // The one attempt to send is cut by the time limit; everything is still queued.
+        EXPECT_FALSE(server.Flush());
+        EXPECT_EQ(FileQueued(), 4);
+        EXPECT_TRUE(server.TakeProblem().contains("kept on this computer"));
+        release();
+    }  // the program ends with the backend still stopped
+    rescue.join();
+    EXPECT_FALSE(rescued) << "a call waited for the stopped backend";
+    ::kill(static_cast<pid_t>(stopped.load()), SIGCONT);
+    stopped = 0;
+    TServerRecords next(uri_, QueueFile());
+    std::pair<std::vector<int>, bool> sent;
+    for (int wait = 0; wait < 200 && !sent.second; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sent = OnServer();
+    }
+    EXPECT_EQ(sent.first, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(sent.second);
+    EXPECT_EQ(next.Queued(), 0);
+}
 
 TEST_F(ServerOutage, StoppedInTheMiddleOfATest) {
     TServerRecords server(uri_, QueueFile());

@@ -8,6 +8,12 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QUrl>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "pg_test_database.h"
 #include "server_connection.h"
@@ -57,14 +63,28 @@ std::vector<TExportRow> ExportRows(TRecordsDb& db) {
 
 class ServerRecords : public ServerTest {
 protected:
+    // The uids waiting in the local queue, oldest first.
+    QStringList QueueRows() {
+        QStringList uids;
+        TRecordsOpen file = OpenSqliteRecords(QueueFile(), TRecordsAccess::raReadOnly);
+        if (!file.Db) {
+            return {QStringLiteral("no queue file: ") + file.Problem};
+        }
+        QSqlQuery rows(file.Db->Database());
+        EXPECT_TRUE(rows.exec(QStringLiteral("SELECT uid FROM server_queue ORDER BY seq")));
+        while (rows.next()) {
+            uids << rows.value(0).toString();
+        }
+        return uids;
+    }
     void RecordOnServer(const QString& pupil) {
         TServerRecords server(uri_, QueueFile());
         RecordOneTest(
             pupil, [&](const TTestStart& t) { return server.StartTest(t); },
             [&](const QString& uid, const TAnswerRecord& a) { return server.RecordAnswer(uid, a); },
             [&](const QString& uid, const QDateTime& at) { return server.FinishTest(uid, at); });
-        EXPECT_EQ(server.TakeProblem(), QString());
         EXPECT_EQ(server.Queued(), 0);
+        EXPECT_EQ(server.TakeProblem(), QString());
     }
     std::unique_ptr<TRecordsDb> Reader() {
         QString problem;
@@ -127,8 +147,9 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
         EXPECT_EQ(serverRows[i].Question, fileRows[i].Question);
         EXPECT_EQ(serverRows[i].Expected, fileRows[i].Expected);
     }
-    // With the server up nothing was written on this computer.
-    EXPECT_FALSE(QFile::exists(QueueFile()));
+    // With the server up nothing waits on this computer: each answer passed through the queue
+    // and left it once the server had it.
+    EXPECT_EQ(QueueRows(), QStringList());
 }
 
 TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
@@ -227,6 +248,7 @@ TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
         const QString test = server.StartTest(MakeTest("Anna"));
         ASSERT_FALSE(test.isEmpty());
         EXPECT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
+        EXPECT_FALSE(server.Flush());
         const QString problem = server.TakeProblem();
         EXPECT_TRUE(problem.contains("newer format (version 99)")) << problem.toStdString();
         EXPECT_EQ(server.TakeProblem(), QString());  // said once
@@ -295,6 +317,7 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     server.SetRetryInterval(0);
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
+    EXPECT_FALSE(server.Flush());
     const QString problem = server.TakeProblem();
     EXPECT_TRUE(problem.contains("cannot be set up")) << problem.toStdString();
     EXPECT_TRUE(problem.contains("permission denied")) << problem.toStdString();
@@ -321,6 +344,146 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     ASSERT_TRUE(pupils && pupils->size() == 1);
     EXPECT_EQ(reader->Tests(pupils->front().Id)->front().Answered, 1);
 }
+
+// A peer on 127.0.0.1 that accepts the connection and never answers: no call waits for it,
+// everything is kept on this computer, the end of the program is not held up, and the next run
+// sends what waits at once to the real server.
+TEST_F(ServerRecords, ASilentPeerHoldsUpNothingAndTheNextRunSends) {
+    // Listening is enough: the system completes the connection, nobody ever reads from it.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    struct TClose {
+        int socket;
+        ~TClose() { ::close(socket); }
+    } closeAtEnd{silent};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    TServerUri hanging;
+    hanging.host = QStringLiteral("127.0.0.1");
+    hanging.port = ntohs(address.sin_port);
+    hanging.database = uri_.database;
+    hanging.user = uri_.user;
+    hanging.options.append({QStringLiteral("connect_timeout"), QStringLiteral("2")});
+    {
+        TServerRecords server(hanging, QueueFile());
+        const QString test = server.StartTest(MakeTest("Anna"));
+        for (const TAnswerRecord& answer : MakeAnswers()) {
+            ASSERT_TRUE(server.RecordAnswer(test, answer));
+        }
+        ASSERT_TRUE(server.FinishTest(test, QDateTime::currentDateTimeUtc()));
+        EXPECT_FALSE(server.Flush());
+        EXPECT_EQ(QueueRows().size(), 5);
+        const QString problem = server.TakeProblem();
+        EXPECT_TRUE(problem.contains("kept on this computer")) << problem.toStdString();
+    }
+    TServerRecords next(uri_, QueueFile());
+    std::unique_ptr<TRecordsDb> reader;
+    for (int wait = 0; wait < 200; ++wait) {
+        QString problem;
+        reader = TServerRecords::OpenReader(uri_, problem);
+        if (reader && reader->Pupils() && !reader->Pupils()->empty() &&
+            reader->Tests(reader->Pupils()->front().Id)->front().Finished) {
+            break;
+        }
+        reader.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(reader) << "the queue was not sent at the start";
+    const auto tests = reader->Tests(reader->Pupils()->front().Id);
+    ASSERT_EQ(tests->size(), 1u);
+    EXPECT_EQ(tests->front().Answered, 3);
+    EXPECT_EQ(next.Queued(), 0);
+}
+
+// A server that takes the connection but refuses the answers: they stay in the queue, in order,
+// until it takes them.
+TEST_F(ServerRecords, ARefusedSendStaysQueued) {
+    {
+        QSqlDatabase db = AddServerDatabase(uri_, "admin");
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(EnsureServerSchema(db).usable);
+    }
+    QSqlDatabase::removeDatabase("admin");
+    for (const char* grant :
+         {"GRANT USAGE ON SCHEMA public TO quillsum_pw",
+          "GRANT SELECT, INSERT, UPDATE ON pupils, tests, quillsum_schema TO quillsum_pw",
+          "GRANT SELECT ON answers TO quillsum_pw",
+          "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO quillsum_pw"}) {
+        ASSERT_TRUE(RunAsSuperuser(uri_, QString::fromLatin1(grant)));
+    }
+    const QString passFile = local_.filePath("pgpass");
+    {
+        QFile file(passFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("*:*:*:quillsum_pw:quillsum-pw-Secret-7\n");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    qputenv("PGPASSFILE", passFile.toUtf8());
+    TServerUri teacher = uri_;
+    teacher.user = QStringLiteral("quillsum_pw");
+    TServerRecords server(teacher, QueueFile());
+    server.SetRetryInterval(0);
+    const QString test = server.StartTest(MakeTest("Anna"));
+    for (const TAnswerRecord& answer : MakeAnswers()) {
+        ASSERT_TRUE(server.RecordAnswer(test, answer));
+    }
+    EXPECT_FALSE(server.Flush());
+    const QStringList waiting = QueueRows();
+    ASSERT_EQ(waiting.size(), 4);
+    EXPECT_EQ(waiting.front(), test);
+    EXPECT_EQ(waiting.back(), test + "/3");
+    EXPECT_TRUE(server.TakeProblem().contains("permission denied"));
+    ASSERT_TRUE(RunAsSuperuser(uri_, "GRANT INSERT ON answers TO quillsum_pw"));
+    EXPECT_TRUE(server.Flush());
+    EXPECT_EQ(QueueRows(), QStringList());
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Tests(reader->Pupils()->front().Id)->front().Answered, 3);
+}
+
+// The pupils' class column, made fresh or added to the first version's table, is never NULL and
+// is '' for a pupil recorded without one.
+class ServerClassColumn : public ServerRecords, public testing::WithParamInterface<bool> {};
+
+TEST_P(ServerClassColumn, IsNotNullWithAnEmptyDefault) {
+    const bool fromVersionOne = GetParam();
+    {
+        QSqlDatabase db = AddServerDatabase(uri_, "class");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        if (fromVersionOne) {
+            ASSERT_TRUE(
+                q.exec("CREATE TABLE quillsum_schema (one boolean PRIMARY KEY DEFAULT true "
+                       "CHECK (one), version integer NOT NULL)"));
+            ASSERT_TRUE(q.exec("INSERT INTO quillsum_schema (version) VALUES (1)"));
+            ASSERT_TRUE(q.exec(
+                "CREATE TABLE pupils (id bigserial PRIMARY KEY, name text NOT NULL UNIQUE)"));
+            ASSERT_TRUE(q.exec("INSERT INTO pupils (name) VALUES ('Anna')"));
+            ASSERT_TRUE(q.exec("CREATE TABLE tests (id bigserial PRIMARY KEY)"));
+            ASSERT_TRUE(q.exec("CREATE TABLE answers (id bigserial PRIMARY KEY)"));
+        }
+        ASSERT_TRUE(EnsureServerSchema(db).usable);
+        ASSERT_TRUE(q.exec("SELECT is_nullable, column_default FROM information_schema.columns "
+                           "WHERE table_name = 'pupils' AND column_name = 'class'") &&
+                    q.next());
+        EXPECT_EQ(q.value(0).toString(), "NO");
+        EXPECT_EQ(q.value(1).toString(), "''::text");
+        ASSERT_TRUE(q.exec("INSERT INTO pupils (name) VALUES ('Ben')"));
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM pupils WHERE class = ''") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), fromVersionOne ? 2 : 1);
+        EXPECT_FALSE(q.exec("INSERT INTO pupils (name, class) VALUES ('Cleo', NULL)"));
+    }
+    QSqlDatabase::removeDatabase("class");
+}
+
+INSTANTIATE_TEST_SUITE_P(Schema, ServerClassColumn, testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "AddedToVersionOne" : "MadeFresh");
+});
 
 struct TPasswordCase {
     const char* name;
@@ -352,6 +515,7 @@ TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
     TServerRecords server(*parsed.uri, QueueFile());
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_FALSE(test.isEmpty());
+    EXPECT_EQ(server.Flush(), GetParam().passFile);
     const QString problem = server.TakeProblem();
     EXPECT_FALSE(problem.contains(secret)) << problem.toStdString();
     QString readProblem;

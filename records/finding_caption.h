@@ -1,5 +1,6 @@
 #pragma once
-// A short caption of a review finding kind for the teacher ("Shifting the rows").
+// A short caption of a review finding kind for the teacher ("Shifting the rows"), as the
+// windows and the CSV export name it.
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where the worksheet's boxes stand in the main window, in its unscaled pixels; the sheet tool
-// draws its grids from the same figures so that paper and screen look alike.
+// Where the worksheet's boxes stand, in the main window's unscaled pixels. The window, the review
+// and the printed sheet all draw from these figures, so that paper and screen look alike.
 
 #include <array>
 

@@ -1,0 +1,38 @@
+#pragma once
+// One way of writing a pupil's tests, whatever keeps them: the file on this computer or the
+// school's server. The program picks the kind once (OpenConfiguredWriter) and never asks again.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "records_types.h"
+
+namespace quillsum {
+
+class TRecordsWriter {
+public:
+    virtual ~TRecordsWriter() = default;
+
+    // A test begins; its id for the calls below, empty when it cannot be recorded.
+    virtual QString StartTest(const TTestStart& test) = 0;
+    // One judged answer of the test; false when it could not be kept.
+    virtual bool RecordAnswer(const QString& test, const TAnswerRecord& answer) = 0;
+    // The test's last answer was judged at that time; false when that could not be kept.
+    virtual bool FinishTest(const QString& test, const QDateTime& finished) = 0;
+    // One plain sentence for the user about a fault met since the last call (then empty); never
+    // a password.
+    virtual QString TakeProblem() = 0;
+    // Called, from any thread, when a problem arrives on its own (not as the answer to a call).
+    virtual void SetProblemListener(std::function<void()> listener) { (void)listener; }
+
+    // The records file written, empty when the records go elsewhere.
+    virtual QString FilePath() const = 0;
+    // True when the records go to the school's server.
+    virtual bool OnServer() const = 0;
+    // True when the writer still has work after the recording ends (sending what waits), so that
+    // it is kept until the program ends or the records go elsewhere.
+    virtual bool OutlivesRecording() const { return false; }
+};
+
+}  // namespace quillsum

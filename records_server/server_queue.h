@@ -1,0 +1,58 @@
+#pragma once
+// The events waiting for the school's server, oldest first: in the table server_queue of the
+// records file on this computer, or, when that file cannot be used, in memory for as long as the
+// program runs. Lives in a thread of its own; every call is made there.
+
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "records_db.h"
+#include "server_event.h"
+
+namespace quillsum {
+
+struct TQueuedEvent {
+    qint64 Seq = 0;
+    bool InFile = true;
+    TServerEvent Event;
+};
+
+class TServerQueue final : public QObject {
+    Q_OBJECT
+public:
+    explicit TServerQueue(QString file);
+    ~TServerQueue() override;
+
+    // Opens the file when it is already there, for a queue an earlier run left behind.
+    void OpenIfThere();
+    // Keeps the event after every one kept before; in memory when the file fails.
+    void Keep(const TServerEvent& event);
+    // Up to `most` of the oldest events.
+    std::vector<TQueuedEvent> Oldest(int most);
+    // Removes the events up to and including `last` (as Oldest gave it).
+    void Delivered(const TQueuedEvent& last);
+    int Count();
+    // Why the file cannot hold the queue; empty while it can.
+    QString FileProblem() const { return fileProblem_; }
+    // Closes the file (in this object's thread, before the thread ends).
+    void Close();
+
+signals:
+    // An event was kept.
+    void kept();
+
+private:
+    bool Open();
+    void FileFailed(const QString& why);
+
+    QString file_;
+    std::unique_ptr<TRecordsDb> db_;
+    QString fileProblem_;  // set once the file failed; from then on the queue is in memory
+    std::deque<TQueuedEvent> memory_;
+    qint64 memorySeq_ = 0;
+};
+
+}  // namespace quillsum

@@ -1,0 +1,327 @@
+#include "server_sender.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "password_redaction.h"
+#include "server_connection.h"
+#include "server_schema.h"
+
+namespace quillsum {
+
+namespace {
+
+// Events sent in one transaction: a whole outage's queue goes in a few round trips.
+constexpr int kBatch = 200;
+
+QString NewConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("quillsum-sender-%1").arg(++counter);
+}
+
+QString IsoUtc(const QDateTime& time) {
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QVariant OptionalText(const std::optional<QString>& text) {
+    return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
+}
+
+}  // namespace
+
+void TProblemPost::Post(const QString& problem) {
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(mutex_);
+        problem_ = RedactPasswords(problem);
+        listener = listener_;
+    }
+    if (listener) {
+        listener();
+    }
+}
+
+QString TProblemPost::Take() {
+    std::lock_guard lock(mutex_);
+    QString problem;
+    problem.swap(problem_);
+    return problem;
+}
+
+void TProblemPost::SetListener(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+TServerSender::TServerSender(TServerUri uri, TServerQueue& queue,
+                             std::shared_ptr<TProblemPost> problems)
+    : uri_(std::move(uri)),
+      queue_(queue),
+      problems_(std::move(problems)),
+      connection_(NewConnectionName()),
+      retry_(this) {
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, [this] { Deliver(); });
+}
+
+TServerSender::~TServerSender() = default;
+
+void TServerSender::Abort() {
+    aborted_ = true;
+    watchdog_.AbortAll();
+}
+
+void TServerSender::Close() {
+    retry_.stop();
+    if (QSqlDatabase::contains(connection_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connection_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection_);
+    }
+    connected_ = false;
+}
+
+QString TServerSender::QueueFileProblem() {
+    QString problem;
+    QMetaObject::invokeMethod(
+        &queue_, [this] { return queue_.FileProblem(); }, Qt::BlockingQueuedConnection, &problem);
+    return problem;
+}
+
+bool TServerSender::MemoryWaits() {
+    std::vector<TQueuedEvent> oldest;
+    QMetaObject::invokeMethod(
+        &queue_, [this] { return queue_.Oldest(1); }, Qt::BlockingQueuedConnection, &oldest);
+    return !oldest.empty() && !oldest.front().InFile;
+}
+
+bool TServerSender::Deliver() {
+    if (aborted_) {
+        return false;
+    }
+    if (sinceFailure_.isValid() && sinceFailure_.elapsed() < retryMs_.load()) {
+        ScheduleRetry();
+        return false;
+    }
+    for (;;) {
+        std::vector<TQueuedEvent> batch;
+        QMetaObject::invokeMethod(
+            &queue_, [this] { return queue_.Oldest(kBatch); }, Qt::BlockingQueuedConnection,
+            &batch);
+        if (batch.empty()) {
+            return true;
+        }
+        if (aborted_ || !Connect() || !SendBatch(batch)) {
+            if (!aborted_) {
+                ReportFailure();
+                ScheduleRetry();
+            }
+            return false;
+        }
+        const TQueuedEvent last = batch.back();
+        // Sent before it leaves the queue: a crash in between means a resend, which the
+        // server's unique id turns into nothing.
+        QMetaObject::invokeMethod(
+            &queue_, [this, last] { queue_.Delivered(last); }, Qt::BlockingQueuedConnection);
+    }
+}
+
+void TServerSender::ScheduleRetry() {
+    if (aborted_ || refused_) {
+        return;
+    }
+    const qint64 left = sinceFailure_.isValid() ? retryMs_ - sinceFailure_.elapsed() : retryMs_.load();
+    // Never busy: at least a tenth of a second between attempts of their own.
+    retry_.start(static_cast<int>(std::max<qint64>(left, 100)));
+}
+
+void TServerSender::ReportFailure() {
+    const QString file = QueueFileProblem();
+    const bool memory = !file.isEmpty() && MemoryWaits();
+    const QString held =
+        QStringLiteral(
+            "the records file on this computer cannot be used either (%1), so the "
+            "answers are held by the program and sent when the server is back; they "
+            "are lost if the program is closed before.")
+            .arg(file.endsWith(u'.') ? file.chopped(1) : file);
+    if (!reportedOutage_) {
+        reportedOutage_ = true;
+        reportedMemory_ = memory;
+        if (refused_) {
+            problems_->Post(why_ + (memory ? QStringLiteral(" And ") + held
+                                           : QStringLiteral(" The answers are kept on this "
+                                                            "computer.")));
+            return;
+        }
+        problems_->Post(
+            memory ? QStringLiteral("The school's records server cannot be used (%1); ").arg(why_) +
+                         held
+                   : QStringLiteral("The school's records server cannot be used (%1); the "
+                                    "answers are kept on this computer and sent when it is back.")
+                         .arg(why_));
+        return;
+    }
+    if (memory && !reportedMemory_) {
+        reportedMemory_ = true;
+        problems_->Post(QStringLiteral("The school's records server is still away, and ") + held);
+    }
+}
+
+bool TServerSender::Connect() {
+    if (refused_) {
+        return false;
+    }
+    if (connected_) {
+        return true;
+    }
+    if (!QSqlDatabase::contains(connection_)) {
+        AddServerDatabase(uri_, connection_);
+    }
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    // libpq's connect_timeout bounds the opening; the rest is guarded here.
+    if (!db.open()) {
+        Disconnect(ServerErrorText(db));
+        return false;
+    }
+    const std::chrono::milliseconds limit(limitMs_.load());
+    {
+        TStatementWatchdog::TGuard guard(watchdog_, db, limit);
+        // The server's own limit too, for a statement that waits on a lock there.
+        QSqlQuery limitThere(db);
+        if (!limitThere.exec(QStringLiteral("SET statement_timeout = %1").arg(limit.count()))) {
+            Disconnect(ServerErrorText(db));
+            return false;
+        }
+    }
+    TServerSchemaCheck schema;
+    {
+        TStatementWatchdog::TGuard guard(watchdog_, db, limit);
+        schema = EnsureServerSchema(db);
+    }
+    if (!schema.usable) {
+        refused_ = schema.newer;
+        why_ = schema.problem;
+        db.close();
+        connected_ = false;
+        sinceFailure_.start();
+        if (!refused_) {
+            // Told as an outage: the sentence names the cause.
+            why_ = schema.problem.endsWith(u'.') ? schema.problem.chopped(1) : schema.problem;
+        }
+        return false;
+    }
+    connected_ = true;
+    reportedOutage_ = false;
+    reportedMemory_ = false;
+    sinceFailure_.invalidate();
+    return true;
+}
+
+void TServerSender::Disconnect(const QString& why) {
+    connected_ = false;
+    why_ = why.isEmpty() ? QStringLiteral("connection lost") : why;
+    QSqlDatabase::database(connection_, false).close();
+    sinceFailure_.start();
+}
+
+bool TServerSender::SendBatch(const std::vector<TQueuedEvent>& batch) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    const std::chrono::milliseconds limit(limitMs_.load());
+    const auto lost = [this, &db](const QString& detail) {
+        {
+            TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
+            db.rollback();
+        }
+        Disconnect(detail.isEmpty() ? QStringLiteral("connection lost") : detail);
+        return false;
+    };
+    {
+        TStatementWatchdog::TGuard guard(watchdog_, db, limit);
+        if (!db.transaction()) {
+            return lost(ServerErrorText(db));
+        }
+    }
+    for (const TQueuedEvent& queued : batch) {
+        if (aborted_) {
+            return lost(QString());
+        }
+        if (!Send(queued.Event)) {
+            return lost(why_);
+        }
+    }
+    TStatementWatchdog::TGuard guard(watchdog_, db, limit);
+    if (!db.commit()) {
+        return lost(ServerErrorText(db));
+    }
+    return true;
+}
+
+bool TServerSender::Send(const TServerEvent& event) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    const auto run = [this, &db, &query] {
+        TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
+        if (query.exec()) {
+            return true;
+        }
+        why_ = query.lastError().databaseText().simplified();
+        return false;
+    };
+    switch (event.Kind) {
+        case TServerEvent::TKind::ekStart: {
+            const TTestStart& t = event.Start;
+            query.prepare(
+                QStringLiteral("INSERT INTO pupils (name, class) VALUES (?, ?) "
+                               "ON CONFLICT (name, class) DO NOTHING"));
+            query.addBindValue(t.Pupil);
+            query.addBindValue(t.Class.isNull() ? QStringLiteral("") : t.Class);
+            if (!run()) {
+                return false;
+            }
+            query.prepare(QStringLiteral(
+                "INSERT INTO tests (uid, pupil_id, started, questions, multiplicand_max, "
+                "multiplier_max, decimals, practice) SELECT ?, id, CAST(? AS timestamptz), ?, ?, "
+                "?, ?, ? FROM pupils WHERE name = ? AND class = ? ON CONFLICT (uid) DO NOTHING"));
+            query.addBindValue(event.Uid);
+            query.addBindValue(IsoUtc(t.Started));
+            query.addBindValue(t.Questions);
+            query.addBindValue(t.MultiplicandMax);
+            query.addBindValue(t.MultiplierMax);
+            query.addBindValue(t.Decimals ? 1 : 0);
+            query.addBindValue(OptionalText(t.Practice));
+            query.addBindValue(t.Pupil);
+            query.addBindValue(t.Class.isNull() ? QStringLiteral("") : t.Class);
+            return run();
+        }
+        case TServerEvent::TKind::ekAnswer: {
+            const TAnswerRecord& a = event.Answer;
+            query.prepare(QStringLiteral(
+                "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, "
+                "seconds, findings, working) SELECT ?, id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests "
+                "WHERE uid = ? ON CONFLICT (uid) DO NOTHING"));
+            query.addBindValue(event.Uid);
+            query.addBindValue(a.Number);
+            query.addBindValue(a.Question.isNull() ? QStringLiteral("") : a.Question);
+            query.addBindValue(a.Expected.isNull() ? QStringLiteral("") : a.Expected);
+            query.addBindValue(a.Given.isNull() ? QStringLiteral("") : a.Given);
+            query.addBindValue(a.Correct ? 1 : 0);
+            query.addBindValue(a.Seconds);
+            query.addBindValue(a.Findings.isNull() ? QStringLiteral("") : a.Findings);
+            query.addBindValue(OptionalText(a.Working));
+            query.addBindValue(event.TestUid);
+            return run();
+        }
+        case TServerEvent::TKind::ekFinish:
+            query.prepare(
+                QStringLiteral("UPDATE tests SET finished = CAST(? AS timestamptz) WHERE uid = ?"));
+            query.addBindValue(IsoUtc(event.Finished));
+            query.addBindValue(event.TestUid);
+            return run();
+    }
+    return false;
+}
+
+}  // namespace quillsum

@@ -1,0 +1,84 @@
+#pragma once
+// Sends the queued events to the school's server, oldest first, in batches of one transaction,
+// from a thread of its own with its own connection. Every step on the connection has a time
+// limit, so a server that hangs holds up only this thread, and only for that long; a failed
+// batch stays queued and is tried again after the retry interval.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "server_queue.h"
+#include "server_uri.h"
+#include "statement_watchdog.h"
+
+namespace quillsum {
+
+// The sentences for the user, handed from the worker threads to whoever shows them.
+class TProblemPost {
+public:
+    void Post(const QString& problem);
+    QString Take();
+    void SetListener(std::function<void()> listener);
+
+private:
+    std::mutex mutex_;
+    QString problem_;
+    std::function<void()> listener_;
+};
+
+class TServerSender final : public QObject {
+    Q_OBJECT
+public:
+    // The queue lives in another thread and is only called there.
+    TServerSender(TServerUri uri, TServerQueue& queue, std::shared_ptr<TProblemPost> problems);
+    ~TServerSender() override;
+
+    void SetRetryInterval(int milliseconds) { retryMs_ = milliseconds; }
+    void SetStatementLimit(int milliseconds) { limitMs_ = milliseconds; }
+    // From any thread: cuts the step under way and stops sending.
+    void Abort();
+
+    // Sends what waits unless the server failed less than the retry interval ago; true when
+    // nothing waits any more.
+    bool Deliver();
+    // Closes the connection (in this object's thread, before the thread ends).
+    void Close();
+
+private:
+    bool Connect();
+    void Disconnect(const QString& why);
+    bool SendBatch(const std::vector<TQueuedEvent>& batch);
+    bool Send(const TServerEvent& event);
+    // The problem of a failed attempt, told once per outage (and once more when the queue can
+    // no longer be kept in the file).
+    void ReportFailure();
+    QString QueueFileProblem();
+    bool MemoryWaits();
+    void ScheduleRetry();
+
+    TServerUri uri_;
+    TServerQueue& queue_;
+    std::shared_ptr<TProblemPost> problems_;
+    QString connection_;
+    TStatementWatchdog watchdog_;
+    std::atomic<bool> aborted_{false};
+    bool connected_ = false;
+    bool refused_ = false;  // the server's schema is newer: never write there
+    QString why_;           // what the last failure was
+    bool reportedOutage_ = false;
+    bool reportedMemory_ = false;
+    QElapsedTimer sinceFailure_;
+    QTimer retry_;
+    std::atomic<int> retryMs_{15000};
+    std::atomic<int> limitMs_{10000};
+};
+
+}  // namespace quillsum

@@ -1,0 +1,209 @@
+// Damaged records files found when they open or in the middle of a test: set aside, and what
+// SQLite can still read carried into the new file, with the real file and real damage.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimeZone>
+
+#include "records_fixture.h"
+
+namespace quillsum::testing {
+namespace {
+
+const QDateTime kStart(QDate(2026, 3, 4), QTime(8, 15, 30), QTimeZone::utc());
+constexpr int kPageSize = 4096;
+const QString kAnswerRows = QStringLiteral(
+    "SELECT id, test_id, number, question, expected, given, correct, seconds, findings FROM "
+    "answers ORDER BY id");
+
+// Three pupils of 200 answers each: the answers fill several leaf pages.
+void RecordThreePupils(TRecordsDb& db) {
+    RecordSampleTest(db, "Ada", 200, kStart);
+    RecordSampleTest(db, "Ben", 200, kStart.addDays(1));
+    RecordSampleTest(db, "Cleo", 200, kStart.addDays(2));
+}
+
+int PageOf(RecordsTest& test, const QString& path, const char* table, const char* type, bool last) {
+    const QStringList pages =
+        test.Rows(path, QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND "
+                                       "pagetype = '%2' ORDER BY pageno")
+                            .arg(QLatin1String(table), QLatin1String(type)));
+    if (pages.isEmpty()) {
+        return 0;
+    }
+    return (last ? pages.last() : pages[pages.size() / 2]).toInt();
+}
+
+void Overwrite(const QString& path, qint64 offset, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(offset));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+void Cut(const QString& path, qint64 size) {
+    QFile file(path);
+    ASSERT_TRUE(file.resize(size));
+}
+
+struct TSalvageCase {
+    const char* name;
+    // Spoils the closed file; gives how many of the 600 answers must be kept at least.
+    int (*spoil)(RecordsTest& test, const QString& path);
+    int changedAtMost;  // rows kept whose bytes were cut away in part (read with zeros there)
+};
+
+// Eight bytes of an answers leaf page's header, in the middle of the table.
+int FlipLeafHeader(RecordsTest& test, const QString& path) {
+    const int page = PageOf(test, path, "answers", "leaf", false);
+    EXPECT_GT(page, 1);
+    Overwrite(path, static_cast<qint64>(page - 1) * kPageSize, QByteArray(8, '\xEE'));
+    return 600 - 200;  // one page of answers is lost at most
+}
+
+// One byte cut off the end.
+int CutOneByte(RecordsTest&, const QString& path) {
+    Cut(path, QFileInfo(path).size() - 1);
+    return 600 - 200;
+}
+
+// The file rebuilt so that an index page is last, and cut before it: every row is still there.
+int CutTheLastIndexPage(RecordsTest& test, const QString& path) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "vacuum");
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec("VACUUM"));
+    }
+    QSqlDatabase::removeDatabase("vacuum");
+    const qint64 pages = QFileInfo(path).size() / kPageSize;
+    EXPECT_EQ(PageOf(test, path, "answers_by_test", "leaf", true), pages)
+        << "the last page is not the answers' index";
+    Cut(path, (pages - 1) * kPageSize);
+    return 600;
+}
+
+class SalvageTest : public RecordsTest, public ::testing::WithParamInterface<TSalvageCase> {};
+
+TEST_P(SalvageTest, WhatCanBeReadIsCarriedIntoTheNewFile) {
+    const QString path = RecordsPath();
+    {
+        auto db = OpenWritable(path);
+        ASSERT_TRUE(db);
+        RecordThreePupils(*db);
+    }
+    const QStringList original = Rows(path, kAnswerRows);
+    ASSERT_EQ(original.size(), 600);
+    const int atLeast = GetParam().spoil(*this, path);
+    const QByteArray spoilt = FileBytes(path);
+
+    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
+    ASSERT_TRUE(opened.Db) << opened.Problem.toStdString();
+    const QStringList aside =
+        QDir(QFileInfo(path).absolutePath()).entryList({"records.sqlite.damaged-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
+    EXPECT_EQ(FileBytes(QFileInfo(path).absolutePath() + u'/' + aside.front()), spoilt);
+
+    const int pupils = Rows(path, "SELECT COUNT(*) FROM pupils").value(0).toInt();
+    const int tests = Rows(path, "SELECT COUNT(*) FROM tests").value(0).toInt();
+    const int answers = Rows(path, "SELECT COUNT(*) FROM answers").value(0).toInt();
+    EXPECT_EQ(pupils, 3);
+    EXPECT_EQ(tests, 3);
+    EXPECT_GE(answers, atLeast);
+    EXPECT_LE(answers, 600);
+    EXPECT_EQ(
+        opened.Problem,
+        QStringLiteral("The records file was damaged. It was kept as %1 and a new one was "
+                       "started with what could still be read: %2 pupils, %3 tests and %4 "
+                       "answers.")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath() + u'/' + aside.front()))
+            .arg(pupils)
+            .arg(tests)
+            .arg(answers));
+    // Kept as they were, ids included, and sound.
+    EXPECT_EQ(Rows(path, "SELECT id, name FROM pupils ORDER BY id"),
+              (QStringList{"1|Ada", "2|Ben", "3|Cleo"}));
+    EXPECT_EQ(Rows(path, "PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_EQ(Rows(path, "PRAGMA foreign_key_check"), QStringList{});
+    QStringList kept = Rows(path, kAnswerRows);
+    for (const QString& row : original) {
+        kept.removeOne(row);
+    }
+    EXPECT_LE(kept.size(), GetParam().changedAtMost)
+        << "not as they were: " << kept.join(' ').toStdString();
+
+    // The next test goes into the new file as to any other.
+    RecordSampleTest(*opened.Db, "Ada", 1, kStart.addDays(5));
+    EXPECT_EQ(Rows(path, "SELECT COUNT(*) FROM pupils").value(0).toInt(), 3);
+    EXPECT_EQ(Rows(path, "SELECT COUNT(*) FROM answers").value(0).toInt(), answers + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, SalvageTest,
+                         ::testing::Values(TSalvageCase{"leaf_header", FlipLeafHeader, 0},
+                                           TSalvageCase{"one_byte_cut", CutOneByte, 1},
+                                           TSalvageCase{"index_page_cut", CutTheLastIndexPage, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Damage that appears while the file is open for a test: the answer that finds it is not lost;
+// the file is set aside, the rest carried over, the answer written into the new file.
+TEST_F(RecordsTest, DamageFoundByAnAnswerIsMendedAndTheAnswerKept) {
+    const QString path = RecordsPath();
+    {
+        auto db = OpenWritable(path);
+        ASSERT_TRUE(db);
+        RecordThreePupils(*db);
+    }
+    auto db = OpenWritable(path);
+    ASSERT_TRUE(db);
+    TTestStart start{"Ben", kStart.addDays(3), 10, 9999, 99, false, std::nullopt};
+    const std::optional<qint64> test = db->StartTest(start);
+    ASSERT_TRUE(test);
+    // Everything is checkpointed into the file now, so the spoilt page is the one SQLite reads
+    // once its cache is gone; a second program's write (same value) makes it drop its cache.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery query(other);
+        ASSERT_TRUE(query.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    QSqlDatabase::removeDatabase("other-writer");
+    const int page = PageOf(*this, path, "answers", "leaf", true);
+    ASSERT_GT(page, 1);
+    Overwrite(path, static_cast<qint64>(page - 1) * kPageSize, QByteArray(8, '\xEE'));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery query(other);
+        ASSERT_TRUE(query.exec("PRAGMA user_version = 2"));
+    }
+    QSqlDatabase::removeDatabase("other-writer");
+
+    ASSERT_TRUE(db->RecordAnswer(*test, {1, "9 x 9", "81", "81", true, 2, ""}))
+        << db->LastError().toStdString();
+    const QString notice = db->TakeNotice();
+    EXPECT_TRUE(notice.startsWith("The records file was damaged. It was kept as "))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(" with what could still be read: 3 pupils, 4 tests and "))
+        << notice.toStdString();
+    EXPECT_TRUE(db->TakeNotice().isEmpty());
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath())
+                  .entryList({"records.sqlite.damaged-*Z"}, QDir::Files)
+                  .size(),
+              1);
+    EXPECT_EQ(
+        Rows(path, QStringLiteral("SELECT question FROM answers WHERE test_id = %1").arg(*test)),
+        QStringList{"9 x 9"});
+    ASSERT_TRUE(db->RecordAnswer(*test, {2, "8 x 8", "64", "64", true, 2, ""}));
+    ASSERT_TRUE(db->FinishTest(*test, kStart.addDays(3).addSecs(60)));
+    EXPECT_TRUE(db->TakeNotice().isEmpty());
+    EXPECT_EQ(Rows(path, "PRAGMA integrity_check"), QStringList{"ok"});
+}
+
+}  // namespace
+}  // namespace quillsum::testing

@@ -93,6 +93,20 @@ void TPupilRecorder::Stop() {
     }
 }
 
+void TPupilRecorder::FollowChange(const TPupil& before, const std::optional<TPupil>& after) {
+    if (pupil_ != before.Name || class_ != before.Class) {
+        return;
+    }
+    if (!after) {
+        // Recording on would bring the deleted pupil back.
+        Stop();
+        return;
+    }
+    pupil_ = after->Name;
+    class_ = after->Class;
+    emit pupilChanged();
+}
+
 QString TPupilRecorder::RecordsPath() const {
     return writer_ && pupil_ ? writer_->FilePath() : QString();
 }

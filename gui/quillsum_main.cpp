@@ -577,6 +577,7 @@ void TfQuillsum::mTestResultsClick() {
                         PractiseForPupil(pupil, pupilClass, focus);
                     });
                 });
+        connect(fResults_, &TfResults::pupilChanged, recorder_, &TPupilRecorder::FollowChange);
     }
     fResults_->Reload();
     fResults_->show();

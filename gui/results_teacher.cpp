@@ -130,6 +130,9 @@ void TResultsTeacher::btRenameClick() {
     const TChangeResult result = RenamePupil(*records, pupil->Id, to.Name, to.Class);
     records.reset();
     Report(&results_, result, {0, to.Name, to.Class});
+    if (result.Outcome == TChangeOutcome::coDone) {
+        emit results_.pupilChanged(*pupil, TPupil{pupil->Id, to.Name, to.Class});
+    }
     results_.Reload();
     results_.ChoosePupil(result.Outcome == TChangeOutcome::coDone ? to.Name : pupil->Name,
                          result.Outcome == TChangeOutcome::coDone ? to.Class : pupil->Class);
@@ -178,6 +181,9 @@ void TResultsTeacher::btMergeClick() {
     const TChangeResult result = MergePupils(*records, pupil->Id, into->Id);
     records.reset();
     Report(&results_, result, *into);
+    if (result.Outcome == TChangeOutcome::coDone) {
+        emit results_.pupilChanged(*pupil, into);
+    }
     results_.Reload();
     results_.ChoosePupil(into->Name, into->Class);
 }
@@ -210,6 +216,9 @@ void TResultsTeacher::btDeleteClick() {
     const TChangeResult result = DeletePupil(*records, pupil->Id);
     records.reset();
     Report(&results_, result, *pupil);
+    if (result.Outcome == TChangeOutcome::coDone) {
+        emit results_.pupilChanged(*pupil, std::nullopt);
+    }
     results_.Reload();
 }
 

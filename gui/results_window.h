@@ -56,6 +56,8 @@ public:
 signals:
     // "Practise this" was pressed for the pupil's mistake.
     void practiseRequested(const QString& pupil, const QString& pupilClass, TPracticeFocus focus);
+    // A pupil was renamed or merged into another (after) or deleted (none).
+    void pupilChanged(const TPupil& before, const std::optional<TPupil>& after);
 
 private:
     void ShowPupil();

@@ -142,6 +142,7 @@ private slots:
     void teacherPassword();
     void aTestOpensToItsAnswersAndTheirWorking();
     void anOlderAnswerHasNoWorkingToOpen();
+    void theRecordedPupilFollowsAChange();
 
 private:
     quillsum::TfQuillsum& Main() { return fixture_->Main(); }
@@ -522,6 +523,72 @@ void TestTeacherRecords::anOlderAnswerHasNoWorkingToOpen() {
         QVERIFY(!answers->ReviewChosen());
     }
     QVERIFY(answers->ReviewWindow() == nullptr);
+}
+
+void TestTeacherRecords::theRecordedPupilFollowsAChange() {
+    {
+        auto named = AnswerModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
+            if (dialog == nullptr) {
+                modal->close();
+                return;
+            }
+            dialog->cbPupil->setEditText("Ben");
+            dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+        });
+        Main().mTestNewPupil->trigger();
+        QVERIFY(named->seen);
+    }
+    fixture_->PressQuestion();
+    fixture_->PressQuestion();
+    quillsum::TfResults* results = OpenResults();
+    QVERIFY(results != nullptr && results->ChoosePupil("Ben"));
+    {
+        TModalScript script({[](QWidget* modal) {
+            auto* dialog = As<quillsum::TfRenamePupil>(modal);
+            if (dialog != nullptr) {
+                dialog->edName->setText("Benno");
+                dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+            }
+            return true;
+        }});
+        results->Teacher().btRename->click();
+        QVERIFY(WaitDone(script));
+    }
+    // The title and the answers still to come follow the new name; no second pupil appears.
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Benno"));
+    fixture_->PressQuestion();
+    fixture_->PressQuestion();
+    Main().mTestNew->trigger();
+    QCOMPARE(Listed(*results), QStringList{"Benno: " + results->Tests().front().Started.mid(8, 2)});
+    QCOMPARE(results->Tests().front().Answered, 2);
+    QVERIFY(results->ChoosePupil("Benno"));
+
+    // Deleted while recorded: the recording stops rather than bring the pupil back.
+    {
+        auto named = AnswerModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
+            if (dialog != nullptr) {
+                dialog->cbPupil->setEditText("Benno");
+                dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+            }
+        });
+        Main().mTestNewPupil->trigger();
+        QVERIFY(named->seen);
+    }
+    fixture_->PressQuestion();
+    fixture_->PressQuestion();
+    QVERIFY(results->ChoosePupil("Benno"));
+    {
+        TModalScript script({PressMessageButton(QMessageBox::Yes, nullptr)});
+        results->Teacher().btDelete->click();
+        QVERIFY(WaitDone(script));
+    }
+    QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
+    fixture_->PressQuestion();
+    fixture_->PressQuestion();
+    results->Reload();
+    QCOMPARE(results->lbPupils->count(), 0);
 }
 
 QTEST_MAIN(TestTeacherRecords)

@@ -51,23 +51,24 @@ std::unique_ptr<TRecordsDb> OpenForChange(QWidget* parent) {
 // Says what went wrong with a change; nothing when it was done.
 void Report(QWidget* parent, const TChangeResult& result, const TPupil& target) {
     switch (result.Outcome) {
-    case TChangeOutcome::coDone:
-        return;
-    case TChangeOutcome::coNoSuchPupil:
-        Say(parent, QMessageBox::Warning,
-            QStringLiteral("The pupil is no longer recorded. Nothing was changed."));
-        return;
-    case TChangeOutcome::coTargetTaken:
-        Say(parent, QMessageBox::Warning,
-            QStringLiteral("There is already a pupil %1. To make the two one pupil, use "
-                           "Merge.")
-                .arg(PupilLabel(target.Name, target.Class)));
-        return;
-    case TChangeOutcome::coSamePupil:
-        Say(parent, QMessageBox::Warning, QStringLiteral("A pupil cannot be merged into itself."));
-        return;
-    case TChangeOutcome::coFailed:
-        break;
+        case TChangeOutcome::coDone:
+            return;
+        case TChangeOutcome::coNoSuchPupil:
+            Say(parent, QMessageBox::Warning,
+                QStringLiteral("The pupil is no longer recorded. Nothing was changed."));
+            return;
+        case TChangeOutcome::coTargetTaken:
+            Say(parent, QMessageBox::Warning,
+                QStringLiteral("There is already a pupil %1. To make the two one pupil, use "
+                               "Merge.")
+                    .arg(PupilLabel(target.Name, target.Class)));
+            return;
+        case TChangeOutcome::coSamePupil:
+            Say(parent, QMessageBox::Warning,
+                QStringLiteral("A pupil cannot be merged into itself."));
+            return;
+        case TChangeOutcome::coFailed:
+            break;
     }
     Say(parent, QMessageBox::Warning,
         QStringLiteral("Nothing was changed: %1").arg(result.Problem));
@@ -85,8 +86,7 @@ TResultsTeacher::TResultsTeacher(TfResults& results, QBoxLayout* pupilButtons,
         pupilButtons->addWidget(button);
     }
     btOpenTest = Button(&results, "btOpenTest", QStringLiteral("Open test ..."));
-    btSetPassword =
-        Button(&results, "btSetPassword", QStringLiteral("Set teacher password ..."));
+    btSetPassword = Button(&results, "btSetPassword", QStringLiteral("Set teacher password ..."));
     // After Export CSV, before the stretch that keeps Close on the right.
     windowButtons->insertWidget(1, btOpenTest);
     windowButtons->insertWidget(2, btSetPassword);
@@ -109,8 +109,7 @@ void TResultsTeacher::UpdateButtons() {
     btDelete->setEnabled(chosen);
     btMerge->setEnabled(chosen && results_.lbPupils->count() > 1);
     const int row = results_.tbTests->currentRow();
-    btOpenTest->setEnabled(row >= 0 &&
-                           static_cast<std::size_t>(row) < results_.Tests().size());
+    btOpenTest->setEnabled(row >= 0 && static_cast<std::size_t>(row) < results_.Tests().size());
 }
 
 void TResultsTeacher::btRenameClick() {
@@ -246,9 +245,9 @@ void TResultsTeacher::OpenTest(int row) {
     const QString started = QDateTime::fromString(test.Started, Qt::ISODate)
                                 .toLocalTime()
                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    const QString title = QStringLiteral("%1, test of %2: %3 answered")
-                              .arg(PupilLabel(pupil->Name, pupil->Class), started,
-                                   TfResults::AnsweredText(test));
+    const QString title =
+        QStringLiteral("%1, test of %2: %3 answered")
+            .arg(PupilLabel(pupil->Name, pupil->Class), started, TfResults::AnsweredText(test));
     if (fAnswers_ != nullptr) {
         fAnswers_->close();
         fAnswers_->deleteLater();

@@ -26,8 +26,8 @@ QLineEdit* PasswordField(QWidget* parent, const char* name, const QString& acces
 }
 
 void Warn(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Teacher password"), text,
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Teacher password"), text, QMessageBox::Ok,
+                    parent);
     box.setObjectName(QStringLiteral("mbTeacherPassword"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -80,20 +80,20 @@ void TfTeacherPassword::Check() {
     const TPasswordCheck check = CheckTeacherPassword(records_, typed, writer.get());
     ForgetPassword(typed);
     switch (check.Verdict) {
-    case TPasswordVerdict::pvNoPassword:
-    case TPasswordVerdict::pvRight:
-        accept();
-        return;
-    case TPasswordVerdict::pvWrong:
-        laWrong->setText(QStringLiteral("Wrong password."));
-        laWrong->show();
-        edPassword->setAccessibleDescription(laWrong->text());
-        bbButtons->button(QDialogButtonBox::Ok)->setEnabled(false);
-        edPassword->setEnabled(false);
-        pause_.start(check.PauseMs);
-        return;
-    case TPasswordVerdict::pvFailed:
-        break;
+        case TPasswordVerdict::pvNoPassword:
+        case TPasswordVerdict::pvRight:
+            accept();
+            return;
+        case TPasswordVerdict::pvWrong:
+            laWrong->setText(QStringLiteral("Wrong password."));
+            laWrong->show();
+            edPassword->setAccessibleDescription(laWrong->text());
+            bbButtons->button(QDialogButtonBox::Ok)->setEnabled(false);
+            edPassword->setEnabled(false);
+            pause_.start(check.PauseMs);
+            return;
+        case TPasswordVerdict::pvFailed:
+            break;
     }
     Warn(this, check.Problem);
     reject();

@@ -62,10 +62,10 @@ TfTestAnswers::TfTestAnswers(const QString& title, std::vector<TAnswerRecord> an
     tbAnswers = new QTableWidget(static_cast<int>(answers_.size()), 7, this);
     tbAnswers->setObjectName(QStringLiteral("tbAnswers"));
     tbAnswers->setAccessibleName(QStringLiteral("Answers"));
-    tbAnswers->setHorizontalHeaderLabels(
-        {QStringLiteral("Number"), QStringLiteral("Question"), QStringLiteral("Answer"),
-         QStringLiteral("Product"), QStringLiteral("Right or false"), QStringLiteral("Seconds"),
-         QStringLiteral("Mistakes")});
+    tbAnswers->setHorizontalHeaderLabels({QStringLiteral("Number"), QStringLiteral("Question"),
+                                          QStringLiteral("Answer"), QStringLiteral("Product"),
+                                          QStringLiteral("Right or false"),
+                                          QStringLiteral("Seconds"), QStringLiteral("Mistakes")});
     tbAnswers->verticalHeader()->hide();
     tbAnswers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbAnswers->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -79,8 +79,8 @@ TfTestAnswers::TfTestAnswers(const QString& title, std::vector<TAnswerRecord> an
         tbAnswers->setItem(row, 1, Cell(a.Question));
         tbAnswers->setItem(row, 2, Cell(a.Given));
         tbAnswers->setItem(row, 3, Cell(a.Expected));
-        tbAnswers->setItem(row, 4, Cell(a.Correct ? QStringLiteral("Right")
-                                                  : QStringLiteral("False")));
+        tbAnswers->setItem(row, 4,
+                           Cell(a.Correct ? QStringLiteral("Right") : QStringLiteral("False")));
         tbAnswers->setItem(row, 5, Cell(locale.toString(a.Seconds, 'f', 1), true));
         tbAnswers->setItem(row, 6, Cell(Mistakes(a.Findings)));
     }
@@ -112,8 +112,7 @@ void TfTestAnswers::UpdateReview() {
     const bool has = row >= 0 && static_cast<std::size_t>(row) < answers_.size() &&
                      Judged(answers_[static_cast<std::size_t>(row)], judged);
     btReview->setEnabled(has);
-    btReview->setToolTip(has ? QString()
-                             : QStringLiteral("No working was kept for this answer."));
+    btReview->setToolTip(has ? QString() : QStringLiteral("No working was kept for this answer."));
 }
 
 bool TfTestAnswers::ReviewChosen() {

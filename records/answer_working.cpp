@@ -97,8 +97,8 @@ std::optional<TQuestionFactors> QuestionFactors(const QString& question) {
     }
     char separator = 0;
     const std::optional<double> multiplicand = Factor(parts[0], separator);
-    const std::optional<double> multiplier = multiplicand ? Factor(parts[1], separator)
-                                                          : std::nullopt;
+    const std::optional<double> multiplier =
+        multiplicand ? Factor(parts[1], separator) : std::nullopt;
     if (!multiplier) {
         return std::nullopt;
     }

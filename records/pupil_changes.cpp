@@ -145,8 +145,8 @@ TChangeResult MergePupils(TRecordsDb& records, qint64 from, qint64 into) {
     if (from == into) {
         return change.Stop(TChangeOutcome::coSamePupil);
     }
-    const std::optional<int> both = change.Run(
-        QStringLiteral("SELECT COUNT(*) FROM pupils WHERE id IN (?, ?)"), {from, into});
+    const std::optional<int> both =
+        change.Run(QStringLiteral("SELECT COUNT(*) FROM pupils WHERE id IN (?, ?)"), {from, into});
     if (both && *both != 2) {
         return change.Stop(TChangeOutcome::coNoSuchPupil);
     }

@@ -100,8 +100,9 @@ TPasswordCheck CheckTeacherPassword(TRecordsDb& reader, const QByteArray& passwo
         return check;
     }
     const QByteArray stored = (*hash)->toLatin1();
-    const bool right = crypto_pwhash_str_verify(stored.constData(), password.constData(),
-                                                static_cast<unsigned long long>(password.size())) == 0;
+    const bool right =
+        crypto_pwhash_str_verify(stored.constData(), password.constData(),
+                                 static_cast<unsigned long long>(password.size())) == 0;
     const auto tries = Setting(reader, kWrongTriesKey);
     const int before = tries && *tries ? std::max(0, (*tries)->toInt()) : 0;
     const int after = right ? 0 : before + 1;
@@ -135,10 +136,9 @@ bool StoreTeacherPassword(TRecordsDb& writer, const std::optional<QByteArray>& p
     }
     char hash[crypto_pwhash_STRBYTES];
     // Interactive limits: a fraction of a second on a school's computer for each try.
-    if (crypto_pwhash_str(hash, password->constData(),
-                          static_cast<unsigned long long>(password->size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    if (crypto_pwhash_str(
+            hash, password->constData(), static_cast<unsigned long long>(password->size()),
+            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
         problem = QStringLiteral("The password cannot be hashed: not enough memory.");
         return false;
     }

@@ -21,9 +21,9 @@ TConfiguredRecords Open(bool change, bool create) {
     }
     if (destination.kind == TRecordsDestination::TKind::rkServer) {
         result.OnServer = true;
-        result.Db = TServerRecords::OpenReader(
-            destination.server, result.Problem,
-            change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        result.Db =
+            TServerRecords::OpenReader(destination.server, result.Problem,
+                                       change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
         result.NothingRecorded =
             !result.Db &&
             result.Problem == QLatin1String("There are no records on the server yet.");

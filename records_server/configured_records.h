@@ -16,7 +16,7 @@ struct TConfiguredRecords {
     std::unique_ptr<TRecordsDb> Db;  // null when they cannot be read
     QString Problem;  // one plain sentence, free of any password, when Db is null (or a file
                       // that was damaged and moved aside when opened for a change)
-    bool NothingRecorded = false;    // no file or no schema yet: nothing was ever recorded
+    bool NothingRecorded = false;  // no file or no schema yet: nothing was ever recorded
     bool OnServer = false;
 };
 

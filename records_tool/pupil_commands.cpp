@@ -59,17 +59,19 @@ std::variant<TPupil, int> Find(TRecordsDb& records, const TPupilArgument& argume
 
 int Failed(const TChangeResult& result, TRecordsDb& records) {
     switch (result.Outcome) {
-    case TChangeOutcome::coDone:
-        return 0;
-    case TChangeOutcome::coNoSuchPupil:
-        return Say(stderr, kToolBadArguments, QStringLiteral("the pupil is no longer recorded"));
-    case TChangeOutcome::coTargetTaken:
-        return Say(stderr, kToolBadArguments,
-                   QStringLiteral("another pupil has that name and class: merge them instead"));
-    case TChangeOutcome::coSamePupil:
-        return Say(stderr, kToolBadArguments, QStringLiteral("a pupil cannot be merged into itself"));
-    case TChangeOutcome::coFailed:
-        break;
+        case TChangeOutcome::coDone:
+            return 0;
+        case TChangeOutcome::coNoSuchPupil:
+            return Say(stderr, kToolBadArguments,
+                       QStringLiteral("the pupil is no longer recorded"));
+        case TChangeOutcome::coTargetTaken:
+            return Say(stderr, kToolBadArguments,
+                       QStringLiteral("another pupil has that name and class: merge them instead"));
+        case TChangeOutcome::coSamePupil:
+            return Say(stderr, kToolBadArguments,
+                       QStringLiteral("a pupil cannot be merged into itself"));
+        case TChangeOutcome::coFailed:
+            break;
     }
     return Say(stderr, kToolUnreadable,
                QStringLiteral("nothing was changed: %1")

@@ -123,8 +123,9 @@ std::optional<QString> ClassOption(const QCommandLineParser& parser, const QStri
     }
     const std::optional<QString> value = PupilClass(parser.value(name));
     if (!value) {
-        status = Complain(kToolBadArguments,
-                          QStringLiteral("--%1: %2").arg(name, PupilClassProblem(parser.value(name))));
+        status =
+            Complain(kToolBadArguments,
+                     QStringLiteral("--%1: %2").arg(name, PupilClassProblem(parser.value(name))));
     }
     return value;
 }
@@ -255,8 +256,8 @@ int RunRecordsCommand(const QStringList& arguments) {
     const struct {
         const char* command;
         const char* option;
-    } needed[] = {{"copy", "to"},     {"rename", "pupil"}, {"rename", "to"}, {"merge", "pupil"},
-                  {"merge", "into"}, {"delete", "pupil"}};
+    } needed[] = {{"copy", "to"},     {"rename", "pupil"}, {"rename", "to"},
+                  {"merge", "pupil"}, {"merge", "into"},   {"delete", "pupil"}};
     for (const auto& need : needed) {
         if (command == need.command && !parser.isSet(need.option)) {
             return Complain(kToolBadArguments,
@@ -345,16 +346,17 @@ int RunRecordsCommand(const QStringList& arguments) {
     }
     if (changing && !setting && !onServer && !QFileInfo(path).isFile()) {
         // A change to nobody makes no file.
-        return Complain(kToolUnreadable, QStringLiteral("There are no records in %1.")
-                                             .arg(QDir::toNativeSeparators(path)));
+        return Complain(
+            kToolUnreadable,
+            QStringLiteral("There are no records in %1.").arg(QDir::toNativeSeparators(path)));
     }
     if (onServer) {
-        opened.Db = TServerRecords::OpenReader(
-            destination.server, opened.Problem,
-            changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        opened.Db =
+            TServerRecords::OpenReader(destination.server, opened.Problem,
+                                       changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
     } else {
-        opened = OpenSqliteRecords(path, changing ? TRecordsAccess::raWrite
-                                                  : TRecordsAccess::raReadOnly);
+        opened = OpenSqliteRecords(path,
+                                   changing ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
     }
     if (!opened.Db) {
         return Complain(kToolUnreadable, opened.Problem);
@@ -363,9 +365,8 @@ int RunRecordsCommand(const QStringList& arguments) {
     if (setting) {
         return SetPasswordCommand(records, passwords, parser.isSet(remove));
     }
-    const int gate =
-        PassTeacherGate(records, passwords,
-                        changing ? std::function<std::unique_ptr<TRecordsDb>()>() : openWriter);
+    const int gate = PassTeacherGate(
+        records, passwords, changing ? std::function<std::unique_ptr<TRecordsDb>()>() : openWriter);
     if (gate != 0) {
         return gate;
     }

@@ -42,16 +42,16 @@ int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSou
     const TPasswordCheck check = CheckTeacherPassword(records, *typed, writer);
     ForgetPassword(*typed);
     switch (check.Verdict) {
-    case TPasswordVerdict::pvNoPassword:
-    case TPasswordVerdict::pvRight:
-        return 0;
-    case TPasswordVerdict::pvWrong:
-        // The pause makes guessing slow; it grows with each wrong try in a row.
-        QThread::msleep(static_cast<unsigned long>(check.PauseMs));
-        std::fputs("quillsum-records: wrong password\n", stderr);
-        return kToolWrongPassword;
-    case TPasswordVerdict::pvFailed:
-        break;
+        case TPasswordVerdict::pvNoPassword:
+        case TPasswordVerdict::pvRight:
+            return 0;
+        case TPasswordVerdict::pvWrong:
+            // The pause makes guessing slow; it grows with each wrong try in a row.
+            QThread::msleep(static_cast<unsigned long>(check.PauseMs));
+            std::fputs("quillsum-records: wrong password\n", stderr);
+            return kToolWrongPassword;
+        case TPasswordVerdict::pvFailed:
+            break;
     }
     std::fprintf(stderr, "quillsum-records: %s\n", check.Problem.toUtf8().constData());
     return kToolUnreadable;

@@ -239,8 +239,7 @@ void TestTeacherRecords::pupilsRenamedMovedMergedAndDeleted() {
     }
     QVERIFY(okWasOffForAnEmptyName);
     QCOMPARE(results->Chosen()->Name, QStringLiteral("Benedikt"));
-    QCOMPARE(Listed(*results),
-             (QStringList{"Ada: 01,03", "Ada (4a): 02", "Benedikt (4c): 04"}));
+    QCOMPARE(Listed(*results), (QStringList{"Ada: 01,03", "Ada (4a): 02", "Benedikt (4c): 04"}));
 
     // Merged: Ada in 4a's test joins Ada's, in time order.
     QVERIFY(results->ChoosePupil("Ada", "4a"));
@@ -356,20 +355,20 @@ void TestTeacherRecords::teacherPassword() {
     // A wrong one is said, and OK stays off for the pause; then the right one opens it.
     bool wrongSaid = false;
     {
-        TModalScript script({[&wrongSaid](QWidget* modal) {
-                                 auto* dialog = As<quillsum::TfTeacherPassword>(modal);
-                                 if (dialog != nullptr) {
-                                     dialog->edPassword->setText("tafel&kreide 9");
-                                     dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
-                                     wrongSaid = dialog->isVisible() &&
-                                                 dialog->laWrong->text() == "Wrong password." &&
-                                                 !dialog->bbButtons->button(QDialogButtonBox::Ok)
-                                                      ->isEnabled() &&
-                                                 dialog->edPassword->text().isEmpty();
-                                 }
-                                 return true;
-                             },
-                             TypePassword(secret)});
+        TModalScript script(
+            {[&wrongSaid](QWidget* modal) {
+                 auto* dialog = As<quillsum::TfTeacherPassword>(modal);
+                 if (dialog != nullptr) {
+                     dialog->edPassword->setText("tafel&kreide 9");
+                     dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+                     wrongSaid = dialog->isVisible() &&
+                                 dialog->laWrong->text() == "Wrong password." &&
+                                 !dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled() &&
+                                 dialog->edPassword->text().isEmpty();
+                 }
+                 return true;
+             },
+             TypePassword(secret)});
         results = OpenResults();
         QVERIFY(WaitDone(script));
     }
@@ -501,8 +500,8 @@ void TestTeacherRecords::anOlderAnswerHasNoWorkingToOpen() {
     {
         auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
         QVERIFY(opened.Db);
-        const auto id = opened.Db->StartTest({"Ada", QDateTime::currentDateTimeUtc(), 1, 99, 9,
-                                              false, std::nullopt, ""});
+        const auto id = opened.Db->StartTest(
+            {"Ada", QDateTime::currentDateTimeUtc(), 1, 99, 9, false, std::nullopt, ""});
         QVERIFY(id);
         QVERIFY(opened.Db->RecordAnswer(*id, {1, "2 x 3", "6", "5", false, 2, "fkFact"}));
         // A working that cannot be read back is no working to open either.

@@ -60,10 +60,11 @@ TEST_P(BadWorking, IsRefusedAndLeavesAnEmptySheet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BadWorking,
-    ::testing::Values("", "not json", "{}", "[]", R"(["1"])",
-                      // 64 boxes, one holding two characters or a number
-                      R"(["12","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","",""])",
-                      R"([1,"","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","",""])"));
+    ::testing::Values(
+        "", "not json", "{}", "[]", R"(["1"])",
+        // 64 boxes, one holding two characters or a number
+        R"(["12","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","",""])",
+        R"([1,"","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","","",""])"));
 
 struct TFactorsCase {
     const char* question;
@@ -93,10 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TFactorsCase{"1.25 x 0.5", true, 1.25, 0.5, '.'},
                       TFactorsCase{"1,25 x 0.5", false, 0, 0, 0},  // two separators
                       TFactorsCase{"1,2,5 x 4", false, 0, 0, 0},
-                      TFactorsCase{"12 * 4", false, 0, 0, 0},
-                      TFactorsCase{"12 x ", false, 0, 0, 0},
-                      TFactorsCase{"x x 4", false, 0, 0, 0},
-                      TFactorsCase{"", false, 0, 0, 0}));
+                      TFactorsCase{"12 * 4", false, 0, 0, 0}, TFactorsCase{"12 x ", false, 0, 0, 0},
+                      TFactorsCase{"x x 4", false, 0, 0, 0}, TFactorsCase{"", false, 0, 0, 0}));
 
 TEST_F(RecordsTest, AnAnswersWorkingIsKeptAndOlderAnswersHaveNone) {
     // A second-format file with an answer, as an earlier program left it.
@@ -164,9 +163,10 @@ TEST_F(RecordsTest, TheSecondFormatIsReadWithoutBeingMigrated) {
         ASSERT_TRUE(db);
     }
     EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"3"});
-    EXPECT_EQ(Rows(RecordsPath(), "SELECT p.name, p.class, a.question, a.working IS NULL FROM "
-                                  "answers a JOIN tests t ON t.id = a.test_id JOIN pupils p ON "
-                                  "p.id = t.pupil_id"),
+    EXPECT_EQ(Rows(RecordsPath(),
+                   "SELECT p.name, p.class, a.question, a.working IS NULL FROM "
+                   "answers a JOIN tests t ON t.id = a.test_id JOIN pupils p ON "
+                   "p.id = t.pupil_id"),
               QStringList{"Ada|4a|2 x 3|1"});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM settings"), QStringList{"0"});
 }

@@ -6,10 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QTimeZone>
-#include <poll.h>
 
 #include "records_fixture.h"
 #include "teacher_password.h"
@@ -79,7 +79,8 @@ TEST_F(RecordsTest, TheToolAsksForThePasswordOnTheTerminalWithoutEcho) {
     {
         auto db = OpenWritable(RecordsPath());
         ASSERT_TRUE(db);
-        RecordSampleTest(*db, "Ada", 1, QDateTime(QDate(2026, 1, 2), QTime(9, 0), QTimeZone::utc()));
+        RecordSampleTest(*db, "Ada", 1,
+                         QDateTime(QDate(2026, 1, 2), QTime(9, 0), QTimeZone::utc()));
     }
     const QByteArray file = RecordsPath().toUtf8();
     // Set on the terminal: typed twice, neither time echoed.
@@ -102,10 +103,9 @@ TEST_F(RecordsTest, TheToolAsksForThePasswordOnTheTerminalWithoutEcho) {
     EXPECT_FALSE(run.screen.contains("Ada"));
 
     // Two different new ones change nothing.
-    run = RunOnTerminal({"set-password", "--database", file},
-                        {{"Old teacher password: ", secret},
-                         {"New teacher password: ", "one"},
-                         {"Once more: ", "two"}});
+    run = RunOnTerminal({"set-password", "--database", file}, {{"Old teacher password: ", secret},
+                                                               {"New teacher password: ", "one"},
+                                                               {"Once more: ", "two"}});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.screen.contains("the two passwords differ"));
     run = RunOnTerminal({"pupils", "--database", file}, {{"Teacher password: ", secret}});

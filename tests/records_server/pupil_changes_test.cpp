@@ -87,8 +87,9 @@ protected:
             env.insert("QUILLSUM_RECORDS", "");
             arguments << "--database" << FilePath();
         } else {
-            env.insert("QUILLSUM_RECORDS", QStringLiteral("postgresql://quillsum@/%1?host=%2")
-                                               .arg(uri_.database, folder_));
+            env.insert(
+                "QUILLSUM_RECORDS",
+                QStringLiteral("postgresql://quillsum@/%1?host=%2").arg(uri_.database, folder_));
         }
         tool.setProcessEnvironment(env);
         tool.start(QUILLSUM_RECORDS_TOOL, arguments);
@@ -116,8 +117,14 @@ protected:
 
     void Record(TRecordsDb& db, const QString& name, const QString& className, int day,
                 int answers) {
-        TTestStart start{name, QDateTime(QDate(2026, 3, day), QTime(9, 0), Qt::UTC), answers, 99,
-                         9, false, std::nullopt, className};
+        TTestStart start{name,
+                         QDateTime(QDate(2026, 3, day), QTime(9, 0), Qt::UTC),
+                         answers,
+                         99,
+                         9,
+                         false,
+                         std::nullopt,
+                         className};
         const auto id = db.StartTest(start);
         ASSERT_TRUE(id) << db.LastError().toStdString();
         for (int n = 1; n <= answers; ++n) {
@@ -165,7 +172,7 @@ struct TChangeCase {
     const char* name;
     std::vector<const char*> arguments;
     int status;
-    const char* line;  // the start of the one line on stdout (status 0) or stderr
+    const char* line;                // the start of the one line on stdout (status 0) or stderr
     std::vector<const char*> after;  // the snapshot afterwards; empty: unchanged
 };
 
@@ -208,12 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
                         0,
                         "renamed \"Ben (4b)\" to \"Benjamin (4c)\"",
                         {"Ada||01:2,03:2", "Ada|4a|02:1", "Benjamin|4c|04:3"}},
-            TChangeCase{"change_class_only",
-                        {"rename", "--pupil", "Ada", "--class", "4a", "--to", "Ada", "--to-class",
-                         ""},
-                        2,
-                        "another pupil has that name and class: merge them instead",
-                        {}},
+            TChangeCase{
+                "change_class_only",
+                {"rename", "--pupil", "Ada", "--class", "4a", "--to", "Ada", "--to-class", ""},
+                2,
+                "another pupil has that name and class: merge them instead",
+                {}},
             TChangeCase{"rename_keeps_class",
                         {"rename", "--pupil", "Ada", "--class", "4a", "--to", "Ana"},
                         0,
@@ -229,18 +236,18 @@ INSTANTIATE_TEST_SUITE_P(
                         2,
                         "--to: a name has 1 to 60 characters",
                         {}},
-            TChangeCase{"long_new_class",
-                        {"rename", "--pupil", "Ben", "--to", "Ben", "--to-class",
-                         "123456789012345678901"},
-                        2,
-                        "--to-class: The class is too long",
-                        {}},
-            TChangeCase{"merge_in_time_order",
-                        {"merge", "--pupil", "Ada", "--class", "4a", "--into", "Ada",
-                         "--into-class", ""},
-                        0,
-                        "merged \"Ada (4a)\" into \"Ada\": 1 test moved",
-                        {"Ada||01:2,02:1,03:2", "Ben|4b|04:3"}},
+            TChangeCase{
+                "long_new_class",
+                {"rename", "--pupil", "Ben", "--to", "Ben", "--to-class", "123456789012345678901"},
+                2,
+                "--to-class: The class is too long",
+                {}},
+            TChangeCase{
+                "merge_in_time_order",
+                {"merge", "--pupil", "Ada", "--class", "4a", "--into", "Ada", "--into-class", ""},
+                0,
+                "merged \"Ada (4a)\" into \"Ada\": 1 test moved",
+                {"Ada||01:2,02:1,03:2", "Ben|4b|04:3"}},
             TChangeCase{"merge_into_itself",
                         {"merge", "--pupil", "Ben", "--into", "Ben"},
                         2,
@@ -292,8 +299,9 @@ protected:
         QSqlQuery query(db->Database());
         const bool file = where_ == TWhere::File;
         const QString numbers =
-            file ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                  "WHERE i < %1) ")
+            file ? QStringLiteral(
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < %1) ")
                  : QStringLiteral("WITH n(i) AS (SELECT generate_series(1, %1)) ");
         ASSERT_TRUE(query.exec(
             numbers.arg(kBigTests - 1) +
@@ -302,11 +310,13 @@ protected:
                            "pupils p WHERE p.name = 'Bo'")
                 .arg(file ? "'2026-03-05T09:00:00Z'" : "TIMESTAMPTZ '2026-03-05T09:00:00Z'")))
             << query.lastError().text().toStdString();
-        ASSERT_TRUE(query.exec(QStringLiteral(
-            "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
-            "findings) SELECT t.id, 1, '2 x 3', '6', '6', 1, 1.0, '' FROM tests t JOIN pupils p "
-            "ON p.id = t.pupil_id WHERE p.name = 'Bo' AND t.started > %1")
-                                   .arg(file ? "'2026-03-03'" : "TIMESTAMPTZ '2026-03-03'")))
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("INSERT INTO answers (test_id, number, question, expected, "
+                                      "given, correct, seconds, "
+                                      "findings) SELECT t.id, 1, '2 x 3', '6', '6', 1, 1.0, '' "
+                                      "FROM tests t JOIN pupils p "
+                                      "ON p.id = t.pupil_id WHERE p.name = 'Bo' AND t.started > %1")
+                           .arg(file ? "'2026-03-03'" : "TIMESTAMPTZ '2026-03-03'")))
             << query.lastError().text().toStdString();
     }
 
@@ -396,10 +406,9 @@ TEST_P(KilledChange, LeavesTheRecordsAsBeforeOrAsAfter) {
     AwaitNoOtherSession(*watcher);
     watcher.reset();
     const QStringList now = shape();
-    const QStringList after = kill.after[0] == '\0'
-                                  ? QStringList{QString::fromUtf8(kill.ada)}
-                                  : QStringList{QString::fromUtf8(kill.ada),
-                                                QString::fromUtf8(kill.after)};
+    const QStringList after = kill.after[0] == '\0' ? QStringList{QString::fromUtf8(kill.ada)}
+                                                    : QStringList{QString::fromUtf8(kill.ada),
+                                                                  QString::fromUtf8(kill.after)};
     EXPECT_TRUE(now == start || now == after)
         << now.join(' ').toStdString() << " is neither before nor after";
     if (where == TWhere::File) {
@@ -416,15 +425,11 @@ TEST_P(KilledChange, LeavesTheRecordsAsBeforeOrAsAfter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KilledChange,
-    testing::Combine(testing::Values(TWhere::File, TWhere::Server),
-                     testing::Values(TKillCase{"merge",
-                                               {"merge", "--pupil", "Bo", "--into", "Ada"},
-                                               "",
-                                               "Ada|100001"},
-                                     TKillCase{"delete",
-                                               {"delete", "--pupil", "Bo", "--yes"},
-                                               "",
-                                               "Ada|1"})),
+    testing::Combine(
+        testing::Values(TWhere::File, TWhere::Server),
+        testing::Values(
+            TKillCase{"merge", {"merge", "--pupil", "Bo", "--into", "Ada"}, "", "Ada|100001"},
+            TKillCase{"delete", {"delete", "--pupil", "Bo", "--yes"}, "", "Ada|1"})),
     [](const auto& info) {
         return WhereName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
@@ -444,12 +449,12 @@ TEST_P(TeacherPassword, RightWrongChangedAndRemovedNeverInTheClear) {
     EXPECT_EQ(run.out, "the teacher password is set\n");
 
     // Every reading and changing command now asks for it.
-    std::vector<QStringList> guarded{{"pupils"},
-                                     {"export"},
-                                     {"rename", "--pupil", "Ben", "--to", "Bea"},
-                                     {"merge", "--pupil", "Ben", "--into", "Ada", "--into-class",
-                                      ""},
-                                     {"delete", "--pupil", "Ben", "--yes"}};
+    std::vector<QStringList> guarded{
+        {"pupils"},
+        {"export"},
+        {"rename", "--pupil", "Ben", "--to", "Bea"},
+        {"merge", "--pupil", "Ben", "--into", "Ada", "--into-class", ""},
+        {"delete", "--pupil", "Ben", "--yes"}};
     if (GetParam() == TWhere::File) {
         // Copying the file onto a server asks for the file's password before connecting.
         guarded.push_back({"copy", "--to", "postgresql://nobody@/none?host=/nonexistent"});
@@ -457,8 +462,9 @@ TEST_P(TeacherPassword, RightWrongChangedAndRemovedNeverInTheClear) {
     const auto wrongTries = [this] {
         auto db = Open();
         QSqlQuery query(db->Database());
-        EXPECT_TRUE(query.exec("SELECT value FROM settings WHERE key = "
-                               "'teacher_password_wrong_tries'"));
+        EXPECT_TRUE(
+            query.exec("SELECT value FROM settings WHERE key = "
+                       "'teacher_password_wrong_tries'"));
         return query.next() ? query.value(0).toString() : QStringLiteral("none");
     };
     for (const QStringList& command : guarded) {

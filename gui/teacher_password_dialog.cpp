@@ -128,11 +128,6 @@ TfSetTeacherPassword::TfSetTeacherPassword(bool passwordSet, QWidget* parent) : 
     layout->addWidget(note);
     auto* form = new QFormLayout();
     layout->addLayout(form);
-    if (passwordSet) {
-        edOld = PasswordField(this, "edOld", QStringLiteral("Old password"));
-        form->addRow(QStringLiteral("Old password"), edOld);
-        connect(edOld, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
-    }
     edNew = PasswordField(this, "edNew", QStringLiteral("New password"));
     form->addRow(QStringLiteral("New password"), edNew);
     edAgain = PasswordField(this, "edAgain", QStringLiteral("New password again"));
@@ -161,9 +156,7 @@ void TfSetTeacherPassword::UpdateOk() {
     edNew->setEnabled(!removing);
     edAgain->setEnabled(!removing);
     QString problem;
-    if (edOld != nullptr && edOld->text().isEmpty()) {
-        problem = QStringLiteral("Type the old password.");
-    } else if (!removing && edNew->text().isEmpty()) {
+    if (!removing && edNew->text().isEmpty()) {
         problem = QStringLiteral("Type the new password twice.");
     } else if (!removing && edNew->text() != edAgain->text()) {
         problem = QStringLiteral("The two new passwords differ.");
@@ -184,21 +177,16 @@ bool TfSetTeacherPassword::Run(QWidget* parent) {
         Warn(parent, QStringLiteral("The records' settings cannot be read."));
         return false;
     }
+    if (*set) {
+        // The old one first, through the same dialog and pauses as everywhere else.
+        TfTeacherPassword old(*opened.Db, parent);
+        if (old.exec() != QDialog::Accepted) {
+            return false;
+        }
+    }
     TfSetTeacherPassword dialog(*set, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return false;
-    }
-    if (dialog.edOld != nullptr) {
-        QByteArray old = TakeText(dialog.edOld);
-        const TPasswordCheck check = CheckTeacherPassword(*opened.Db, old, opened.Db.get());
-        ForgetPassword(old);
-        if (check.Verdict == TPasswordVerdict::pvWrong ||
-            check.Verdict == TPasswordVerdict::pvFailed) {
-            Warn(parent, check.Verdict == TPasswordVerdict::pvWrong
-                             ? QStringLiteral("Wrong password. Nothing was changed.")
-                             : check.Problem);
-            return false;
-        }
     }
     const bool removing = dialog.cbRemove != nullptr && dialog.cbRemove->isChecked();
     QByteArray fresh = TakeText(dialog.edNew);

@@ -37,16 +37,16 @@ private:
     QTimer pause_;
 };
 
-// "Set teacher password": the old one when one is set, the new one twice, or "No password".
+// "Set teacher password": the new one twice, or "No password" when one is set.
 class TfSetTeacherPassword final : public QDialog {
     Q_OBJECT
 public:
     TfSetTeacherPassword(bool passwordSet, QWidget* parent);
 
-    // Sets, changes or removes the password; true when it was changed.
+    // Sets, changes or removes the password, asking for the old one first (with its pauses)
+    // when one is set; true when it was changed.
     static bool Run(QWidget* parent);
 
-    QLineEdit* edOld = nullptr;  // null when no password is set
     QLineEdit* edNew = nullptr;
     QLineEdit* edAgain = nullptr;
     QCheckBox* cbRemove = nullptr;  // null when no password is set

@@ -105,6 +105,11 @@ const QString& CountPupil() {
     return sql;
 }
 
+const QString& RemovePupil() {
+    static const QString sql = QStringLiteral("DELETE FROM pupils WHERE id = ?");
+    return sql;
+}
+
 const QString& CountTests() {
     static const QString sql = QStringLiteral("SELECT COUNT(*) FROM tests WHERE pupil_id = ?");
     return sql;
@@ -152,7 +157,7 @@ TChangeResult MergePupils(TRecordsDb& records, qint64 from, qint64 into) {
     }
     const std::optional<int> moved = change.Run(
         QStringLiteral("UPDATE tests SET pupil_id = ? WHERE pupil_id = ?"), {into, from});
-    change.Run(QStringLiteral("DELETE FROM pupils WHERE id = ?"), {from});
+    change.Run(RemovePupil(), {from});
     return change.Commit(moved.value_or(0));
 }
 
@@ -167,7 +172,7 @@ TChangeResult DeletePupil(TRecordsDb& records, qint64 pupilId) {
                {pupilId});
     const std::optional<int> tests =
         change.Run(QStringLiteral("DELETE FROM tests WHERE pupil_id = ?"), {pupilId});
-    change.Run(QStringLiteral("DELETE FROM pupils WHERE id = ?"), {pupilId});
+    change.Run(RemovePupil(), {pupilId});
     return change.Commit(tests.value_or(0));
 }
 

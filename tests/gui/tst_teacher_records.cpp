@@ -322,7 +322,7 @@ void TestTeacherRecords::teacherPassword() {
             auto* dialog = As<quillsum::TfSetTeacherPassword>(modal);
             if (dialog != nullptr) {
                 // No old one to give while none is set; OK is off while the two differ.
-                shown = dialog->edOld == nullptr && dialog->cbRemove == nullptr;
+                shown = dialog->cbRemove == nullptr;
                 dialog->edNew->setText(secret);
                 dialog->edAgain->setText(secret + "x");
                 shown = shown && !dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
@@ -391,22 +391,35 @@ void TestTeacherRecords::teacherPassword() {
     const QString next = QStringLiteral("Zweites");
     for (const bool remove : {false, true}) {
         const QString old = remove ? next : secret;
-        bool asksOld = false;
-        TModalScript script({[old, next, remove, &asksOld](QWidget* modal) {
-            auto* dialog = As<quillsum::TfSetTeacherPassword>(modal);
-            asksOld = dialog != nullptr && dialog->edOld != nullptr;
-            if (asksOld) {
-                dialog->edOld->setText(old);
-                dialog->cbRemove->setChecked(remove);
-                dialog->edNew->setText(next);
-                dialog->edAgain->setText(next);
-                dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
-            }
-            return true;
-        }});
+        // The old one first, as everywhere: a wrong one is refused with its pause.
+        bool wrongRefused = false;
+        bool offersRemove = false;
+        TModalScript script({[&wrongRefused](QWidget* modal) {
+                                 auto* dialog = As<quillsum::TfTeacherPassword>(modal);
+                                 if (dialog != nullptr) {
+                                     dialog->edPassword->setText("not the old one");
+                                     dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+                                     wrongRefused =
+                                         dialog->isVisible() && dialog->laWrong->isVisible();
+                                 }
+                                 return true;
+                             },
+                             TypePassword(old),
+                             [next, remove, &offersRemove](QWidget* modal) {
+                                 auto* dialog = As<quillsum::TfSetTeacherPassword>(modal);
+                                 offersRemove = dialog != nullptr && dialog->cbRemove != nullptr;
+                                 if (offersRemove) {
+                                     dialog->cbRemove->setChecked(remove);
+                                     dialog->edNew->setText(next);
+                                     dialog->edAgain->setText(next);
+                                     dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+                                 }
+                                 return true;
+                             }});
         results->Teacher().btSetPassword->click();
         QVERIFY(WaitDone(script));
-        QVERIFY(asksOld);
+        QVERIFY(wrongRefused);
+        QVERIFY(offersRemove);
         if (!remove) {
             results->close();
             TModalScript ask({TypePassword(next)});

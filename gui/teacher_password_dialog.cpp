@@ -68,6 +68,13 @@ TfTeacherPassword::TfTeacherPassword(TRecordsDb& records, QWidget* parent)
         edPassword->setFocus(Qt::OtherFocusReason);
     });
     edPassword->setFocus(Qt::OtherFocusReason);
+    // Closing the dialog after a wrong try and opening it again does not cut the pause short.
+    const int wait = PasswordWaitMs(records_);
+    if (wait > 0) {
+        bbButtons->button(QDialogButtonBox::Ok)->setEnabled(false);
+        edPassword->setEnabled(false);
+        pause_.start(wait);
+    }
 }
 
 void TfTeacherPassword::Check() {

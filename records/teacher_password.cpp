@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -12,6 +13,7 @@ namespace {
 
 const QString kHashKey = QStringLiteral("teacher_password");
 const QString kWrongTriesKey = QStringLiteral("teacher_password_wrong_tries");
+const QString kWrongAtKey = QStringLiteral("teacher_password_wrong_at");
 
 constexpr int kFirstPauseMs = 1000;
 constexpr int kLongestPauseMs = 64000;
@@ -55,7 +57,24 @@ bool PutSetting(TRecordsDb& records, const QString& key, const std::optional<QSt
     return true;
 }
 
+int WrongTries(TRecordsDb& records) {
+    const auto tries = Setting(records, kWrongTriesKey);
+    return tries && *tries ? std::max(0, (*tries)->toInt()) : 0;
+}
+
 }  // namespace
+
+int PasswordWaitMs(TRecordsDb& records) {
+    const int pause = PasswordPauseMs(WrongTries(records));
+    const auto at = Setting(records, kWrongAtKey);
+    const QDateTime last = at && *at ? QDateTime::fromString(**at, Qt::ISODateWithMs) : QDateTime();
+    if (pause == 0 || !last.isValid()) {
+        return 0;
+    }
+    // A clock behind another computer's counts as no time passed, never as a longer pause.
+    const qint64 passed = std::max<qint64>(0, last.msecsTo(QDateTime::currentDateTimeUtc()));
+    return static_cast<int>(std::max<qint64>(0, pause - passed));
+}
 
 int PasswordPauseMs(int wrongTries) {
     if (wrongTries <= 0) {
@@ -103,16 +122,16 @@ TPasswordCheck CheckTeacherPassword(TRecordsDb& reader, const QByteArray& passwo
     const bool right =
         crypto_pwhash_str_verify(stored.constData(), password.constData(),
                                  static_cast<unsigned long long>(password.size())) == 0;
-    const auto tries = Setting(reader, kWrongTriesKey);
-    const int before = tries && *tries ? std::max(0, (*tries)->toInt()) : 0;
+    const int before = WrongTries(reader);
     const int after = right ? 0 : before + 1;
-    if (after != before) {
-        // Counted where it may be written; a count that cannot be kept still pauses this try.
+    if (after != before && writer != nullptr) {
+        // Counted where it may be written (as an update, which a teacher's role may do); a
+        // count that cannot be kept still pauses this try.
         QString ignored;
-        if (writer != nullptr) {
-            PutSetting(*writer, kWrongTriesKey,
-                       after == 0 ? std::nullopt : std::optional<QString>(QString::number(after)),
-                       ignored);
+        PutSetting(*writer, kWrongTriesKey, QString::number(after), ignored);
+        if (!right) {
+            PutSetting(*writer, kWrongAtKey,
+                       QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), ignored);
         }
     }
     check.Verdict = right ? TPasswordVerdict::pvRight : TPasswordVerdict::pvWrong;
@@ -124,7 +143,7 @@ bool StoreTeacherPassword(TRecordsDb& writer, const std::optional<QByteArray>& p
                           QString& problem) {
     if (!password) {
         return PutSetting(writer, kHashKey, std::nullopt, problem) &&
-               PutSetting(writer, kWrongTriesKey, std::nullopt, problem);
+               PutSetting(writer, kWrongTriesKey, QStringLiteral("0"), problem);
     }
     if (password->isEmpty()) {
         problem = QStringLiteral("The password cannot be empty.");
@@ -143,7 +162,7 @@ bool StoreTeacherPassword(TRecordsDb& writer, const std::optional<QByteArray>& p
         return false;
     }
     return PutSetting(writer, kHashKey, QString::fromLatin1(hash), problem) &&
-           PutSetting(writer, kWrongTriesKey, std::nullopt, problem);
+           PutSetting(writer, kWrongTriesKey, QStringLiteral("0"), problem);
 }
 
 }  // namespace quillsum

@@ -40,6 +40,9 @@ bool StoreTeacherPassword(TRecordsDb& writer, const std::optional<QByteArray>& p
 
 // The pause after that many wrong tries in a row: 1 s, doubled each time, at most 64 s.
 int PasswordPauseMs(int wrongTries);
+// What is left of the pause after the last wrong try in a row, as the records keep them: a try
+// is not checked before it is over, wherever and whenever it is made.
+int PasswordWaitMs(TRecordsDb& records);
 
 // Overwrites a password's bytes once it is no longer needed.
 void ForgetPassword(QByteArray& password);

@@ -39,6 +39,8 @@ int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSou
                    stderr);
         return kToolBadArguments;
     }
+    // A try right after a wrong one (another run, another computer) waits out its pause.
+    QThread::msleep(static_cast<unsigned long>(PasswordWaitMs(records)));
     const TPasswordCheck check = CheckTeacherPassword(records, *typed, writer);
     ForgetPassword(*typed);
     switch (check.Verdict) {

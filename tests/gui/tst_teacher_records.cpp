@@ -375,6 +375,36 @@ void TestTeacherRecords::teacherPassword() {
     QVERIFY(wrongSaid);
     QVERIFY(results != nullptr);
     QCOMPARE(results->lbPupils->count(), 3);
+    results->close();
+
+    // Cancelled after a wrong try and opened again: the pause goes on where it was.
+    bool pausedOnOpening = false;
+    {
+        TModalScript script({[](QWidget* modal) {
+            if (auto* dialog = As<quillsum::TfTeacherPassword>(modal)) {
+                dialog->edPassword->setText("wrong");
+                dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+                dialog->reject();
+            }
+            return true;
+        }});
+        QVERIFY(OpenResults() == nullptr);
+        QVERIFY(WaitDone(script));
+    }
+    {
+        TModalScript script({[&pausedOnOpening](QWidget* modal) {
+                                 auto* dialog = As<quillsum::TfTeacherPassword>(modal);
+                                 pausedOnOpening =
+                                     dialog != nullptr &&
+                                     !dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
+                                 return true;
+                             },
+                             TypePassword(secret)});
+        results = OpenResults();
+        QVERIFY(WaitDone(script));
+    }
+    QVERIFY(pausedOnOpening);
+    QVERIFY(results != nullptr);
 
     // Every change to pupils and the export ask as well: cancelled, nothing happens.
     QVERIFY(results->ChoosePupil("Ben", "4b"));

@@ -478,7 +478,7 @@ TEST_P(TeacherPassword, RightWrongChangedAndRemovedNeverInTheClear) {
         // A right one clears the count of wrong tries in a row.
         EXPECT_EQ(wrongTries(), "1");
         EXPECT_EQ(Tool({"pupils", "--password-stdin"}, first + "\n").status, 0);
-        EXPECT_EQ(wrongTries(), "none");
+        EXPECT_EQ(wrongTries(), "0");
     }
     EXPECT_EQ(Snapshot(), QStringList(kSeeded.begin(), kSeeded.end()));
     // Each wrong try in a row is counted, so the pause after it doubles.

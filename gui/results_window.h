@@ -14,11 +14,13 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 class QTableWidget;
 
 namespace quillsum {
 
+class TClassView;
 class TRecordsDb;
 class TResultsChart;
 class TTestsTableModel;
@@ -50,6 +52,8 @@ public:
     QTableWidget* tbMistakes = nullptr;
     QPushButton* btExport = nullptr;
     QPushButton* btClose = nullptr;
+    QTabWidget* twPages = nullptr;  // "Pupil" and "Class"
+    TClassView* wgClassView = nullptr;
 
 signals:
     // "Practise this" was pressed for the pupil's mistake.

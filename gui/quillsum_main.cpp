@@ -16,7 +16,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShortcut>
 #include <stdexcept>
 
 #include "band_colour.h"
@@ -25,6 +24,7 @@
 #include "edit_cell.h"
 #include "handler_guard.h"
 #include "locale_watcher.h"
+#include "menu_keys.h"
 #include "number_text.h"
 #include "practice.h"
 #include "practice_dialog.h"
@@ -37,6 +37,7 @@
 #include "quillsum_review.h"
 #include "results_window.h"
 #include "rule.h"
+#include "spoken_notice.h"
 #include "spoken_texts.h"
 #include "verdict_picture_path.h"
 #include "window_title.h"
@@ -85,7 +86,12 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     connect(recorder_, &TPupilRecorder::pupilChanged, this, &TfQuillsum::UpdateTitle);
     // An open results window follows the pupil's test as it is written.
     connect(recorder_, &TPupilRecorder::recordsChanged, this, [this] {
-        if (fResults_ != nullptr && fResults_->isVisible()) {
+        if (fResults_ == nullptr || !fResults_->isVisible()) {
+            return;
+        }
+        if (const std::optional<QString> pupil = recorder_->Pupil()) {
+            fResults_->FollowRecording(*pupil, recorder_->Class());
+        } else {
             fResults_->Reload();
         }
     });
@@ -205,17 +211,7 @@ void TfQuillsum::BuildMenu() {
     standardKey(mHelpHelp, QKeySequence::HelpContents, Qt::Key_F1, Qt::NoModifier);
 
     // Alt and a menu's first letter opens it; the captions stay without mnemonic marks.
-    for (QMenu* menu : {mTest, mOptions, mHelp}) {
-        const QKeySequence key(Qt::ALT | QKeySequence(menu->title().left(1))[0].key());
-        auto* opener = new QShortcut(key, this);
-        connect(opener, &QShortcut::activated, this, [this, menu] {
-            mMenu->setActiveAction(menu->menuAction());
-            // On its first item, as a menu opened from the keyboard is.
-            if (menu->isVisible() && !menu->actions().isEmpty()) {
-                menu->setActiveAction(menu->actions().constFirst());
-            }
-        });
-    }
+    new TMenuKeys(mMenu, this);
 }
 
 void TfQuillsum::BuildControls() {
@@ -328,6 +324,9 @@ void TfQuillsum::BuildControls() {
     imSuccess->setGeometry(384, 466, 31, 31);
     imSuccess->setAlignment(Qt::AlignCenter);
     imSuccess->setScaledContents(false);
+
+    // On the window, not the client area, which holds the designed controls alone.
+    spokenNotice = new TSpokenNotice(this);
 
     btQuestion = new QPushButton(QStringLiteral("Question"), client);
     btQuestion->setObjectName(QStringLiteral("btQuestion"));
@@ -526,18 +525,13 @@ void TfQuillsum::btQuestionClick() {
         btQuestion->setEnabled(false);
     } else {
         SetQuestionCaption(QStringLiteral("Question"));
-        FocusQuestionButton();
+        // Spoken as the button gains the focus; a button that keeps it says nothing new, so
+        // the notice says it then.
+        if (btQuestion->hasFocus()) {
+            spokenNotice->Say(spoken);
+        }
+        btQuestion->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void TfQuillsum::FocusQuestionButton() {
-    // A screen reader speaks an object as it gains the focus, and says nothing of a new
-    // description on the object that already has it: pass the focus through the verdict
-    // picture (no Tab stop) so the button gains it anew.
-    if (btQuestion->hasFocus()) {
-        imSuccess->setFocus(Qt::OtherFocusReason);
-    }
-    btQuestion->setFocus(Qt::OtherFocusReason);
 }
 
 void TfQuillsum::btClearClick() {

@@ -26,6 +26,7 @@ class QPushButton;
 namespace quillsum {
 
 class TEditCell;
+class TSpokenNotice;
 class TfHelp;
 class TfResults;
 class TPupilRecorder;
@@ -128,6 +129,8 @@ public:
     QLabel* imSuccess = nullptr;
     QPushButton* btQuestion = nullptr;
     QPushButton* btClear = nullptr;
+    // Says the verdict and the score when the focus cannot say them (no control of its own).
+    TSpokenNotice* spokenNotice = nullptr;
 
     // Worksheet boxes, indices from 1 (index 0 unused): edTable[r][c], edResult[c], edCarry[c].
     std::array<std::array<QLineEdit*, TWorksheet::kColumns + 1>, TWorksheet::kRows + 1> edTable{};
@@ -181,8 +184,6 @@ private:
     // The working of the answer just judged, kept for the review until the sheet is cleared.
     void KeepJudgedWorking(bool correct);
     void DropJudgedWorking();
-    // Gives btQuestion the focus so that a screen reader speaks it anew.
-    void FocusQuestionButton();
     // No picture, and nothing said about a verdict.
     void ClearVerdict();
 

@@ -232,7 +232,7 @@ bool TServerSender::SendBatch(const std::vector<TQueuedEvent>& batch) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     const std::chrono::milliseconds limit(limitMs_.load());
     const auto lost = [this, &db](const QString& detail) {
-        {
+        if (db.isOpen()) {
             TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
             db.rollback();
         }

@@ -12,8 +12,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "configured_records.h"
 #include "export_output.h"
@@ -26,6 +28,7 @@
 #include "records_location.h"
 #include "results_chart.h"
 #include "sqlite_records.h"
+#include "tests_table_model.h"
 
 namespace quillsum {
 namespace {
@@ -86,9 +89,16 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* details = new QVBoxLayout();
     body->addLayout(details, 1);
-    tbTests = Table(this, "tbTests",
-                    {QStringLiteral("Date"), QStringLiteral("Questions"), QStringLiteral("Correct"),
-                     QStringLiteral("%"), QStringLiteral("Practice focus")});
+    testsModel_ = new TTestsTableModel(this);
+    tbTests = new QTableView(this);
+    tbTests->setObjectName(QStringLiteral("tbTests"));
+    tbTests->setModel(testsModel_);
+    tbTests->verticalHeader()->hide();
+    tbTests->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbTests->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbTests->horizontalHeader()->setStretchLastSection(true);
+    // Rows of one height, so the view never measures every row of a long history.
+    tbTests->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tbTests->setAccessibleName(QStringLiteral("Tests"));
     details->addWidget(tbTests, 2);
     chResults = new TResultsChart(this);
@@ -123,7 +133,12 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 TfResults::~TfResults() = default;
 
+const std::vector<TTestSummary>& TfResults::Tests() const {
+    return testsModel_->Tests();
+}
+
 void TfResults::Reload() {
+    zone_ = QTimeZone::systemTimeZone();
     const std::optional<TPupil> chosen = Chosen();
     lbPupils->blockSignals(true);
     lbPupils->clear();
@@ -150,12 +165,38 @@ void TfResults::Reload() {
     for (const TPupil& pupil : pupils_) {
         lbPupils->addItem(PupilLabel(pupil.Name, pupil.Class));
     }
-    lbPupils->blockSignals(false);
     btExport->setEnabled(!pupils_.empty());
+    // The choice is made quietly and the pupil shown once.
     if (!pupils_.empty() && !(chosen && ChoosePupil(chosen->Name, chosen->Class))) {
         lbPupils->setCurrentRow(0);
     }
+    lbPupils->blockSignals(false);
     ShowPupil();
+}
+
+void TfResults::FollowRecording(const QString& name, const QString& className) {
+    const std::optional<TPupil> chosen = Chosen();
+    const bool known = std::any_of(pupils_.begin(), pupils_.end(), [&](const TPupil& pupil) {
+        return pupil.Name == name && pupil.Class == className;
+    });
+    if (!db_ || !known) {
+        Reload();  // a pupil new to the list
+        return;
+    }
+    if (!chosen || chosen->Name != name || chosen->Class != className) {
+        return;  // nothing shown has changed
+    }
+    auto newest = db_->RecentTests(chosen->Id, 1);
+    if (!newest) {
+        Reload();
+        return;
+    }
+    for (const TTestSummary& test : *newest) {
+        testsModel_->UpdateTest(test);
+        chResults->UpdateTest(test);
+    }
+    tbTests->scrollToBottom();
+    ShowMistakes(*chosen);
 }
 
 bool TfResults::ChoosePupil(const QString& name, const QString& className) {
@@ -182,44 +223,22 @@ std::optional<TPupil> TfResults::Chosen() const {
 }
 
 void TfResults::ShowPupil() {
-    tests_.clear();
+    std::vector<TTestSummary> tests;
     const int row = lbPupils->currentRow();
     const bool chosen = db_ && row >= 0 && static_cast<std::size_t>(row) < pupils_.size();
     if (chosen) {
         const TPupil& pupil = pupils_[static_cast<std::size_t>(row)];
-        if (auto tests = db_->Tests(pupil.Id)) {
-            tests_ = std::move(*tests);
+        if (auto read = db_->Tests(pupil.Id)) {
+            tests = std::move(*read);
         }
         ShowMistakes(pupil);
     } else {
         tbMistakes->setRowCount(0);
     }
-    ShowTests();
-    chResults->SetTests(tests_);
-}
-
-void TfResults::ShowTests() {
-    tbTests->setRowCount(static_cast<int>(tests_.size()));
-    for (std::size_t i = 0; i < tests_.size(); ++i) {
-        const TTestSummary& test = tests_[i];
-        const int row = static_cast<int>(i);
-        const QDateTime started = QDateTime::fromString(test.Started, Qt::ISODate).toLocalTime();
-        tbTests->setItem(row, 0, Cell(started.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
-        tbTests->setItem(row, 1, Cell(QString::number(test.Answered), true));
-        tbTests->setItem(row, 2, Cell(QString::number(test.Correct), true));
-        tbTests->setItem(row, 3,
-                         Cell(test.Answered > 0 ? QString::number(test.Percent) : QString(), true));
-        QString practice;
-        if (test.Practice) {
-            const auto focus = PracticeFocusFromName(test.Practice->toStdString());
-            practice = focus ? Caption(PracticeFocusCaption(*focus)) : *test.Practice;
-        }
-        tbTests->setItem(row, 4, Cell(practice));
-    }
+    chResults->SetTests(tests);
+    testsModel_->SetTests(std::move(tests), zone_);
     tbTests->resizeColumnsToContents();
-    if (!tests_.empty()) {
-        tbTests->scrollToBottom();
-    }
+    tbTests->scrollToBottom();
 }
 
 void TfResults::ShowMistakes(const TPupil& pupil) {

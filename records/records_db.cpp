@@ -286,15 +286,32 @@ std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
 }
 
 std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
+    return TestSummaries(QStringLiteral("t.pupil_id = ? ORDER BY t.started, t.id"), {pupilId});
+}
+
+std::optional<std::vector<TTestSummary>> TRecordsDb::RecentTests(qint64 pupilId, int tests) {
+    auto recent =
+        TestSummaries(QStringLiteral("t.pupil_id = ? ORDER BY t.started DESC, t.id DESC LIMIT ?"),
+                      {pupilId, tests});
+    if (recent) {
+        std::reverse(recent->begin(), recent->end());
+    }
+    return recent;
+}
+
+std::optional<std::vector<TTestSummary>> TRecordsDb::TestSummaries(const QString& whereAndOrder,
+                                                                   const QVariantList& values) {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
-    // Counted per test through the answers' test index: one pupil's answers only.
-    query.prepare(
-        QStringLiteral("SELECT t.id, t.started, t.finished, t.questions, t.practice, "
-                       "(SELECT COUNT(*) FROM answers a WHERE a.test_id = t.id), "
-                       "(SELECT COALESCE(SUM(a.correct), 0) FROM answers a WHERE a.test_id = t.id) "
-                       "FROM tests t WHERE t.pupil_id = ? ORDER BY t.started, t.id"));
-    query.addBindValue(pupilId);
+    // Counted per test through the answers' test index, one pupil's answers only, in one pass:
+    // answers and right answers packed into one number (no test has 2^32 answers).
+    query.prepare(QStringLiteral("SELECT t.id, t.started, t.finished, t.questions, t.practice, "
+                                 "(SELECT COUNT(*) * 4294967296 + COALESCE(SUM(a.correct), 0) "
+                                 "FROM answers a WHERE a.test_id = t.id) FROM tests t WHERE ") +
+                  whereAndOrder);
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
     if (!query.exec()) {
         Fail(query.lastError().text());
         return std::nullopt;
@@ -307,8 +324,9 @@ std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
         summary.Finished = TextOrNothing(query.value(2));
         summary.Questions = query.value(3).toInt();
         summary.Practice = TextOrNothing(query.value(4));
-        summary.Answered = query.value(5).toInt();
-        summary.Correct = query.value(6).toInt();
+        const qint64 counts = query.value(5).toLongLong();
+        summary.Answered = static_cast<int>(counts >> 32);
+        summary.Correct = static_cast<int>(counts & 0xffffffff);
         tests.push_back(Scored(summary));
     }
     return tests;

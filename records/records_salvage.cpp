@@ -117,17 +117,18 @@ private:
 
     // The smallest start behind `failed` from which a scan reads again; nothing when none does.
     std::optional<qint64> NextReadable(qint64 failed) {
+        constexpr qint64 kMax = std::numeric_limits<qint64>::max();
         qint64 step = 1;
+        qint64 low = failed;  // the last start known not to read
         while (!Readable(Plus(failed, step))) {
-            if (Plus(failed, step) == std::numeric_limits<qint64>::max() ||
-                step > std::numeric_limits<qint64>::max() / 2) {
+            if (step == kMax || Plus(failed, step) == kMax) {
                 return std::nullopt;
             }
-            step *= 2;
+            low = Plus(failed, step);
+            // Capped, so a scan that reads nowhere ends instead of overflowing.
+            step = step > kMax / 2 ? kMax : step * 2;
         }
-        // Readable at failed + step, not at failed + step / 2 (or failed): the first readable
-        // start lies between.
-        qint64 low = step == 1 ? failed : Plus(failed, step / 2);
+        // Readable at failed + step, not at low: the first readable start lies between.
         qint64 high = Plus(failed, step);
         while (high - low > 1) {
             const qint64 middle = low + (high - low) / 2;

@@ -54,6 +54,11 @@ const std::vector<std::vector<const char*>>& MigrationSteps() {
     return steps;
 }
 
+// Counts a test's answers and right answers from the index alone, so a long history opens
+// quickly. Not part of any format: files without it read the same, only slower.
+constexpr const char* kCountingIndex =
+    "CREATE INDEX IF NOT EXISTS answers_counted ON answers (test_id, correct)";
+
 // The first format a reader still reads without migrating it.
 constexpr int kOldestReadableVersion = 1;
 
@@ -279,7 +284,8 @@ TAttempt OpenForWriting(const QString& path, const QString& connection) {
     if ((*version < kRecordsVersion && !Migrate(db, error)) ||
         !Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
         !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), error) ||
-        !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)) {
+        !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error) ||
+        !Exec(db, QString::fromLatin1(kCountingIndex), error)) {
         db = QSqlDatabase();
         return Refuse(connection, Cannot(path, error.text()), IsDamage(error));
     }

@@ -133,7 +133,8 @@ void TServerSender::ScheduleRetry() {
     if (aborted_ || refused_) {
         return;
     }
-    const qint64 left = sinceFailure_.isValid() ? retryMs_ - sinceFailure_.elapsed() : retryMs_.load();
+    const qint64 left =
+        sinceFailure_.isValid() ? retryMs_ - sinceFailure_.elapsed() : retryMs_.load();
     // Never busy: at least a tenth of a second between attempts of their own.
     retry_.start(static_cast<int>(std::max<qint64>(left, 100)));
 }

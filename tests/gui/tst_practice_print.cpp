@@ -346,7 +346,20 @@ void TestPracticePrint::practiseThisFromTheReview() {
     const std::string_view caption = quillsum::PracticeFocusCaption(focus);
     QCOMPARE(review->btPractise->toolTip(),
              QStringLiteral("Practice: ") + QString::fromLatin1(caption.data(), caption.size()));
+    // The test is under way: No changes nothing, Yes ends it for the practice.
+    const QString question = Main().edQuestion->text();
+    const auto no = quillsum::testing::AnswerMessageBox(QMessageBox::No);
     QTest::mouseClick(review->btPractise, Qt::LeftButton);
+    QVERIFY(no->seen);
+    QCOMPARE(no->text, QStringLiteral("End this test and start the practice?"));
+    QCOMPARE(no->icon, int(QMessageBox::Question));
+    QVERIFY(!Main().Practice());
+    QCOMPARE(Main().State().QuestionNumber, 1);
+    QCOMPARE(Main().edQuestion->text(), question);
+    QVERIFY(review->isVisible());
+    const auto yes = quillsum::testing::AnswerMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(review->btPractise, Qt::LeftButton);
+    QVERIFY(yes->seen);
 
     QCOMPARE(Main().Practice(), std::optional<TPracticeFocus>(focus));
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - practice: ") +

@@ -200,8 +200,12 @@ void NarrowToOwner(const QString& path) {
 }
 
 // A file of part of a page, or shorter than its header says, was cut: SQLite would read the
-// missing bytes as zeros and write on.
+// missing bytes as zeros and write on. While a -wal file holds pages the file itself may lag
+// behind its header (a checkpoint cut short by a crash), so it is judged only without one.
 bool LooksCut(QSqlDatabase& db, const QString& path, QSqlError& error) {
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+        return false;
+    }
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA page_size")) || !query.next()) {
         error = query.lastError();

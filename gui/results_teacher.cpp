@@ -7,7 +7,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <memory>
 
 #include "configured_records.h"
@@ -18,6 +19,7 @@
 #include "results_window.h"
 #include "teacher_password_dialog.h"
 #include "test_answers_window.h"
+#include "tests_table_model.h"
 
 namespace quillsum {
 namespace {
@@ -95,10 +97,10 @@ TResultsTeacher::TResultsTeacher(TfResults& results, QBoxLayout* pupilButtons,
     connect(btDelete, &QPushButton::clicked, this, &TResultsTeacher::btDeleteClick);
     connect(btSetPassword, &QPushButton::clicked, this, &TResultsTeacher::btSetPasswordClick);
     connect(btOpenTest, &QPushButton::clicked, this,
-            [this] { OpenTest(results_.tbTests->currentRow()); });
-    connect(results.tbTests, &QTableWidget::cellActivated, this,
-            [this](int row) { OpenTest(row); });
-    connect(results.tbTests, &QTableWidget::itemSelectionChanged, this,
+            [this] { OpenTest(results_.tbTests->currentIndex().row()); });
+    connect(results.tbTests, &QTableView::activated, this,
+            [this](const QModelIndex& index) { OpenTest(index.row()); });
+    connect(results.tbTests->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { UpdateButtons(); });
     UpdateButtons();
 }
@@ -108,7 +110,7 @@ void TResultsTeacher::UpdateButtons() {
     btRename->setEnabled(chosen);
     btDelete->setEnabled(chosen);
     btMerge->setEnabled(chosen && results_.lbPupils->count() > 1);
-    const int row = results_.tbTests->currentRow();
+    const int row = results_.tbTests->currentIndex().row();
     btOpenTest->setEnabled(row >= 0 && static_cast<std::size_t>(row) < results_.Tests().size());
 }
 
@@ -247,7 +249,7 @@ void TResultsTeacher::OpenTest(int row) {
                                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     const QString title =
         QStringLiteral("%1, test of %2: %3 answered")
-            .arg(PupilLabel(pupil->Name, pupil->Class), started, TfResults::AnsweredText(test));
+            .arg(PupilLabel(pupil->Name, pupil->Class), started, AnsweredText(test));
     if (fAnswers_ != nullptr) {
         fAnswers_->close();
         fAnswers_->deleteLater();

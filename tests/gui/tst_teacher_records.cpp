@@ -498,8 +498,8 @@ void TestTeacherRecords::aTestOpensToItsAnswersAndTheirWorking() {
 
     quillsum::TfResults* results = OpenResults();
     QVERIFY(results != nullptr);
-    QCOMPARE(results->tbTests->rowCount(), 1);
-    QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2 of 10"));
+    QCOMPARE(results->tbTests->model()->rowCount(), 1);
+    QCOMPARE(results->tbTests->model()->index(0, 1).data().toString(), QStringLiteral("2 of 10"));
     results->tbTests->selectRow(0);
     QVERIFY(results->Teacher().btOpenTest->isEnabled());
     results->Teacher().btOpenTest->click();
@@ -554,7 +554,7 @@ void TestTeacherRecords::anOlderAnswerHasNoWorkingToOpen() {
     }
     quillsum::TfResults* results = OpenResults();
     QVERIFY(results != nullptr);
-    QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(results->tbTests->model()->index(0, 1).data().toString(), QStringLiteral("2"));
     results->Teacher().OpenTest(0);
     quillsum::TfTestAnswers* answers = results->Teacher().AnswersWindow();
     QVERIFY(answers != nullptr);

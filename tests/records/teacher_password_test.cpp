@@ -52,26 +52,26 @@ TEST_F(RecordsTest, RightWrongChangedAndRemoved) {
     EXPECT_EQ(PasswordWaitMs(*db), 0);
     EXPECT_EQ(CheckTeacherPassword(*db, "wrong", db.get()).PauseMs, 1000);
 
-    ASSERT_TRUE(StoreTeacherPassword(*db, QByteArray("second"), problem));
+    ASSERT_TRUE(StoreTeacherPassword(*db, QByteArray("Zweites Wort"), problem));
     EXPECT_EQ(CheckTeacherPassword(*db, "Ä-Kreide 1", db.get()).Verdict, TPasswordVerdict::pvWrong);
-    EXPECT_EQ(CheckTeacherPassword(*db, "second", db.get()).Verdict, TPasswordVerdict::pvRight);
+    EXPECT_EQ(CheckTeacherPassword(*db, "Zweites Wort", db.get()).Verdict, TPasswordVerdict::pvRight);
     // Only the salted Argon2id hash is kept, a new salt each time.
     const QStringList hash =
         Rows(RecordsPath(), "SELECT value FROM settings WHERE key = 'teacher_password'");
     ASSERT_EQ(hash.size(), 1);
     EXPECT_TRUE(hash[0].startsWith("$argon2id$v=19$")) << hash[0].toStdString();
-    ASSERT_TRUE(StoreTeacherPassword(*db, QByteArray("second"), problem));
+    ASSERT_TRUE(StoreTeacherPassword(*db, QByteArray("Zweites Wort"), problem));
     EXPECT_NE(Rows(RecordsPath(), "SELECT value FROM settings WHERE key = 'teacher_password'"),
               hash);
     db.reset();
     QByteArray bytes = FileBytes(RecordsPath()) + FileBytes(RecordsPath() + "-wal");
-    EXPECT_FALSE(bytes.contains("second"));
+    EXPECT_FALSE(bytes.contains("Zweites Wort"));
     EXPECT_FALSE(bytes.contains("Kreide"));
 
     db = OpenWritable(RecordsPath());
     ASSERT_TRUE(StoreTeacherPassword(*db, std::nullopt, problem));
     EXPECT_EQ(TeacherPasswordSet(*db), std::optional<bool>(false));
-    EXPECT_EQ(CheckTeacherPassword(*db, "second", db.get()).Verdict,
+    EXPECT_EQ(CheckTeacherPassword(*db, "Zweites Wort", db.get()).Verdict,
               TPasswordVerdict::pvNoPassword);
 }
 

@@ -39,6 +39,7 @@
 #include "rule.h"
 #include "spoken_notice.h"
 #include "spoken_texts.h"
+#include "teacher_password_dialog.h"
 #include "verdict_picture_path.h"
 #include "window_title.h"
 #include "worksheet_keys.h"
@@ -557,6 +558,10 @@ void TfQuillsum::mTestNewPupilClick() {
 }
 
 void TfQuillsum::mTestResultsClick() {
+    // Once a teacher password is set, the results are for the teacher.
+    if (!TfTeacherPassword::Ask(this)) {
+        return;
+    }
     if (fResults_ == nullptr) {
         fResults_ = new TfResults(this);
         connect(fResults_, &TfResults::practiseRequested, this,
@@ -565,6 +570,7 @@ void TfQuillsum::mTestResultsClick() {
                         PractiseForPupil(pupil, pupilClass, focus);
                     });
                 });
+        connect(fResults_, &TfResults::pupilChanged, recorder_, &TPupilRecorder::FollowChange);
     }
     fResults_->Reload();
     fResults_->show();

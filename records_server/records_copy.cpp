@@ -101,7 +101,8 @@ constexpr const char* kStaging[] = {
     "finished timestamptz, questions integer, multiplicand_max integer, multiplier_max integer, "
     "decimals integer, practice text) ON COMMIT DELETE ROWS",
     "CREATE TEMP TABLE copy_answers (uid text, test_uid text, number integer, question text, "
-    "expected text, given text, correct integer, seconds double precision, findings text) "
+    "expected text, given text, correct integer, seconds double precision, findings text, "
+    "working text) "
     "ON COMMIT DELETE ROWS",
     "CREATE TEMP TABLE copy_done (id bigint, fresh boolean) ON COMMIT DELETE ROWS",
 };
@@ -118,8 +119,9 @@ constexpr const char* kAddTests =
     "INSERT INTO copy_done SELECT id, fresh FROM done";
 constexpr const char* kAddAnswers =
     "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
-    "correct, seconds, findings) SELECT c.uid, t.id, c.number, c.question, c.expected, c.given, "
-    "c.correct, c.seconds, c.findings FROM copy_answers c JOIN tests t ON t.uid = c.test_uid "
+    "correct, seconds, findings, working) SELECT c.uid, t.id, c.number, c.question, c.expected, "
+    "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN tests t ON "
+    "t.uid = c.test_uid "
     "ON CONFLICT (uid) DO NOTHING RETURNING test_id) "
     "SELECT (SELECT COUNT(*) FROM added), "
     "(SELECT COUNT(*) FROM copy_done WHERE fresh), "
@@ -191,6 +193,15 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 connection = nullptr;
             }
         }
+        // A file before the third format keeps no working: its answers are copied without.
+        bool hasWorking = false;
+        if (connection != nullptr) {
+            QSqlQuery columns(file);
+            hasWorking = columns.exec(QStringLiteral(
+                             "SELECT COUNT(*) FROM pragma_table_info('answers') WHERE name = "
+                             "'working'")) &&
+                         columns.next() && columns.value(0).toInt() == 1;
+        }
         QSqlQuery answers(file);
         answers.setForwardOnly(true);
         const std::vector<TFileTest>& tests = shared.tests;
@@ -217,9 +228,12 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 AddField(testRows, t.decimals);
                 AddField(testRows, t.practice, true);
             }
-            answers.prepare(QStringLiteral(
-                "SELECT test_id, number, question, expected, given, correct, seconds, findings "
-                "FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, number, id"));
+            answers.prepare(
+                QStringLiteral(
+                    "SELECT test_id, number, question, expected, given, correct, seconds, "
+                    "findings, %1 FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, "
+                    "number, id")
+                    .arg(hasWorking ? QStringLiteral("working") : QStringLiteral("NULL")));
             answers.addBindValue(tests[first].id);
             answers.addBindValue(tests[end - 1].id);
             if (!answers.exec()) {
@@ -240,10 +254,10 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 }
                 AddField(answerRows, AnswerUid(tests[at].uid, answers.value(1).toInt()));
                 AddField(answerRows, tests[at].uid);
-                for (int column = 1; column <= 6; ++column) {
+                for (int column = 1; column <= 7; ++column) {
                     AddField(answerRows, answers.value(column));
                 }
-                AddField(answerRows, answers.value(7), true);
+                AddField(answerRows, answers.value(8), true);
             }
             if (answers.lastError().isValid()) {
                 stop(answers.lastError().text());

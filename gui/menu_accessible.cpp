@@ -78,13 +78,16 @@ public:
     }
 
     QStringList actionNames() const override {
-        return isValid() && action_->isEnabled() ? QStringList{toggleAction()} : QStringList();
+        if (!isValid() || !action_->isEnabled()) {
+            return {};
+        }
+        return {pressAction(), toggleAction()};
     }
     void doAction(const QString& name) override {
-        if (isValid() && action_->isEnabled() && name == toggleAction()) {
+        if (isValid() && action_->isEnabled() && actionNames().contains(name)) {
             // As a click on the item: its handler sets the marks.
-            action_->trigger();
             menu_->hide();
+            action_->trigger();
         }
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }

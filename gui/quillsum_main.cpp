@@ -326,7 +326,8 @@ void TfQuillsum::BuildControls() {
     imSuccess->setAlignment(Qt::AlignCenter);
     imSuccess->setScaledContents(false);
 
-    spokenNotice = new TSpokenNotice(client);
+    // Beside the client area, whose controls are the designed ones.
+    spokenNotice = new TSpokenNotice(this);
 
     btQuestion = new QPushButton(QStringLiteral("Question"), client);
     btQuestion->setObjectName(QStringLiteral("btQuestion"));

@@ -10,7 +10,9 @@ help text and Orca's own review keys in it, the menus opened with Alt and a lett
 check marks said on and off, and the review window's question, verdict and findings.
 
 Usage: orca_screen_reader.py PROGRAM [SPOKEN_LINES_FILE]  (run in a folder with the verdict
-pictures, under an X server and a D-Bus session of its own, such as run_on_xvfb gives).
+pictures, under an X server and a D-Bus session of its own, such as run_on_xvfb gives). The
+spoken lines go to SPOKEN_LINES_FILE, or to $QUILLSUM_ORCA_SPOKEN; QUILLSUM_ORCA_KEEP=1 keeps
+Orca's whole log.
 Exits 77 with the reason when Orca cannot start here.
 """
 
@@ -228,7 +230,7 @@ def contains(*parts):
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    spoken_file = sys.argv[2] if len(sys.argv) > 2 else None
+    spoken_file = sys.argv[2] if len(sys.argv) > 2 else os.environ.get("QUILLSUM_ORCA_SPOKEN")
     work = tempfile.mkdtemp(prefix="quillsum-orca.")
     session = Session(work)
     child = None

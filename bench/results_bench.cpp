@@ -46,7 +46,9 @@ struct TBenchPupil {
 constexpr TBenchPupil kLong{"Long history", 30000};
 constexpr TBenchPupil kMiddle{"Three thousand", 3000};
 
-QString Folder() { return QCoreApplication::applicationDirPath() + "/results-bench"; }
+QString Folder() {
+    return QCoreApplication::applicationDirPath() + "/results-bench";
+}
 
 bool Generate() {
     const QString path = quillsum::RecordsFilePath();
@@ -131,6 +133,25 @@ void BM_ResultsOpenLongHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultsOpenLongHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The records' part of the opening: the long history's tests with their answers counted.
+void BM_TestsOfLongHistory(benchmark::State& state) {
+    quillsum::TRecordsOpen opened = quillsum::OpenSqliteRecords(
+        quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raReadOnly);
+    const auto pupil = opened.Db->FindPupil(QString::fromLatin1(kLong.Name));
+    if (!pupil || !*pupil) {
+        state.SkipWithError("no pupil");
+        return;
+    }
+    for (auto _ : state) {
+        const auto tests = opened.Db->Tests((*pupil)->Id);
+        if (!tests || tests->size() < static_cast<std::size_t>(kLong.Tests)) {
+            state.SkipWithError("wrong number of tests");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TestsOfLongHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Presses btQuestion and lets both windows repaint; returns the seconds it took.
 double Press(quillsum::TfQuillsum& w) {
     const auto start = std::chrono::steady_clock::now();
@@ -181,18 +202,16 @@ void BM_AnswerWithResultsOpen(benchmark::State& state) {
     }
     main.Recorder().Stop();
     // Leaves the file as generated for the next runs.
-    quillsum::TRecordsOpen opened = quillsum::OpenSqliteRecords(
-        quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raWrite);
+    quillsum::TRecordsOpen opened =
+        quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raWrite);
     QSqlQuery cleanup(opened.Db->Database());
-    const QString newer = QStringLiteral("(SELECT id FROM tests WHERE id > %1)")
-                              .arg(kLong.Tests + kMiddle.Tests);
+    const QString newer =
+        QStringLiteral("(SELECT id FROM tests WHERE id > %1)").arg(kLong.Tests + kMiddle.Tests);
     cleanup.exec(QStringLiteral("DELETE FROM answers WHERE test_id IN ") + newer);
-    cleanup.exec(QStringLiteral("DELETE FROM tests WHERE id > %1").arg(kLong.Tests + kMiddle.Tests));
+    cleanup.exec(
+        QStringLiteral("DELETE FROM tests WHERE id > %1").arg(kLong.Tests + kMiddle.Tests));
 }
-BENCHMARK(BM_AnswerWithResultsOpen)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(50);
+BENCHMARK(BM_AnswerWithResultsOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "quillsum_main.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <stdexcept>
 
 #include "band_colour.h"
+#include "box_name.h"
 #include "edit_box.h"
 #include "edit_cell.h"
 #include "handler_guard.h"
@@ -63,18 +65,9 @@ QFont SizedFont(const QFont& base, int pixels, bool bold = false, bool underline
     return font;
 }
 
-QString ColumnName(int column) {
-    return QStringLiteral("column %1").arg(column);
-}
-
+// "Partial product 1, units": the same words the review window names its boxes with.
 QString TableBoxName(int row, int column) {
-    if (row == 1) {
-        return QStringLiteral("Multiplicand, ") + ColumnName(column);
-    }
-    if (row == 2) {
-        return QStringLiteral("Multiplier, ") + ColumnName(column);
-    }
-    return QStringLiteral("Partial product %1, ").arg(row - 2) + ColumnName(column);
+    return Text(BoxName(TableRowName(row), column));
 }
 
 }  // namespace
@@ -95,7 +88,12 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     connect(recorder_, &TPupilRecorder::pupilChanged, this, &TfQuillsum::UpdateTitle);
     // An open results window follows the pupil's test as it is written.
     connect(recorder_, &TPupilRecorder::recordsChanged, this, [this] {
-        if (fResults_ != nullptr && fResults_->isVisible()) {
+        if (fResults_ == nullptr || !fResults_->isVisible()) {
+            return;
+        }
+        if (const std::optional<QString> pupil = recorder_->Pupil()) {
+            fResults_->FollowRecording(*pupil, recorder_->Class());
+        } else {
             fResults_->Reload();
         }
     });
@@ -204,6 +202,9 @@ void TfQuillsum::BuildMenu() {
 
     mOptionsDecimal = item(mOptions, "mOptionsDecimal", QStringLiteral("Decimal numbers"),
                            &TfQuillsum::mOptionsDecimalClick, true, false);
+    mOptionsReviewAfterWrong = item(mOptions, "mOptionsReviewAfterWrong",
+                                    QStringLiteral("Show the review after a wrong answer"),
+                                    &TfQuillsum::mOptionsReviewAfterWrongClick, true, false);
 
     mHelp = submenu(this, "mHelp", QStringLiteral("Help"));
     mMenu->addMenu(mHelp);
@@ -294,13 +295,13 @@ void TfQuillsum::BuildControls() {
     edOperator->setFont(SizedFont(windowFont, 17, true));
 
     for (int c = 1; c <= TWorksheet::kColumns; ++c) {
-        edResult[c] = cell(QStringLiteral("edR%1").arg(c),
-                           QStringLiteral("Result, ") + ColumnName(c), c, kResultTop, false);
+        edResult[c] =
+            cell(QStringLiteral("edR%1").arg(c), Text(BoxName("Result", c)), c, kResultTop, false);
         edResult[c]->setFocusPolicy(Qt::StrongFocus);
     }
     for (int c = 1; c <= TWorksheet::kColumns; ++c) {
-        edCarry[c] = cell(QStringLiteral("edC%1").arg(c), QStringLiteral("Carry, ") + ColumnName(c),
-                          c, kCarryTop, true);
+        edCarry[c] =
+            cell(QStringLiteral("edC%1").arg(c), Text(BoxName("Carry", c)), c, kCarryTop, true);
         // Carries are noted with the mouse only; Tab keeps to the digit rows.
         edCarry[c]->setFocusPolicy(Qt::ClickFocus);
     }
@@ -326,7 +327,7 @@ void TfQuillsum::BuildControls() {
     imSuccess->setAlignment(Qt::AlignCenter);
     imSuccess->setScaledContents(false);
 
-    // Beside the client area, whose controls are the designed ones.
+    // On the window, not the client area, which holds the designed controls alone.
     spokenNotice = new TSpokenNotice(this);
 
     btQuestion = new QPushButton(QStringLiteral("Question"), client);
@@ -509,6 +510,9 @@ void TfQuillsum::btQuestionClick() {
     const QString spoken = SpokenVerdict(correct, score);
     btQuestion->setAccessibleDescription(spoken);
     emit answerJudged(correct);
+    if (!correct && reviewAfterWrong_) {
+        ShowReview(false);
+    }
     if (state_.IsTestOver()) {
         emit testFinished();
         QMessageBox message(QMessageBox::Information, QStringLiteral("Algebra test"),
@@ -572,6 +576,9 @@ void TfQuillsum::mTestResultsClick() {
 
 void TfQuillsum::PractiseForPupil(const QString& pupil, const QString& pupilClass,
                                   TPracticeFocus focus) {
+    if (!MayEndTestForPractice(fResults_)) {
+        return;
+    }
     if (recorder_->Pupil() != pupil || recorder_->Class() != pupilClass) {
         recorder_->Choose(pupil, pupilClass);
     }
@@ -614,6 +621,10 @@ void TfQuillsum::mTestExampleClick() {
 }
 
 void TfQuillsum::mTestReviewClick() {
+    ShowReview(true);
+}
+
+void TfQuillsum::ShowReview(bool activate) {
     if (!judged_) {
         return;
     }
@@ -621,14 +632,41 @@ void TfQuillsum::mTestReviewClick() {
         fReview_ = new TfReview(this);
         // The practice is as long as the running test.
         connect(fReview_, &TfReview::practiseRequested, this, [this](TPracticeFocus focus) {
-            RunGuarded(this, [this, focus] { StartPractice(focus, state_.TestQuestions); });
+            RunGuarded(this, [this, focus] {
+                if (MayEndTestForPractice(fReview_)) {
+                    StartPractice(focus, state_.TestQuestions);
+                }
+            });
         });
         fReview_->move(frameGeometry().topRight() + QPoint(8, 0));
     }
     fReview_->SetWorking(*judged_);
+    fReview_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    const bool wasActive = isActiveWindow();
     fReview_->show();
-    fReview_->raise();
-    fReview_->activateWindow();
+    if (activate) {
+        fReview_->raise();
+        fReview_->activateWindow();
+    } else if (wasActive) {
+        // Not every platform shows a window without activating it: once the window system has
+        // had its say, this window takes the activation back.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!isActiveWindow()) {
+            activateWindow();
+        }
+    }
+}
+
+bool TfQuillsum::MayEndTestForPractice(QWidget* from) {
+    if (state_.QuestionNumber == 0 || state_.IsTestOver()) {
+        return true;
+    }
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Practice"),
+                    QStringLiteral("End this test and start the practice?"),
+                    QMessageBox::Yes | QMessageBox::No, from != nullptr ? from : this);
+    ask.setTextFormat(Qt::PlainText);
+    ask.setDefaultButton(QMessageBox::No);
+    return ask.exec() == QMessageBox::Yes;
 }
 
 void TfQuillsum::KeepJudgedWorking(bool correct) {
@@ -719,6 +757,12 @@ void TfQuillsum::mOptionsDecimalClick() {
     const bool on = !state_.DecimalNumbers;
     mOptionsDecimal->setChecked(on);
     state_.SetDecimalNumbers(on);
+}
+
+void TfQuillsum::mOptionsReviewAfterWrongClick() {
+    // As with the decimals: the toolkit may have flipped the mark already.
+    reviewAfterWrong_ = !reviewAfterWrong_;
+    mOptionsReviewAfterWrong->setChecked(reviewAfterWrong_);
 }
 
 void TfQuillsum::mHelpHelpClick() {

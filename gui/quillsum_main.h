@@ -76,6 +76,7 @@ public:
     void mOptionsMultiplier999Click();
     void mOptionsMultiplier9999Click();
     void mOptionsDecimalClick();
+    void mOptionsReviewAfterWrongClick();
     void mHelpHelpClick();
     void mHelpAboutClick();
     // Empties all 64 cells and gives the button back its caption "Question", enabled.
@@ -97,6 +98,8 @@ public:
     QMenu* mOptions = nullptr;
     QAction* mOptionsQuestions = nullptr;
     QAction* mOptionsDecimal = nullptr;
+    // "Show the review after a wrong answer": for this run only, off at start.
+    QAction* mOptionsReviewAfterWrong = nullptr;
     QMenu* mOptionsMultiplier = nullptr;
     QAction* mOptionsMultiplier99 = nullptr;
     QAction* mOptionsMultiplier999 = nullptr;
@@ -171,6 +174,12 @@ private:
     void LoadVerdictPicture(const QString& fileName);
     // "Practise this" in the results window: that pupil's practice, recorded.
     void PractiseForPupil(const QString& pupil, const QString& pupilClass, TPracticeFocus focus);
+    // "Practise this" in the review or the results window: a test under way (a question asked,
+    // the test not over) ends only when the user says so; asked over the window `from`.
+    bool MayEndTestForPractice(QWidget* from);
+    // The review of the judged working; beside this window, and taking the focus only when
+    // activate is set.
+    void ShowReview(bool activate);
 
     // The working of the answer just judged, kept for the review until the sheet is cleared.
     void KeepJudgedWorking(bool correct);
@@ -187,6 +196,7 @@ private:
     std::unique_ptr<TJudgedWorking> judged_;
     TfReview* fReview_ = nullptr;  // a child window, made when first opened
     std::optional<TPracticeFocus> practice_;
+    bool reviewAfterWrong_ = false;
     std::function<TfHelp*()> makeHelp_;
 };
 

@@ -54,6 +54,11 @@ const std::vector<std::vector<const char*>>& MigrationSteps() {
     return steps;
 }
 
+// Counts a test's answers and right answers from the index alone, so a long history opens
+// quickly. Not part of any format: files without it read the same, only slower.
+constexpr const char* kCountingIndex =
+    "CREATE INDEX IF NOT EXISTS answers_counted ON answers (test_id, correct)";
+
 // The first format a reader still reads without migrating it.
 constexpr int kOldestReadableVersion = 1;
 
@@ -195,8 +200,12 @@ void NarrowToOwner(const QString& path) {
 }
 
 // A file of part of a page, or shorter than its header says, was cut: SQLite would read the
-// missing bytes as zeros and write on.
+// missing bytes as zeros and write on. While a -wal file holds pages the file itself may lag
+// behind its header (a checkpoint cut short by a crash), so it is judged only without one.
 bool LooksCut(QSqlDatabase& db, const QString& path, QSqlError& error) {
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+        return false;
+    }
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA page_size")) || !query.next()) {
         error = query.lastError();
@@ -279,7 +288,8 @@ TAttempt OpenForWriting(const QString& path, const QString& connection) {
     if ((*version < kRecordsVersion && !Migrate(db, error)) ||
         !Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
         !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), error) ||
-        !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)) {
+        !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error) ||
+        !Exec(db, QString::fromLatin1(kCountingIndex), error)) {
         db = QSqlDatabase();
         return Refuse(connection, Cannot(path, error.text()), IsDamage(error));
     }

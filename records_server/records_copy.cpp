@@ -4,14 +4,25 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <libpq-fe.h>
 
 #include "server_connection.h"
+#include "server_event.h"
 #include "server_schema.h"
 
 namespace quillsum {
 
 namespace {
+
+// Tests per transaction: large enough that a school's file goes in a few hundred round trips,
+// small enough that a failure repeats little.
+constexpr std::size_t kTestsPerBatch = 2000;
 
 struct TFileTest {
     qint64 id = 0;
@@ -19,6 +30,7 @@ struct TFileTest {
     QVariant started, finished;
     int questions = 0, multiplicandMax = 0, multiplierMax = 0, decimals = 0;
     QVariant practice;
+    QString uid;
 };
 
 QString CopyUid(const TFileTest& test) {
@@ -33,19 +45,269 @@ QString CopyUid(const TFileTest& test) {
     return QStringLiteral("file:") + QString::fromLatin1(hash.result().toHex().left(32));
 }
 
+// One field of COPY's text format: \N for NULL, the few control characters escaped.
+void AddField(QByteArray& line, const QVariant& value, bool last = false) {
+    if (value.isNull()) {
+        line += "\\N";
+    } else {
+        const QByteArray text = value.toString().toUtf8();
+        for (const char c : text) {
+            switch (c) {
+                case '\\':
+                    line += "\\\\";
+                    break;
+                case '\t':
+                    line += "\\t";
+                    break;
+                case '\n':
+                    line += "\\n";
+                    break;
+                case '\r':
+                    line += "\\r";
+                    break;
+                default:
+                    line += c;
+            }
+        }
+    }
+    line += last ? '\n' : '\t';
+}
+
+// Sends `rows` (COPY text format) with `statement`; an error text on failure.
+QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows) {
+    PGresult* result = PQexec(connection, statement);
+    const bool started = PQresultStatus(result) == PGRES_COPY_IN;
+    PQclear(result);
+    if (!started) {
+        return QString::fromUtf8(PQerrorMessage(connection)).simplified();
+    }
+    constexpr qsizetype kChunk = 1 << 20;
+    bool sent = true;
+    for (qsizetype at = 0; sent && at < rows.size(); at += kChunk) {
+        sent = PQputCopyData(connection, rows.constData() + at,
+                             static_cast<int>(std::min(kChunk, rows.size() - at))) == 1;
+    }
+    sent = PQputCopyEnd(connection, sent ? nullptr : "the copy was broken off") == 1 && sent;
+    bool ok = sent;
+    while ((result = PQgetResult(connection)) != nullptr) {
+        ok = ok && PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+    }
+    return ok ? QString() : QString::fromUtf8(PQerrorMessage(connection)).simplified();
+}
+
+constexpr const char* kStaging[] = {
+    "CREATE TEMP TABLE copy_tests (uid text, pupil text, class text, started timestamptz, "
+    "finished timestamptz, questions integer, multiplicand_max integer, multiplier_max integer, "
+    "decimals integer, practice text) ON COMMIT DELETE ROWS",
+    "CREATE TEMP TABLE copy_answers (uid text, test_uid text, number integer, question text, "
+    "expected text, given text, correct integer, seconds double precision, findings text) "
+    "ON COMMIT DELETE ROWS",
+    "CREATE TEMP TABLE copy_done (id bigint, fresh boolean) ON COMMIT DELETE ROWS",
+};
+
+// New tests, and the end of a test that was copied while it was still running.
+constexpr const char* kAddTests =
+    "WITH done AS (INSERT INTO tests (uid, pupil_id, started, finished, questions, "
+    "multiplicand_max, multiplier_max, decimals, practice) SELECT c.uid, p.id, c.started, "
+    "c.finished, c.questions, c.multiplicand_max, c.multiplier_max, c.decimals, c.practice "
+    "FROM copy_tests c JOIN pupils p ON p.name = c.pupil AND p.class = c.class "
+    "ON CONFLICT (uid) DO UPDATE SET finished = EXCLUDED.finished "
+    "WHERE tests.finished IS NULL AND EXCLUDED.finished IS NOT NULL "
+    "RETURNING id, xmax = 0 AS fresh) "
+    "INSERT INTO copy_done SELECT id, fresh FROM done";
+constexpr const char* kAddAnswers =
+    "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
+    "correct, seconds, findings) SELECT c.uid, t.id, c.number, c.question, c.expected, c.given, "
+    "c.correct, c.seconds, c.findings FROM copy_answers c JOIN tests t ON t.uid = c.test_uid "
+    "ON CONFLICT (uid) DO NOTHING RETURNING test_id) "
+    "SELECT (SELECT COUNT(*) FROM added), "
+    "(SELECT COUNT(*) FROM copy_done WHERE fresh), "
+    "(SELECT COUNT(*) FROM ((SELECT test_id FROM added EXCEPT SELECT id FROM copy_done WHERE "
+    "fresh) UNION SELECT id FROM copy_done WHERE NOT fresh) AS brought)";
+
+constexpr const char* kAddPupil =
+    "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING";
+
+// Connections at once: the server spreads the inserts and their index upkeep over its cores.
+constexpr std::size_t kWorkers = 4;
+
+// What the copy's workers share.
+struct TCopyShared {
+    TCopyShared(const std::vector<TFileTest>& tests, QString filePath, QString fileOptions,
+                TServerUri server, qint64 totalAnswers, const TCopyProgress& progress)
+        : tests(tests),
+          filePath(std::move(filePath)),
+          fileOptions(std::move(fileOptions)),
+          server(std::move(server)),
+          totalAnswers(totalAnswers),
+          progress(progress) {}
+
+    const std::vector<TFileTest>& tests;
+    const QString filePath;
+    const QString fileOptions;
+    const TServerUri server;
+    const qint64 totalAnswers;
+    const TCopyProgress& progress;
+    std::mutex mutex;  // guards everything below
+    TCopyResult result;
+    qint64 answersRead = 0;
+    bool failed = false;
+};
+
+QString NewConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("quillsum-copy-%1").arg(++counter);
+}
+
+// Copies the batches numbered worker, worker + kWorkers, ... on connections of its own.
+void CopyBatches(TCopyShared& shared, std::size_t worker) {
+    const QString fileName = NewConnectionName();
+    const QString serverName = NewConnectionName();
+    const auto stop = [&shared](const QString& why) {
+        std::lock_guard lock(shared.mutex);
+        if (!shared.failed) {
+            shared.failed = true;
+            shared.result.problem = why;
+        }
+    };
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fileName);
+        file.setDatabaseName(shared.filePath);
+        file.setConnectOptions(shared.fileOptions);
+        QSqlDatabase db = AddServerDatabase(shared.server, serverName);
+        QSqlQuery query(db);
+        PGconn* connection = nullptr;
+        if (!file.open()) {
+            stop(file.lastError().text());
+        } else if (!db.open()) {
+            stop(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
+        } else if ((connection = LibpqConnection(db)) == nullptr) {
+            stop(QStringLiteral("the PostgreSQL driver gives no connection to copy with"));
+        }
+        for (const char* statement : kStaging) {
+            if (connection != nullptr && !query.exec(QString::fromLatin1(statement))) {
+                stop(query.lastError().databaseText().simplified());
+                connection = nullptr;
+            }
+        }
+        QSqlQuery answers(file);
+        answers.setForwardOnly(true);
+        const std::vector<TFileTest>& tests = shared.tests;
+        for (std::size_t first = worker * kTestsPerBatch;
+             connection != nullptr && first < tests.size(); first += kWorkers * kTestsPerBatch) {
+            {
+                std::lock_guard lock(shared.mutex);
+                if (shared.failed) {
+                    break;
+                }
+            }
+            const std::size_t end = std::min(tests.size(), first + kTestsPerBatch);
+            QByteArray testRows;
+            for (std::size_t i = first; i < end; ++i) {
+                const TFileTest& t = tests[i];
+                AddField(testRows, t.uid);
+                AddField(testRows, t.pupil);
+                AddField(testRows, t.pupilClass);
+                AddField(testRows, t.started);
+                AddField(testRows, t.finished);
+                AddField(testRows, t.questions);
+                AddField(testRows, t.multiplicandMax);
+                AddField(testRows, t.multiplierMax);
+                AddField(testRows, t.decimals);
+                AddField(testRows, t.practice, true);
+            }
+            answers.prepare(QStringLiteral(
+                "SELECT test_id, number, question, expected, given, correct, seconds, findings "
+                "FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, number, id"));
+            answers.addBindValue(tests[first].id);
+            answers.addBindValue(tests[end - 1].id);
+            if (!answers.exec()) {
+                stop(answers.lastError().text());
+                break;
+            }
+            QByteArray answerRows;
+            qint64 read = 0;
+            std::size_t at = first;
+            while (answers.next()) {
+                const qint64 testId = answers.value(0).toLongLong();
+                while (at < end && tests[at].id < testId) {
+                    ++at;
+                }
+                ++read;
+                if (at == end || tests[at].id != testId) {
+                    continue;  // an answer of no test: nothing to hang it on
+                }
+                AddField(answerRows, AnswerUid(tests[at].uid, answers.value(1).toInt()));
+                AddField(answerRows, tests[at].uid);
+                for (int column = 1; column <= 6; ++column) {
+                    AddField(answerRows, answers.value(column));
+                }
+                AddField(answerRows, answers.value(7), true);
+            }
+            if (answers.lastError().isValid()) {
+                stop(answers.lastError().text());
+                break;
+            }
+            if (!db.transaction()) {
+                stop(ServerErrorText(db));
+                break;
+            }
+            QString problem = CopyIn(connection, "COPY copy_tests FROM STDIN", testRows);
+            if (problem.isEmpty()) {
+                problem = CopyIn(connection, "COPY copy_answers FROM STDIN", answerRows);
+            }
+            if (problem.isEmpty() &&
+                (!query.exec(QString::fromLatin1(kAddTests)) ||
+                 !query.exec(QString::fromLatin1(kAddAnswers)) || !query.next())) {
+                problem = query.lastError().databaseText().simplified();
+            }
+            if (!problem.isEmpty()) {
+                db.rollback();
+                stop(problem);
+                break;
+            }
+            const qint64 added = query.value(0).toLongLong();
+            const int fresh = query.value(1).toInt();
+            const int brought = query.value(2).toInt();
+            query.finish();
+            if (!db.commit()) {
+                stop(ServerErrorText(db));
+                break;
+            }
+            std::lock_guard lock(shared.mutex);
+            shared.result.answersAdded += added;
+            shared.result.testsAdded += fresh;
+            shared.result.testsThere += static_cast<int>(end - first) - fresh;
+            shared.result.testsCompleted += brought;
+            shared.answersRead += read;
+            if (shared.progress) {
+                shared.progress(shared.answersRead, shared.totalAnswers);
+            }
+        }
+        answers = QSqlQuery();
+        query = QSqlQuery();
+        db.close();
+        file.close();
+    }
+    QSqlDatabase::removeDatabase(serverName);
+    QSqlDatabase::removeDatabase(fileName);
+}
+
 }  // namespace
 
-TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server) {
+TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
+                                const TCopyProgress& progress) {
     TCopyResult result;
     std::vector<TFileTest> tests;
+    qint64 totalAnswers = 0;
     {
         QSqlQuery rows(file.Database());
         rows.setForwardOnly(true);
         if (!rows.exec(QStringLiteral(
                 "SELECT t.id, p.name, p.class, t.started, t.finished, t.questions, "
-                "t.multiplicand_max, "
-                "t.multiplier_max, t.decimals, t.practice FROM tests t JOIN pupils p ON p.id = "
-                "t.pupil_id ORDER BY t.id"))) {
+                "t.multiplicand_max, t.multiplier_max, t.decimals, t.practice FROM tests t "
+                "JOIN pupils p ON p.id = t.pupil_id ORDER BY t.id"))) {
             result.problem = rows.lastError().text();
             return result;
         }
@@ -53,96 +315,70 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server) {
             tests.push_back({rows.value(0).toLongLong(), rows.value(1).toString(),
                              rows.value(2).toString(), rows.value(3), rows.value(4),
                              rows.value(5).toInt(), rows.value(6).toInt(), rows.value(7).toInt(),
-                             rows.value(8).toInt(), rows.value(9)});
+                             rows.value(8).toInt(), rows.value(9), QString()});
+            tests.back().uid = CopyUid(tests.back());
         }
+        if (!rows.exec(QStringLiteral("SELECT COUNT(*) FROM answers")) || !rows.next()) {
+            result.problem = rows.lastError().text();
+            return result;
+        }
+        totalAnswers = rows.value(0).toLongLong();
     }
-    static std::atomic<int> counter{0};
-    const QString name = QStringLiteral("quillsum-copy-%1").arg(++counter);
-    // Run with the connection in a scope of its own, so that it can be removed afterwards.
-    const auto copy = [&]() -> TCopyResult {
+    // The schema and every pupil first, in one transaction: the batches then never wait for
+    // each other over a new pupil.
+    const QString name = NewConnectionName();
+    {
         QSqlDatabase db = AddServerDatabase(server, name);
         const auto fail = [&](const QString& why) {
             db.rollback();
             result.problem = why;
-            return result;
         };
         if (!db.open()) {
-            return fail(
-                QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
-        }
-        const TServerSchemaCheck schema = EnsureServerSchema(db);
-        if (!schema.usable) {
-            return fail(schema.problem);
-        }
-        QSqlQuery query(db);
-        const auto failed = [&] { return fail(query.lastError().databaseText().simplified()); };
-        for (const TFileTest& test : tests) {
-            if (!db.transaction()) {
-                return fail(ServerErrorText(db));
-            }
-            const QString uid = CopyUid(test);
-            query.prepare(QStringLiteral(
-                "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO "
-                "NOTHING"));
-            query.addBindValue(test.pupil);
-            query.addBindValue(test.pupilClass);
-            if (!query.exec()) {
-                return failed();
-            }
-            query.prepare(QStringLiteral(
-                "INSERT INTO tests (uid, pupil_id, started, finished, questions, "
-                "multiplicand_max, multiplier_max, decimals, practice) SELECT ?, id, "
-                "CAST(? AS timestamptz), CAST(? AS timestamptz), ?, ?, ?, ?, ? FROM pupils "
-                "WHERE name = ? AND class = ? ON CONFLICT (uid) DO NOTHING RETURNING id"));
-            for (const QVariant& value :
-                 {QVariant(uid), test.started, test.finished, QVariant(test.questions),
-                  QVariant(test.multiplicandMax), QVariant(test.multiplierMax),
-                  QVariant(test.decimals), test.practice, QVariant(test.pupil),
-                  QVariant(test.pupilClass)}) {
-                query.addBindValue(value);
-            }
-            if (!query.exec()) {
-                return failed();
-            }
-            if (!query.next()) {  // copied before
-                ++result.testsThere;
-                db.rollback();
-                continue;
-            }
-            const qint64 serverTest = query.value(0).toLongLong();
-            const auto answers = file.Answers(test.id);
-            if (!answers) {
-                return fail(file.LastError());
-            }
-            query.prepare(QStringLiteral(
-                "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, "
-                "seconds, findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO "
-                "NOTHING"));
-            for (const TAnswerRecord& a : *answers) {
-                for (const QVariant& value :
-                     {QVariant(uid + u'/' + QString::number(a.Number)), QVariant(serverTest),
-                      QVariant(a.Number), QVariant(a.Question), QVariant(a.Expected),
-                      QVariant(a.Given), QVariant(a.Correct ? 1 : 0), QVariant(a.Seconds),
-                      QVariant(a.Findings)}) {
-                    query.addBindValue(value);
+            fail(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
+        } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.usable) {
+            fail(schema.problem);
+        } else if (!db.transaction()) {
+            fail(ServerErrorText(db));
+        } else {
+            QSqlQuery add(db);
+            add.prepare(QString::fromLatin1(kAddPupil));
+            std::set<std::pair<QString, QString>> pupils;
+            for (const TFileTest& test : tests) {
+                if (pupils.insert({test.pupil, test.pupilClass}).second) {
+                    add.addBindValue(test.pupil);
+                    add.addBindValue(test.pupilClass);
+                    if (!add.exec()) {
+                        fail(add.lastError().databaseText().simplified());
+                        break;
+                    }
                 }
-                if (!query.exec()) {
-                    return failed();
-                }
-                ++result.answersAdded;
             }
-            if (!db.commit()) {
-                return fail(ServerErrorText(db));
+            if (result.problem.isEmpty() && !db.commit()) {
+                fail(ServerErrorText(db));
             }
-            ++result.testsAdded;
         }
         db.close();
-        result.ok = true;
-        return result;
-    };
-    const TCopyResult copied = copy();
+    }
     QSqlDatabase::removeDatabase(name);
-    return copied;
+    if (!result.problem.isEmpty()) {
+        return result;
+    }
+    TCopyShared shared{tests,
+                       file.Database().databaseName(),
+                       file.Database().connectOptions(),
+                       server,
+                       totalAnswers,
+                       progress};
+    std::vector<std::thread> workers;
+    for (std::size_t worker = 0; worker < kWorkers; ++worker) {
+        workers.emplace_back([&shared, worker] { CopyBatches(shared, worker); });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    result = shared.result;
+    result.ok = !shared.failed;
+    return result;
 }
 
 }  // namespace quillsum

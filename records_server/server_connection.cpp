@@ -1,9 +1,13 @@
 #include "server_connection.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QVariant>
 #include <algorithm>
 
 #include "password_redaction.h"
+
+#include <libpq-fe.h>
 
 namespace quillsum {
 
@@ -29,6 +33,19 @@ QString ServerErrorText(const QSqlDatabase& database) {
     QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
     text = text.simplified();
     return RedactPasswords(text.isEmpty() ? QStringLiteral("unknown error") : text);
+}
+
+PGconn* LibpqConnection(const QSqlDatabase& database) {
+    if (!database.isOpen() || database.driver() == nullptr) {
+        return nullptr;
+    }
+    const QVariant handle = database.driver()->handle();
+    // The driver declares the handle by libpq's struct name or by its typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
+                              qstrcmp(handle.typeName(), "pg_conn*") != 0)) {
+        return nullptr;
+    }
+    return *static_cast<PGconn* const*>(handle.constData());
 }
 
 }  // namespace quillsum

@@ -7,6 +7,8 @@
 
 #include "server_uri.h"
 
+struct pg_conn;  // libpq's connection
+
 namespace quillsum {
 
 // Registers (not opens) the connection `name` for `uri`; connect_timeout defaults to 3 seconds
@@ -14,5 +16,8 @@ namespace quillsum {
 QSqlDatabase AddServerDatabase(const TServerUri& uri, const QString& name);
 // The driver's last error of `database` as one line, free of any password.
 QString ServerErrorText(const QSqlDatabase& database);
+// libpq's own connection under an open QPSQL connection, for what the driver has no call for
+// (COPY, the socket); null when there is none.
+::pg_conn* LibpqConnection(const QSqlDatabase& database);
 
 }  // namespace quillsum

@@ -133,7 +133,8 @@ void TServerSender::ScheduleRetry() {
     if (aborted_ || refused_) {
         return;
     }
-    const qint64 left = sinceFailure_.isValid() ? retryMs_ - sinceFailure_.elapsed() : retryMs_.load();
+    const qint64 left =
+        sinceFailure_.isValid() ? retryMs_ - sinceFailure_.elapsed() : retryMs_.load();
     // Never busy: at least a tenth of a second between attempts of their own.
     retry_.start(static_cast<int>(std::max<qint64>(left, 100)));
 }
@@ -231,7 +232,7 @@ bool TServerSender::SendBatch(const std::vector<TQueuedEvent>& batch) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     const std::chrono::milliseconds limit(limitMs_.load());
     const auto lost = [this, &db](const QString& detail) {
-        {
+        if (db.isOpen()) {
             TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
             db.rollback();
         }

@@ -1,9 +1,8 @@
 #include "statement_watchdog.h"
 
-#include <QSqlDriver>
-#include <QVariant>
-
 #include <libpq-fe.h>
+
+#include "server_connection.h"
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -17,16 +16,7 @@ namespace {
 
 // The socket under a QPSQL connection, -1 when there is none.
 int SocketOf(const QSqlDatabase& db) {
-    if (!db.isOpen() || db.driver() == nullptr) {
-        return -1;
-    }
-    const QVariant handle = db.driver()->handle();
-    // The driver declares the handle by libpq's struct name or by its typedef.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
-                              qstrcmp(handle.typeName(), "pg_conn*") != 0)) {
-        return -1;
-    }
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* connection = LibpqConnection(db);
     return connection == nullptr ? -1 : PQsocket(connection);
 }
 

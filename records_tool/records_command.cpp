@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
 #include "export_output.h"
 #include "password_redaction.h"
 #include "pupil_name.h"
@@ -198,15 +200,36 @@ int RunRecordsCommand(const QStringList& arguments) {
         if (!opened.Db) {
             return Complain(kToolUnreadable, opened.Problem);
         }
-        const TCopyResult copied = CopyRecordsToServer(*opened.Db, *server.uri);
+        // Progress only for a person watching: never into a log or a pipe.
+        const bool terminal = isatty(fileno(stderr)) != 0;
+        const TCopyResult copied = CopyRecordsToServer(
+            *opened.Db, *server.uri,
+            terminal ? TCopyProgress([](qint64 done, qint64 total) {
+                std::fprintf(stderr, "\rcopying: %lld of %lld answers (%lld%%)",
+                             static_cast<long long>(done), static_cast<long long>(total),
+                             static_cast<long long>(total > 0 ? done * 100 / total : 100));
+                std::fflush(stderr);
+            })
+                     : TCopyProgress());
+        if (terminal) {
+            std::fputc('\n', stderr);
+        }
         if (!copied.ok) {
             return Complain(kToolUnreadable,
                             QStringLiteral("cannot copy to %1: %2")
                                 .arg(ServerUriDisplay(*server.uri), copied.problem));
         }
-        std::printf("copied %d tests with %d answers to %s; %d tests were there already\n",
-                    copied.testsAdded, copied.answersAdded,
-                    ServerUriDisplay(*server.uri).toUtf8().constData(), copied.testsThere);
+        QString line = QStringLiteral(
+                           "copied %1 tests with %2 answers to %3; %4 tests were there "
+                           "already")
+                           .arg(copied.testsAdded)
+                           .arg(copied.answersAdded)
+                           .arg(ServerUriDisplay(*server.uri))
+                           .arg(copied.testsThere);
+        if (copied.testsCompleted > 0) {
+            line += QStringLiteral(", %1 of them brought up to date").arg(copied.testsCompleted);
+        }
+        std::printf("%s\n", line.toUtf8().constData());
         return 0;
     }
     if (!parser.isSet(database) && destination.kind == TRecordsDestination::TKind::rkInvalid) {

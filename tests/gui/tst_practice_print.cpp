@@ -152,6 +152,8 @@ private slots:
     void practiceDialogStartsAPracticeTest_data();
     void practiceDialogStartsAPracticeTest();
     void practiceCancelKeepsTheTest();
+    void practiceDialogProposesTheStep_data();
+    void practiceDialogProposesTheStep();
     void practiseThisFromTheReview_data();
     void practiseThisFromTheReview();
     void saveAsPdfIsTheSheetToolsSheet_data();
@@ -277,6 +279,40 @@ void TestPracticePrint::practiceCancelKeepsTheTest() {
     QCOMPARE(Main().btQuestion->text(), QStringLiteral("Answer"));
 }
 
+void TestPracticePrint::practiceDialogProposesTheStep_data() {
+    QTest::addColumn<int>("focus");
+    for (const TPracticeFocus f : quillsum::kPracticeFoci) {
+        const std::string_view name = quillsum::PracticeFocusName(f);
+        QTest::newRow(std::string(name).c_str()) << int(f);
+    }
+}
+
+// The dialog opens on the step it is given; Test > Practice gives it the running practice's.
+void TestPracticePrint::practiceDialogProposesTheStep() {
+    QFETCH(int, focus);
+    const auto proposed = static_cast<TPracticeFocus>(focus);
+    {
+        TdPractice dialog(7, proposed);
+        QCOMPARE(dialog.Focus(), proposed);
+        QCOMPARE(dialog.Questions(), 7);
+        for (std::size_t i = 0; i < dialog.rbFocus.size(); ++i) {
+            QCOMPARE(dialog.rbFocus[i]->isChecked(), quillsum::kPracticeFoci[i] == proposed);
+        }
+    }
+    Main().StartPractice(proposed, 8);
+    TPracticeFocus shown = TPracticeFocus::pfOneDigit;
+    int questions = 0;
+    const auto seen = AnswerDialog<TdPractice>([&](TdPractice* d) {
+        shown = d->Focus();
+        questions = d->Questions();
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    Main().mTestPractice->trigger();
+    QVERIFY(*seen);
+    QCOMPARE(shown, proposed);
+    QCOMPARE(questions, 8);
+}
+
 void TestPracticePrint::WriteRow(int row, const std::string& text) {
     for (int c = 1; c <= 8; ++c) {
         const char ch = text[static_cast<std::size_t>(c - 1)];
@@ -346,7 +382,20 @@ void TestPracticePrint::practiseThisFromTheReview() {
     const std::string_view caption = quillsum::PracticeFocusCaption(focus);
     QCOMPARE(review->btPractise->toolTip(),
              QStringLiteral("Practice: ") + QString::fromLatin1(caption.data(), caption.size()));
+    // The test is under way: No changes nothing, Yes ends it for the practice.
+    const QString question = Main().edQuestion->text();
+    const auto no = quillsum::testing::AnswerMessageBox(QMessageBox::No);
     QTest::mouseClick(review->btPractise, Qt::LeftButton);
+    QVERIFY(no->seen);
+    QCOMPARE(no->text, QStringLiteral("End this test and start the practice?"));
+    QCOMPARE(no->icon, int(QMessageBox::Question));
+    QVERIFY(!Main().Practice());
+    QCOMPARE(Main().State().QuestionNumber, 1);
+    QCOMPARE(Main().edQuestion->text(), question);
+    QVERIFY(review->isVisible());
+    const auto yes = quillsum::testing::AnswerMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(review->btPractise, Qt::LeftButton);
+    QVERIFY(yes->seen);
 
     QCOMPARE(Main().Practice(), std::optional<TPracticeFocus>(focus));
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - practice: ") +

@@ -22,6 +22,7 @@
 #include "records_location.h"
 #include "results_window.h"
 #include "server_connection.h"
+#include "server_records.h"
 
 using quillsum::testing::AnswerMessageBox;
 using quillsum::testing::AnswerModal;
@@ -35,6 +36,7 @@ private slots:
     void cleanup();
     void testRecordedOnTheServerAndShown();
     void serverAwayOneMessageAndTheAnswersQueued();
+    void queueSentAtTheStart();
 
 private:
     // Starts "New for a pupil ..." for `name` and answers all ten questions rightly.
@@ -43,6 +45,9 @@ private:
     // The events waiting in the records file's queue and how many are answers: "N|A".
     QString QueueCounts();
     int Count(const QString& sql);
+    // Makes `database` on the test run's server and names it in the school's records.conf;
+    // false when there is no server.
+    bool UseTestServer(const QString& database);
 
     QTemporaryDir home_;
     quillsum::TServerUri uri_;
@@ -103,8 +108,7 @@ void TestRecordsServer::RunPupilTest(const QString& name, std::shared_ptr<TModal
     for (int question = 1; question <= 10; ++question) {
         fixture_->PressQuestion();
         fixture_->TypeProduct();
-        const auto end =
-            question == 10 && answerEnd ? AnswerMessageBox(QMessageBox::Ok) : nullptr;
+        const auto end = question == 10 && answerEnd ? AnswerMessageBox(QMessageBox::Ok) : nullptr;
         fixture_->PressQuestion();
     }
 }
@@ -124,31 +128,40 @@ int TestRecordsServer::Count(const QString& sql) {
     return value;
 }
 
-void TestRecordsServer::testRecordedOnTheServerAndShown() {
+bool TestRecordsServer::UseTestServer(const QString& database) {
     QFile state(QStringLiteral(QUILLSUM_PG_STATE "/server"));
     if (!state.open(QIODevice::ReadOnly)) {
-        QSKIP("PostgreSQL test server unavailable (see the pg_server_start test)");
+        return false;
     }
     uri_.host = QString::fromUtf8(state.readAll()).trimmed();
     uri_.user = QStringLiteral("quillsum");
     uri_.database = QStringLiteral("quillsum_test");
-    const QString database = QStringLiteral("gui%1").arg(QCoreApplication::applicationPid());
     {
         QSqlDatabase admin = quillsum::AddServerDatabase(uri_, QStringLiteral("admin"));
-        QVERIFY(admin.open());
-        QVERIFY(QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(database)));
+        if (!admin.open()) {
+            return false;
+        }
+        QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(database));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
     uri_.database = database;
     // A school's setting, as /etc/xdg/quillsum/records.conf holds it.
     QDir().mkpath(home_.filePath("school/quillsum"));
     QFile conf(home_.filePath("school/quillsum/records.conf"));
-    QVERIFY(conf.open(QIODevice::WriteOnly));
+    if (!conf.open(QIODevice::WriteOnly)) {
+        return false;
+    }
     conf.write(QStringLiteral("# the school's records\nurl = postgresql://quillsum@/%1?host=%2\n")
                    .arg(database, uri_.host)
                    .toUtf8());
     conf.close();
+    return true;
+}
 
+void TestRecordsServer::testRecordedOnTheServerAndShown() {
+    if (!UseTestServer(QStringLiteral("gui%1").arg(QCoreApplication::applicationPid()))) {
+        QSKIP("PostgreSQL test server unavailable (see the pg_server_start test)");
+    }
     RunPupilTest(QStringLiteral("Zo\u00eb O'Neil"));
     QCOMPARE(fixture_->Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Zo\u00eb O'Neil"));
@@ -205,6 +218,47 @@ void TestRecordsServer::serverAwayOneMessageAndTheAnswersQueued() {
     // The test went on to its end.
     QCOMPARE(fixture_->Main().edCorrect->text(), QStringLiteral("10"));
     QVERIFY(quillsum::RecordsFilePath().startsWith(home_.path()));
+}
+
+void TestRecordsServer::queueSentAtTheStart() {
+    if (!UseTestServer(QStringLiteral("guistart%1").arg(QCoreApplication::applicationPid()))) {
+        QSKIP("PostgreSQL test server unavailable (see the pg_server_start test)");
+    }
+    qputenv("XDG_DATA_HOME", home_.filePath("data-start").toUtf8());
+    {
+        // An earlier run, with the server away, left a test of two answers in the queue.
+        quillsum::TServerUri away = uri_;
+        away.host = home_.path();
+        quillsum::TServerRecords earlier(away, quillsum::RecordsFilePath());
+        quillsum::TTestStart start;
+        start.Pupil = QStringLiteral("Ida");
+        start.Started = QDateTime::currentDateTimeUtc();
+        start.Questions = 10;
+        start.MultiplicandMax = 99;
+        start.MultiplierMax = 9;
+        const QString test = earlier.StartTest(start);
+        for (int n = 1; n <= 2; ++n) {
+            earlier.RecordAnswer(test, {n, "2 x 3", "6", "6", true, 1.0, ""});
+        }
+    }
+    QCOMPARE(QueueCounts(), QStringLiteral("3|2"));
+    // The program starts with the server back: what waits goes out with no pupil chosen.
+    QStringList shown;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    watcher.start(5);
+    fixture_ = std::make_unique<TProgramFixture>();
+    QTRY_COMPARE_WITH_TIMEOUT(Count("SELECT COUNT(*) FROM answers"), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QueueCounts(), QStringLiteral("0|0"), 20000);
+    QCOMPARE(Count("SELECT COUNT(*) FROM pupils WHERE name = 'Ida'"), 1);
+    QCOMPARE(fixture_->Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
+    QVERIFY(!fixture_->Main().Recorder().OnServer());
+    QCOMPARE(shown, QStringList());
 }
 
 QTEST_MAIN(TestRecordsServer)

@@ -237,7 +237,6 @@ TEST_F(ToolTest, AFifoIsWrittenIntoNotReplaced) {
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
-
 // Started with a relative XDG_DATA_HOME the tool reads the HOME's folder, never one under the
 // working folder; with HOME unset too it says so.
 TEST_F(ToolTest, FindsTheRecordsOnlyInAnAbsoluteFolder) {

@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <pty.h>
+#include <unistd.h>
+
 #include "pg_test_database.h"
 #include "server_connection.h"
 #include "sqlite_records.h"
@@ -56,6 +59,15 @@ protected:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("count"));
         return value;
+    }
+    // Runs the tool's copy of `file`; its exit code and standard output.
+    std::pair<int, QByteArray> CopyFile(const QString& file) {
+        QProcess tool;
+        tool.start(QUILLSUM_RECORDS_TOOL,
+                   {"copy", "--to", UriText(QStringLiteral("quillsum")), "--database", file});
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.readAllStandardError(), QByteArray());  // no progress into a pipe
+        return {tool.exitCode(), tool.readAllStandardOutput()};
     }
     static QProcess* Run(const QString& program, const QStringList& args) {
         auto* process = new QProcess;
@@ -161,6 +173,86 @@ TEST_F(RecordsCopy, AFileOfTheFirstFormatIsCopiedAsItIsAndOnceOnly) {
     const QByteArray second = copy();
     EXPECT_TRUE(second.contains("copied 0 tests with 0 answers")) << second.toStdString();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM answers"), 1);
+}
+
+// Copied while a test was still running, copied again once it ended: the rest of its answers and
+// its end follow, and a third copy adds nothing.
+TEST_F(RecordsCopy, ACopyDuringATestIsCompletedByTheNextCopy) {
+    const QString file = local_.filePath(QStringLiteral("running.sqlite"));
+    TRecordsOpen opened = OpenSqliteRecords(file, TRecordsAccess::raWrite);
+    ASSERT_TRUE(opened.Db);
+    TTestStart start;
+    start.Pupil = QStringLiteral("Dana");
+    start.Class = QStringLiteral("3b");
+    start.Started = QDateTime(QDate(2026, 2, 3), QTime(10, 0), Qt::UTC);
+    start.Questions = 10;
+    start.MultiplicandMax = 99;
+    start.MultiplierMax = 9;
+    const auto test = opened.Db->StartTest(start);
+    ASSERT_TRUE(test);
+    const auto answer = [&](int n) {
+        ASSERT_TRUE(opened.Db->RecordAnswer(*test, {n, "3 x 4", "12", "12", true, 2.0, ""}));
+    };
+    for (int n = 1; n <= 3; ++n) {
+        answer(n);
+    }
+    const struct {
+        const char* step;
+        int firstAnswer, lastAnswer;  // recorded before this copy
+        bool finish;
+        const char* said;
+        int answers;        // on the server afterwards
+        int finishedThere;  // tests with an end there
+    } steps[] = {
+        {"while running", 0, -1, false, "copied 1 tests with 3 answers", 3, 0},
+        {"after its end", 4, 10, true, "copied 0 tests with 7 answers to postgresql://quillsum@/",
+         10, 1},
+        {"once more", 0, -1, false, "copied 0 tests with 0 answers", 10, 1},
+    };
+    for (const auto& step : steps) {
+        for (int n = step.firstAnswer; n <= step.lastAnswer; ++n) {
+            answer(n);
+        }
+        if (step.finish) {
+            ASSERT_TRUE(opened.Db->FinishTest(*test, start.Started.addSecs(600)));
+        }
+        const auto [code, said] = CopyFile(file);
+        EXPECT_EQ(code, 0) << step.step;
+        EXPECT_TRUE(said.contains(step.said)) << step.step << ": " << said.toStdString();
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM answers"), step.answers) << step.step;
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM tests WHERE finished IS NOT NULL"),
+                  step.finishedThere)
+            << step.step;
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM tests"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(DISTINCT number) FROM answers"), 10);
+    const auto [code, said] = CopyFile(file);
+    EXPECT_FALSE(said.contains("brought up to date")) << said.toStdString();
+}
+
+// On a terminal the copy shows how far it is; into a pipe it writes nothing but its result.
+TEST_F(RecordsCopy, ProgressIsShownOnATerminalOnly) {
+    const QString file = MakeFile(3);
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    QProcess tool;
+    tool.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    tool.start(QUILLSUM_RECORDS_TOOL,
+               {"copy", "--to", UriText(QStringLiteral("quillsum")), "--database", file});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ::close(slave);
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, got);
+    }
+    ::close(master);
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_TRUE(shown.contains("\rcopying: 12 of 12 answers (100%)")) << shown.toStdString();
+    EXPECT_TRUE(tool.readAllStandardOutput().contains("copied 3 tests with 12 answers"));
+    // The same copy into a pipe: nothing on standard error (CopyFile checks it).
+    EXPECT_EQ(CopyFile(file).first, 0);
 }
 
 }  // namespace

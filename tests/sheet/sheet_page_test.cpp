@@ -430,20 +430,24 @@ TEST_P(SheetCopies, PagesComeInTheOrderAskedWithEachSheetsOwnQuestions) {
             if (label != nullptr) {
                 const qsizetype at = text.indexOf(QStringLiteral(" Sheet "));
                 number = sheetLabel.match(text.mid(at + 1)).captured(1);
-                for (const Word& w : page.words) {
-                    if (w.cy() < label->yMin && w.text != QStringLiteral("Sheet")) {
-                        ADD_FAILURE()
-                            << where << ": " << w.text.toStdString() << " above the sheet number";
-                    }
-                }
                 const Word* blank = page.Find(QStringLiteral("___"));
                 if (blank != nullptr) {
                     EXPECT_LT(label->xMax + 20, blank->xMin) << where << ": into the score box";
                 }
-                const Word* title = page.Find(QStringLiteral("multiplication"));
-                ASSERT_NE(title, nullptr) << where;
-                EXPECT_LT(title->xMax, label->xMin) << where << ": over the title";
-                EXPECT_NEAR(title->cy(), label->cy(), 3) << where << ": not beside the title";
+                // The title's words on the label's line, however long the title, end before it.
+                int titleWords = 0;
+                for (const Word& w : page.words) {
+                    const bool scoreBox = blank != nullptr && w.xMin >= blank->xMin;
+                    if (std::abs(w.cy() - label->cy()) < 3 && w.xMax < label->xMin + 1) {
+                        ++titleWords;
+                    } else if (std::abs(w.cy() - label->cy()) < 3 && !scoreBox &&
+                               w.xMin < label->xMax + 1 && w.xMax > label->xMin - 1 &&
+                               w.text != QStringLiteral("Sheet") && w.text != number) {
+                        ADD_FAILURE()
+                            << where << ": " << w.text.toStdString() << " over the sheet number";
+                    }
+                }
+                EXPECT_GT(titleWords, 0) << where << ": no title beside the sheet number";
             }
         }
         const auto numbering = (key ? keyNumbering : pupilNumbering).match(text);
@@ -515,6 +519,14 @@ INSTANTIATE_TEST_SUITE_P(
                    40,
                    5,
                    "P1:1/2 P1:2/2 P2:1/2 P2:2/2"},
+        CopiesCase{"longest_title_ends_before_the_sheet_number",
+                   {QStringLiteral("--copies"), QStringLiteral("2"), QStringLiteral("--different"),
+                    QStringLiteral("--title"),
+                    QStringLiteral("Times tables and more, times tables and more, times tables "
+                                   "and more, times")},
+                   40,
+                   14,
+                   "P1:1/2 P1:2/2 P2:1/2 P2:2/2 K1:1/2 K1:2/2 K2:1/2 K2:2/2"},
         CopiesCase{"one_different_copy_has_no_number",
                    {QStringLiteral("--different")},
                    40,

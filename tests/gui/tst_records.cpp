@@ -38,10 +38,10 @@
 #include "practice_dialog.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
+#include "quillsum_results.h"
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
-#include "results_window.h"
 #include "sqlite_records.h"
 
 using quillsum::testing::AnswerMessageBox;

@@ -22,7 +22,7 @@ QString Latin(std::string_view text) {
 
 }  // namespace
 
-TdPractice::TdPractice(int questions, TPracticeFocus focus, QWidget* parent) : QDialog(parent) {
+TfPractice::TfPractice(int questions, TPracticeFocus focus, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dPractice"));
     setWindowTitle(QStringLiteral("Practice"));
     auto* layout = new QVBoxLayout(this);
@@ -55,7 +55,7 @@ TdPractice::TdPractice(int questions, TPracticeFocus focus, QWidget* parent) : Q
     layout->addWidget(buttons);
 }
 
-TPracticeFocus TdPractice::Focus() const {
+TPracticeFocus TfPractice::Focus() const {
     for (std::size_t i = 0; i < kPracticeFoci.size(); ++i) {
         if (rbFocus[i]->isChecked()) {
             return kPracticeFoci[i];
@@ -64,7 +64,7 @@ TPracticeFocus TdPractice::Focus() const {
     return kPracticeFoci.front();
 }
 
-int TdPractice::Questions() const {
+int TfPractice::Questions() const {
     return seQuestions->value();
 }
 

@@ -695,14 +695,14 @@ void TfQuillsum::DropJudgedWorking() {
 }
 
 void TfQuillsum::mTestPracticeClick() {
-    TdPractice dialog(state_.TestQuestions, practice_.value_or(kPracticeFoci.front()), this);
+    TfPractice dialog(state_.TestQuestions, practice_.value_or(kPracticeFoci.front()), this);
     if (dialog.exec() == QDialog::Accepted) {
         StartPractice(dialog.Focus(), dialog.Questions());
     }
 }
 
 void TfQuillsum::mTestPrintClick() {
-    TdPrintSheet dialog(state_, practice_, this);
+    TfPrintSheet dialog(state_, practice_, this);
     dialog.exec();
 }
 

@@ -643,7 +643,7 @@ void TestRecords::practiceIsRecordedWithItsFocus() {
     Main().mTestNewPupil->trigger();
     Answer(Fixture(), true);
     const auto practice = AnswerModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<quillsum::TdPractice*>(modal);
+        auto* dialog = qobject_cast<quillsum::TfPractice*>(modal);
         if (dialog == nullptr) {
             modal->close();
             return;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "number_text.h"
+#include "question_limits.h"
 
 namespace quillsum {
 
@@ -32,7 +33,7 @@ void TTestState::SetDecimalNumbers(bool on) {
 }
 
 void TTestState::SetQuestionsOption(std::int32_t count) {
-    QuestionsOption = count < 5 ? 5 : count;
+    QuestionsOption = count < kFewestTestQuestions ? kFewestTestQuestions : count;
 }
 
 void TTestState::CountQuestion() {

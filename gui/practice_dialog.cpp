@@ -9,12 +9,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "question_limits.h"
+
 namespace quillsum {
 namespace {
-
-// The questions option has no upper limit; a practice longer than this is not one.
-constexpr int kMostQuestions = 1000;
-constexpr int kFewestQuestions = 5;
 
 QString Latin(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -43,8 +41,8 @@ TfPractice::TfPractice(int questions, TPracticeFocus focus, QWidget* parent) : Q
     auto* form = new QFormLayout;
     seQuestions = new QSpinBox(this);
     seQuestions->setObjectName(QStringLiteral("seQuestions"));
-    seQuestions->setRange(kFewestQuestions, kMostQuestions);
-    seQuestions->setValue(std::clamp(questions, kFewestQuestions, kMostQuestions));
+    seQuestions->setRange(kFewestTestQuestions, kMostDrawnQuestions);
+    seQuestions->setValue(std::clamp(questions, kFewestTestQuestions, kMostDrawnQuestions));
     form->addRow(QStringLiteral("Number of questions"), seQuestions);
     layout->addLayout(form);
 

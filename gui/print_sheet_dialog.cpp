@@ -21,6 +21,7 @@
 #include "number_text.h"
 #include "options_summary.h"
 #include "question_generator.h"
+#include "question_limits.h"
 #include "sheet_document.h"
 #include "sheet_questions.h"
 
@@ -52,7 +53,7 @@ TfPrintSheet::TfPrintSheet(const TTestState& state, std::optional<TPracticeFocus
 
     seQuestions = new QSpinBox(this);
     seQuestions->setObjectName(QStringLiteral("seQuestions"));
-    seQuestions->setRange(1, kSheetMostQuestions);
+    seQuestions->setRange(kFewestSheetQuestions, kMostDrawnQuestions);
     seQuestions->setValue(kProposedQuestions);
     form->addRow(QStringLiteral("Number of questions"), seQuestions);
 

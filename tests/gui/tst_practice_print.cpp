@@ -34,6 +34,7 @@
 #include "question_generator.h"
 #include "question_text.h"
 #include "quillsum_review.h"
+#include "sheet_options.h"
 
 using quillsum::TfPractice;
 using quillsum::TfPrintSheet;
@@ -154,6 +155,7 @@ private slots:
     void practiceCancelKeepsTheTest();
     void practiceDialogProposesTheStep_data();
     void practiceDialogProposesTheStep();
+    void dialogsOfferTheQuestionsATestAndASheetMayHave();
     void practiseThisFromTheReview_data();
     void practiseThisFromTheReview();
     void saveAsPdfIsTheSheetToolsSheet_data();
@@ -311,6 +313,34 @@ void TestPracticePrint::practiceDialogProposesTheStep() {
     QVERIFY(*seen);
     QCOMPARE(shown, proposed);
     QCOMPARE(questions, 8);
+}
+
+// The practice dialog offers no count the test would raise, the print dialog none the sheet tool
+// refuses, and neither leaves out one they take.
+void TestPracticePrint::dialogsOfferTheQuestionsATestAndASheetMayHave() {
+    TfPractice practice(1, TPracticeFocus::pfCarries);
+    const int fewest = practice.seQuestions->minimum();
+    const int most = practice.seQuestions->maximum();
+    QCOMPARE(practice.Questions(), fewest);
+    quillsum::TTestState state;
+    state.SetQuestionsOption(fewest);
+    QCOMPARE(state.QuestionsOption, fewest);
+    state.SetQuestionsOption(fewest - 1);
+    QVERIFY(state.QuestionsOption != fewest - 1);
+    QCOMPARE(TfPractice(most + 1, TPracticeFocus::pfCarries).Questions(), most);
+    Main().StartPractice(TPracticeFocus::pfCarries, most);
+    QCOMPARE(Main().State().TestQuestions, most);
+
+    TfPrintSheet sheet(Main().State(), std::nullopt);
+    const auto sheetTakes = [](int questions) {
+        return quillsum::ParseSheetArguments(
+                   {"--questions", std::to_string(questions), "--output", "s.pdf"})
+                   .Command == quillsum::TSheetCommand::scRun;
+    };
+    QVERIFY(sheetTakes(sheet.seQuestions->minimum()));
+    QVERIFY(sheetTakes(sheet.seQuestions->maximum()));
+    QVERIFY(!sheetTakes(sheet.seQuestions->minimum() - 1));
+    QVERIFY(!sheetTakes(sheet.seQuestions->maximum() + 1));
 }
 
 void TestPracticePrint::WriteRow(int row, const std::string& text) {

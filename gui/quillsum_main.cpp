@@ -24,6 +24,7 @@
 #include "edit_cell.h"
 #include "handler_guard.h"
 #include "locale_watcher.h"
+#include "menu_accessible.h"
 #include "menu_keys.h"
 #include "number_text.h"
 #include "practice.h"
@@ -79,6 +80,7 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFont(SizedFont(font(), 17));
+    InstallMenuAccessibility();
     BuildMenu();
     BuildControls();
     BuildTabOrder();

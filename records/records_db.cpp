@@ -24,6 +24,39 @@ QString PupilText(const QString& text) {
     return Text(text.normalized(QString::NormalizationForm_C));
 }
 
+// The spelling a pupil is kept under: the name and class in form C, or those of a pupil recorded
+// earlier in another form of the same text (kept as typed then), so both are one pupil.
+std::optional<std::pair<QString, QString>> StoredSpelling(QSqlDatabase& db, const QString& name,
+                                                          const QString& className,
+                                                          QSqlError& error) {
+    const std::pair<QString, QString> typed{PupilText(name), PupilText(className)};
+    QSqlQuery exact(db);
+    exact.prepare(QStringLiteral("SELECT COUNT(*) FROM pupils WHERE name = ? AND class = ?"));
+    exact.addBindValue(typed.first);
+    exact.addBindValue(typed.second);
+    if (!exact.exec() || !exact.next()) {
+        error = exact.lastError();
+        return std::nullopt;
+    }
+    if (exact.value(0).toInt() > 0) {
+        return typed;
+    }
+    QSqlQuery all(db);
+    all.setForwardOnly(true);
+    if (!all.exec(QStringLiteral("SELECT name, class FROM pupils ORDER BY id"))) {
+        error = all.lastError();
+        return std::nullopt;
+    }
+    while (all.next()) {
+        const QString storedName = all.value(0).toString();
+        const QString storedClass = all.value(1).toString();
+        if (PupilText(storedName) == typed.first && PupilText(storedClass) == typed.second) {
+            return std::pair{storedName, storedClass};
+        }
+    }
+    return typed;
+}
+
 QVariant OptionalText(const std::optional<QString>& text) {
     return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
 }
@@ -112,6 +145,14 @@ bool TRecordsDb::FinishTest(qint64 testId, const QDateTime& finished) {
 
 std::optional<qint64> TRecordsDb::StartTestOnce(const TTestStart& test) {
     QSqlDatabase db = Database();
+    // Read before the transaction: a read that then turns into a write cannot wait for another
+    // program's write lock (SQLite answers busy at once), the transaction's first write can.
+    QSqlError lookAlike;
+    const auto spelling = StoredSpelling(db, test.Pupil, test.Class, lookAlike);
+    if (!spelling) {
+        Fail(lookAlike);
+        return std::nullopt;
+    }
     if (!db.transaction()) {
         Fail(db.lastError());
         return std::nullopt;
@@ -124,15 +165,15 @@ std::optional<qint64> TRecordsDb::StartTestOnce(const TTestStart& test) {
     QSqlQuery add(db);
     add.prepare(QStringLiteral(
         "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING"));
-    add.addBindValue(PupilText(test.Pupil));
-    add.addBindValue(PupilText(test.Class));
+    add.addBindValue(spelling->first);
+    add.addBindValue(spelling->second);
     if (!add.exec()) {
         return abandon(add);
     }
     QSqlQuery find(db);
     find.prepare(QStringLiteral("SELECT id FROM pupils WHERE name = ? AND class = ?"));
-    find.addBindValue(PupilText(test.Pupil));
-    find.addBindValue(PupilText(test.Class));
+    find.addBindValue(spelling->first);
+    find.addBindValue(spelling->second);
     if (!find.exec() || !find.next()) {
         return abandon(find);
     }
@@ -170,7 +211,7 @@ bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral(
         "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
-        "findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        "findings, working) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.addBindValue(testId);
     insert.addBindValue(answer.Number);
     insert.addBindValue(Text(answer.Question));
@@ -179,6 +220,7 @@ bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
     insert.addBindValue(answer.Correct ? 1 : 0);
     insert.addBindValue(answer.Seconds);
     insert.addBindValue(Text(answer.Findings));
+    insert.addBindValue(OptionalText(answer.Working));
     if (!insert.exec()) {
         Fail(insert.lastError());
         db.rollback();
@@ -221,11 +263,18 @@ std::optional<std::vector<TPupil>> TRecordsDb::Pupils() {
 
 std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
                                                            const QString& className) {
-    QSqlQuery query(Database());
+    QSqlDatabase db = Database();
+    QSqlError lookAlike;
+    const auto spelling = StoredSpelling(db, name, className, lookAlike);
+    if (!spelling) {
+        Fail(lookAlike.text());
+        return std::nullopt;
+    }
+    QSqlQuery query(db);
     query.prepare(
         QStringLiteral("SELECT id, name, class FROM pupils WHERE name = ? AND class = ?"));
-    query.addBindValue(PupilText(name));
-    query.addBindValue(PupilText(className));
+    query.addBindValue(spelling->first);
+    query.addBindValue(spelling->second);
     if (!query.exec()) {
         Fail(query.lastError().text());
         return std::nullopt;
@@ -288,8 +337,8 @@ std::optional<std::vector<TAnswerRecord>> TRecordsDb::Answers(qint64 testId) {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
-        "SELECT number, question, expected, given, correct, seconds, findings FROM answers "
-        "WHERE test_id = ? ORDER BY number, id"));
+        "SELECT number, question, expected, given, correct, seconds, findings, working FROM "
+        "answers WHERE test_id = ? ORDER BY number, id"));
     query.addBindValue(testId);
     if (!query.exec()) {
         Fail(query.lastError().text());
@@ -300,7 +349,7 @@ std::optional<std::vector<TAnswerRecord>> TRecordsDb::Answers(qint64 testId) {
         answers.push_back({query.value(0).toInt(), query.value(1).toString(),
                            query.value(2).toString(), query.value(3).toString(),
                            query.value(4).toInt() != 0, query.value(5).toDouble(),
-                           query.value(6).toString()});
+                           query.value(6).toString(), TextOrNothing(query.value(7))});
     }
     return answers;
 }

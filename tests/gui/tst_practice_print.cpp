@@ -152,6 +152,8 @@ private slots:
     void practiceDialogStartsAPracticeTest_data();
     void practiceDialogStartsAPracticeTest();
     void practiceCancelKeepsTheTest();
+    void practiceDialogProposesTheStep_data();
+    void practiceDialogProposesTheStep();
     void practiseThisFromTheReview_data();
     void practiseThisFromTheReview();
     void saveAsPdfIsTheSheetToolsSheet_data();
@@ -275,6 +277,40 @@ void TestPracticePrint::practiceCancelKeepsTheTest() {
     QCOMPARE(Main().State().QuestionNumber, 1);
     QCOMPARE(Main().edQuestion->text(), question);
     QCOMPARE(Main().btQuestion->text(), QStringLiteral("Answer"));
+}
+
+void TestPracticePrint::practiceDialogProposesTheStep_data() {
+    QTest::addColumn<int>("focus");
+    for (const TPracticeFocus f : quillsum::kPracticeFoci) {
+        const std::string_view name = quillsum::PracticeFocusName(f);
+        QTest::newRow(std::string(name).c_str()) << int(f);
+    }
+}
+
+// The dialog opens on the step it is given; Test > Practice gives it the running practice's.
+void TestPracticePrint::practiceDialogProposesTheStep() {
+    QFETCH(int, focus);
+    const auto proposed = static_cast<TPracticeFocus>(focus);
+    {
+        TdPractice dialog(7, proposed);
+        QCOMPARE(dialog.Focus(), proposed);
+        QCOMPARE(dialog.Questions(), 7);
+        for (std::size_t i = 0; i < dialog.rbFocus.size(); ++i) {
+            QCOMPARE(dialog.rbFocus[i]->isChecked(), quillsum::kPracticeFoci[i] == proposed);
+        }
+    }
+    Main().StartPractice(proposed, 8);
+    TPracticeFocus shown = TPracticeFocus::pfOneDigit;
+    int questions = 0;
+    const auto seen = AnswerDialog<TdPractice>([&](TdPractice* d) {
+        shown = d->Focus();
+        questions = d->Questions();
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    Main().mTestPractice->trigger();
+    QVERIFY(*seen);
+    QCOMPARE(shown, proposed);
+    QCOMPARE(questions, 8);
 }
 
 void TestPracticePrint::WriteRow(int row, const std::string& text) {

@@ -2,6 +2,7 @@
 // items, the name dialog, what each answer leaves in the file, faults reported once, a killed
 // program, and the results window with its CSV export.
 
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -156,6 +158,8 @@ private slots:
     void practiceIsRecordedWithItsFocus();
     void findingsOfAWrongWorking();
     void resultsWindow();
+    void exportThatCannotBeWrittenIsReported_data();
+    void exportThatCannotBeWrittenIsReported();
 
 private:
     TProgramFixture& Fixture() { return *fixture_; }
@@ -467,7 +471,7 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QVERIFY(results->ChoosePupil("Anna", "4b"));
     QCOMPARE(results->lbPupils->currentRow(), 2);
     QCOMPARE(results->tbTests->model()->rowCount(), 1);
-    QCOMPARE(TestCell(results, 0, 1), QStringLiteral("2"));
+    QCOMPARE(TestCell(results, 0, 1), QStringLiteral("2 of 10"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
     // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog
@@ -832,6 +836,82 @@ void TestRecords::resultsWindow() {
     QFile written(csv);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), fromTool);
+}
+
+// The window's export into a full disk (a small tmpfs, root only): a warning names the reason and
+// the earlier file is kept as it was.
+void TestRecords::exportThatCannotBeWrittenIsReported_data() {
+    QTest::addColumn<int>("freeKib");
+    QTest::addColumn<int>("answers");
+    QTest::newRow("full, a small export") << 0 << 5;
+    QTest::newRow("room for a part") << 8 << 400;
+}
+
+void TestRecords::exportThatCannotBeWrittenIsReported() {
+    QFETCH(int, freeKib);
+    QFETCH(int, answers);
+    if (geteuid() != 0) {
+        QSKIP("mounting a small tmpfs needs root");
+    }
+    {
+        auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
+        QVERIFY(opened.Db);
+        const auto test = opened.Db->StartTest(
+            {"Ada", QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc()), answers, 9999, 99,
+             false, std::nullopt});
+        QVERIFY(test);
+        for (int n = 1; n <= answers; ++n) {
+            QVERIFY(opened.Db->RecordAnswer(*test, {n, "12 x 34", "408", "408", true, 2.5, ""}));
+        }
+    }
+    const QString disk = home_->path() + "/small";
+    QVERIFY(QDir().mkpath(disk));
+    QCOMPARE(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "quillsum-test", disk}),
+             0);
+    const auto unmount = qScopeGuard([&disk] { QProcess::execute("umount", {disk}); });
+    const QString earlier = disk + "/earlier.csv";
+    {
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept\r\n");
+    }
+    {
+        QFile filler(disk + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, '\0')) == 4096) {
+        }
+        while (filler.write(QByteArray(1, '\0')) == 1) {
+        }
+        filler.close();
+        QVERIFY(filler.resize(filler.size() - freeKib * 1024));
+    }
+    Main().mTestResults->trigger();
+    quillsum::TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr);
+    QVERIFY(results->ChoosePupil("Ada"));
+    std::shared_ptr<TModalSeen> warning;
+    const auto save = AnswerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        dialog->selectFile(disk + "/new.csv");
+        warning = AnswerMessageBox(QMessageBox::Ok);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(results->btExport, Qt::LeftButton);
+    QVERIFY(save->seen);
+    QTRY_VERIFY(warning && warning->seen);
+    QCOMPARE(warning->title, QStringLiteral("Export CSV"));
+    QCOMPARE(warning->text, QStringLiteral("The answers could not be written to %1: No space left "
+                                           "on device")
+                                .arg(QDir::toNativeSeparators(disk + "/new.csv")));
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"earlier.csv", "filler"}));
+    QFile kept(earlier);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept\r\n"));
 }
 
 int main(int argc, char** argv) {

@@ -291,7 +291,7 @@ void TestResultsWindow::followsEveryAnswerOfALongTest() {
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 3);
         QCOMPARE(changed.first().at(1).toModelIndex().row(), 3);
         QCOMPARE(results->Tests().back().Answered, n);
-        QCOMPARE(model->index(3, 1).data().toString(), QString::number(n));
+        QCOMPARE(model->index(3, 1).data().toString(), QStringLiteral("%1 of 10").arg(n));
         CompareWithAFreshWindow(*results);
     }
     QCOMPARE(resets.count(), 0);

@@ -1,5 +1,7 @@
 // The name and class rule: look-alike pupils are one pupil or refused, with the real file.
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimeZone>
 
 #include "pupil_name.h"
@@ -73,6 +75,37 @@ TEST_F(RecordsTest, LookAlikeSpellingsAreOnePupil) {
                                      }));
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM tests"), QStringList{"2"});
+}
+
+// A pupil recorded before names were kept in form C ("Zoe" + U+0308, as another program or an
+// older one wrote it) is the same pupil as the "Zoë" typed now, kept under the old spelling.
+TEST_F(RecordsTest, APupilRecordedInAnotherFormIsTheSamePupil) {
+    const QString decomposed = QStringLiteral("Zoe\u0308");
+    {
+        auto db = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db);
+    }
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "older-writer");
+        raw.setDatabaseName(RecordsPath());
+        ASSERT_TRUE(raw.open());
+        QSqlQuery insert(raw);
+        ASSERT_TRUE(insert.prepare("INSERT INTO pupils (id, name, class) VALUES (5, ?, '4a')"));
+        insert.addBindValue(decomposed);
+        ASSERT_TRUE(insert.exec());
+    }
+    QSqlDatabase::removeDatabase("older-writer");
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    const QDateTime start(QDate(2026, 3, 4), QTime(8, 0), QTimeZone::utc());
+    ASSERT_TRUE(db->StartTest(
+        {QStringLiteral("Zo\u00eb"), start, 1, 99, 9, false, std::nullopt, QStringLiteral("4a")}));
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM pupils"), QStringList{"1"});
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT pupil_id FROM tests"), QStringList{"5"});
+    const auto found = db->FindPupil(QStringLiteral("Zo\u00eb"), QStringLiteral("4a"));
+    ASSERT_TRUE(found && *found);
+    EXPECT_EQ((*found)->Id, 5);
+    EXPECT_EQ((*found)->Name.toUtf8(), decomposed.toUtf8());
 }
 
 }  // namespace

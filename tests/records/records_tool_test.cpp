@@ -115,15 +115,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ToolArgumentsTest,
     ::testing::Values(
         TToolCase{"no_command", {}, 2, "name a command"},
-        TToolCase{"unknown_command", {"delete"}, 2, "unknown command \"delete\""},
+        TToolCase{"unknown_command", {"drop"}, 2, "unknown command \"drop\""},
         TToolCase{"two_commands", {"pupils", "export"}, 2, "one command only"},
         TToolCase{"unknown_option", {"pupils", "--force"}, 2, "Unknown option 'force'"},
         TToolCase{"missing_value", {"export", "--pupil"}, 2, "Missing value after '--pupil'"},
         TToolCase{"pupil_on_pupils",
                   {"pupils", "--pupil", "Ada"},
                   2,
-                  "--pupil, --class and --output belong to export only"},
-        TToolCase{"class_on_pupils", {"pupils", "--class", "4a"}, 2, "--pupil, --class and"},
+                  "--pupil belongs to export, rename, merge and delete only"},
+        TToolCase{"class_on_pupils",
+                  {"pupils", "--class", "4a"},
+                  2,
+                  "--class belongs to export, rename, merge and delete only"},
+        TToolCase{"output_on_delete",
+                  {"delete", "--pupil", "Ada", "--output", "x"},
+                  2,
+                  "--output belongs to export only"},
+        TToolCase{"yes_on_rename",
+                  {"rename", "--pupil", "Ada", "--to", "B", "--yes"},
+                  2,
+                  "--yes belongs to delete only"},
+        TToolCase{"rename_without_to", {"rename", "--pupil", "Ada"}, 2, "rename needs --to"},
+        TToolCase{"merge_without_into", {"merge", "--pupil", "Ada"}, 2, "merge needs --into"},
+        TToolCase{"delete_without_pupil", {"delete", "--yes"}, 2, "delete needs --pupil"},
+        TToolCase{"change_without_file",
+                  {"rename", "--pupil", "Ada", "--to", "B", "--database", "@HOME/none.sqlite"},
+                  1,
+                  "There are no records"},
         TToolCase{"long_class",
                   {"export", "--class", "123456789012345678901"},
                   2,
@@ -236,7 +254,6 @@ TEST_F(ToolTest, AFifoIsWrittenIntoNotReplaced) {
     ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
-
 
 // Started with a relative XDG_DATA_HOME the tool reads the HOME's folder, never one under the
 // working folder; with HOME unset too it says so.

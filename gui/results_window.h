@@ -74,7 +74,7 @@ private:
     std::unique_ptr<TRecordsDb> db_;
     std::vector<TPupil> pupils_;
     TTestsTableModel* testsModel_ = nullptr;
-    QTimeZone zone_;  // the dates' zone, read once per reload
+    QTimeZone zone_ = QTimeZone::systemTimeZone();  // the dates' zone, read again per reload
     TResultsTeacher* teacher_ = nullptr;
 };
 

@@ -39,8 +39,6 @@ public:
     void FollowRecording(const QString& name, const QString& className);
     // Shows the pupil of that name and class (empty: none); false when there is none.
     bool ChoosePupil(const QString& name, const QString& className = QString());
-    // The name of the pupil shown, if any.
-    std::optional<QString> ChosenPupil() const;
     // The pupil shown, with the class, if any.
     std::optional<TPupil> Chosen() const;
     // The tests shown for the chosen pupil, oldest first.

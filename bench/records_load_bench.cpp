@@ -2,6 +2,11 @@
 // allows, on a real PostgreSQL server (started here on a Unix socket) and, in the same run, on
 // SQLite files (one per computer, and one file shared by all). Reports p50/p99 per answer and
 // checks that no answer was lost or doubled.
+//
+// Also: a school's file of 1.2 million answers (600 pupils in 24 classes) copied onto the server
+// by quillsum-records' copy, and how long a pupil's answer step waits for the server's writer
+// while the server is up, its backend stopped (SIGSTOP), the server stopped, or a peer on
+// 127.0.0.1 accepts and never answers.
 
 #include <benchmark/benchmark.h>
 
@@ -15,11 +20,17 @@
 #include <QVariant>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "records_copy.h"
 #include "server_connection.h"
 #include "server_records.h"
 #include "server_schema.h"
@@ -33,6 +44,7 @@ constexpr int kComputers = 30;
 constexpr int kAnswers = 200;
 
 QString gServerFolder;  // empty when no server could be started
+QString gServerState;   // the server's state folder, for halting and resuming it
 QTemporaryDir* gWork = nullptr;
 
 TTestStart Start(int computer) {
@@ -203,6 +215,213 @@ void BM_ClassOnOneSqliteFile(benchmark::State& state) {
     ClassOnSqlite(state, true);
 }
 
+TServerUri ServerDatabase(const QString& name) {
+    TServerUri uri;
+    uri.host = gServerFolder;
+    uri.user = QStringLiteral("quillsum");
+    uri.database = QStringLiteral("quillsum_test");
+    {
+        QSqlDatabase admin = AddServerDatabase(uri, QStringLiteral("admin"));
+        admin.open();
+        QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    uri.database = name;
+    return uri;
+}
+
+// A school's records file: 600 pupils in 24 classes, 200 tests of 10 answers each.
+constexpr int kSchoolPupils = 600;
+constexpr int kSchoolClasses = 24;
+constexpr int kSchoolTests = 200;
+
+QString SchoolFile() {
+    const QString path = gWork->filePath(QStringLiteral("school.sqlite"));
+    if (QFile::exists(path)) {
+        return path;
+    }
+    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
+    if (!opened.Db) {
+        return QString();
+    }
+    QSqlDatabase db = opened.Db->Database();
+    db.transaction();
+    QSqlQuery pupil(db);
+    pupil.prepare(QStringLiteral("INSERT INTO pupils (id, name, class) VALUES (?, ?, ?)"));
+    QSqlQuery test(db);
+    test.prepare(QStringLiteral(
+        "INSERT INTO tests (id, pupil_id, started, finished, questions, multiplicand_max, "
+        "multiplier_max, decimals, practice) VALUES (?, ?, ?, ?, 10, 999, 99, 0, NULL)"));
+    QSqlQuery answer(db);
+    answer.prepare(QStringLiteral(
+        "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
+        "findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QDateTime first(QDate(2025, 9, 1), QTime(8, 0), Qt::UTC);
+    qint64 testId = 0;
+    for (int p = 1; p <= kSchoolPupils; ++p) {
+        pupil.addBindValue(p);
+        pupil.addBindValue(QStringLiteral("Pupil %1").arg(p));
+        pupil.addBindValue(QStringLiteral("%1%2")
+                               .arg(1 + (p - 1) % kSchoolClasses / 6)
+                               .arg(QChar(u'a' + (p - 1) % 6)));
+        pupil.exec();
+        for (int t = 0; t < kSchoolTests; ++t) {
+            const QDateTime started = first.addSecs(3600LL * (t * 24 + p % 8));
+            test.addBindValue(++testId);
+            test.addBindValue(p);
+            test.addBindValue(started.toString(Qt::ISODate));
+            test.addBindValue(started.addSecs(600).toString(Qt::ISODate));
+            test.exec();
+            for (int n = 1; n <= 10; ++n) {
+                const int a = 100 + (p * 7 + t * 13 + n) % 900;
+                const int b = 10 + (n * 11 + t) % 90;
+                answer.addBindValue(testId);
+                answer.addBindValue(n);
+                answer.addBindValue(QStringLiteral("%1 x %2").arg(a).arg(b));
+                answer.addBindValue(QString::number(a * b));
+                answer.addBindValue(QString::number(n % 4 == 0 ? a * b + 10 : a * b));
+                answer.addBindValue(n % 4 == 0 ? 0 : 1);
+                answer.addBindValue(3.5 + n);
+                answer.addBindValue(n % 4 == 0 ? QStringLiteral("fkAdditionCarry") : QString(""));
+                answer.exec();
+            }
+        }
+    }
+    db.commit();
+    return path;
+}
+
+// quillsum-records copy of the school's file onto an empty database over the local socket.
+void BM_CopySchoolFile(benchmark::State& state) {
+    if (gServerFolder.isEmpty()) {
+        state.SkipWithError("PostgreSQL could not be started");
+        return;
+    }
+    const QString path = SchoolFile();
+    TRecordsOpen file = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
+    if (!file.Db) {
+        state.SkipWithError("the school's file cannot be made");
+        return;
+    }
+    static int round = 0;
+    for (auto _ : state) {
+        const TServerUri target = ServerDatabase(QStringLiteral("school%1").arg(++round));
+        const TCopyResult copied = CopyRecordsToServer(*file.Db, target);
+        state.counters["answers"] = static_cast<double>(copied.answersAdded);
+        state.counters["tests"] = copied.testsAdded;
+        if (!copied.ok || copied.answersAdded != 10LL * kSchoolPupils * kSchoolTests) {
+            state.SkipWithError("the copy failed or lost answers");
+        }
+    }
+}
+
+// What the server does while a pupil answers.
+enum class TServerState { ssUp, ssBackendStopped, ssServerStopped, ssSilentPeer };
+
+// How long each answer step waits for the server's writer: 200 answers, the slowest one's wait
+// and the 99th percentile. The answers must all reach the server in the end.
+void BM_AnswerStepWait(benchmark::State& state) {
+    if (gServerFolder.isEmpty()) {
+        state.SkipWithError("PostgreSQL could not be started");
+        return;
+    }
+    const auto what = static_cast<TServerState>(state.range(0));
+    static int round = 0;
+    for (auto _ : state) {
+        TServerUri target = ServerDatabase(QStringLiteral("step%1").arg(++round));
+        target.options.append({QStringLiteral("application_name"), QStringLiteral("bench step")});
+        const QString queue = gWork->filePath(QStringLiteral("step%1.sqlite").arg(round));
+        int silent = -1;
+        TServerUri used = target;
+        if (what == TServerState::ssSilentPeer) {
+            silent = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof(address);
+            ::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            ::listen(silent, 8);
+            ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+            used.host = QStringLiteral("127.0.0.1");
+            used.port = ntohs(address.sin_port);
+        }
+        TRun run;
+        qint64 stopped = 0;
+        {
+            TServerRecords writer(used, queue);
+            writer.SetStatementLimit(2000);
+            writer.SetRetryInterval(500);
+            TTestStart start = Start(0);
+            const QString test = writer.StartTest(start);
+            Timed(run, [&] { return writer.RecordAnswer(test, Answer(1)); });
+            writer.Flush();
+            if (what == TServerState::ssBackendStopped) {
+                QSqlDatabase check = AddServerDatabase(target, QStringLiteral("pid"));
+                check.open();
+                QSqlQuery pid(check);
+                if (pid.exec(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE "
+                                            "application_name = 'bench step'")) &&
+                    pid.next()) {
+                    stopped = pid.value(0).toLongLong();
+                    ::kill(static_cast<pid_t>(stopped), SIGSTOP);
+                }
+            }
+            if (what == TServerState::ssServerStopped) {
+                QProcess::execute(QStringLiteral(QUILLSUM_PG_SCRIPT),
+                                  {QStringLiteral("halt"), gServerState});
+            }
+            for (int n = 2; n <= kAnswers; ++n) {
+                Timed(run, [&] { return writer.RecordAnswer(test, Answer(n)); });
+                // A pupil's pace, many times over: the sender is kept busy meanwhile.
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pid"));
+        if (stopped != 0) {
+            ::kill(static_cast<pid_t>(stopped), SIGCONT);
+        }
+        if (what == TServerState::ssServerStopped) {
+            QProcess::execute(QStringLiteral(QUILLSUM_PG_SCRIPT),
+                              {QStringLiteral("resume"), gServerState});
+        }
+        if (silent >= 0) {
+            ::close(silent);
+        }
+        {
+            // The next start sends what waits.
+            TServerRecords next(target, queue);
+            for (int wait = 0; wait < 100 && next.Queued() != 0; ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        std::sort(run.ms.begin(), run.ms.end());
+        state.counters["max_ms"] = run.ms.back();
+        state.counters["p99_ms"] = run.ms[static_cast<std::size_t>(0.99 * (run.ms.size() - 1))];
+        std::pair<int, int> counted;
+        {
+            QSqlDatabase check = AddServerDatabase(target, QStringLiteral("check"));
+            check.open();
+            counted = Counted(check);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        state.counters["answers"] = counted.first;
+        if (counted.first != kAnswers || counted.second != kAnswers) {
+            state.SkipWithError("answers lost or doubled");
+        }
+    }
+}
+
+BENCHMARK(BM_CopySchoolFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AnswerStepWait)
+    ->ArgName("server")
+    ->Arg(static_cast<int>(TServerState::ssUp))
+    ->Arg(static_cast<int>(TServerState::ssBackendStopped))
+    ->Arg(static_cast<int>(TServerState::ssServerStopped))
+    ->Arg(static_cast<int>(TServerState::ssSilentPeer))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_ClassOnPostgreSQL)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ClassOnSqliteFiles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ClassOnOneSqliteFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -214,6 +433,7 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     gWork = &work;
     const QString state = work.filePath(QStringLiteral("pg_state"));
+    gServerState = state;
     const QString script = QStringLiteral(QUILLSUM_PG_SCRIPT);
     QProcess::execute(script, {QStringLiteral("start"), state});
     QFile server(state + QStringLiteral("/server"));

@@ -12,12 +12,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "class_view.h"
 #include "configured_records.h"
+#include "export_dialog.h"
 #include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
@@ -27,7 +30,9 @@
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
+#include "results_teacher.h"
 #include "sqlite_records.h"
+#include "teacher_password_dialog.h"
 #include "tests_table_model.h"
 
 namespace quillsum {
@@ -75,8 +80,15 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     laStatus->hide();
     layout->addWidget(laStatus);
 
-    auto* body = new QHBoxLayout();
-    layout->addLayout(body, 1);
+    // The chosen pupil on one page, a class at a glance on the other.
+    twPages = new QTabWidget(this);
+    twPages->setObjectName(QStringLiteral("twPages"));
+    layout->addWidget(twPages, 1);
+    auto* pupilPage = new QWidget(twPages);
+    auto* body = new QHBoxLayout(pupilPage);
+    twPages->addTab(pupilPage, QStringLiteral("Pupil"));
+    wgClassView = new TClassView(twPages);
+    twPages->addTab(wgClassView, QStringLiteral("Class"));
     auto* pupilsColumn = new QVBoxLayout();
     auto* pupilsLabel = new QLabel(QStringLiteral("Pupils"), this);
     pupilsColumn->addWidget(pupilsLabel);
@@ -85,6 +97,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     lbPupils->setAccessibleName(pupilsLabel->text());
     lbPupils->setMaximumWidth(220);
     pupilsColumn->addWidget(lbPupils);
+    auto* pupilButtons = new QVBoxLayout();
+    pupilsColumn->addLayout(pupilButtons);
     body->addLayout(pupilsColumn);
 
     auto* details = new QVBoxLayout();
@@ -126,9 +140,15 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     btClose->setObjectName(QStringLiteral("btClose"));
     buttons->addWidget(btClose);
 
+    teacher_ = new TResultsTeacher(*this, pupilButtons, buttons);
+
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { ShowPupil(); });
     connect(btExport, &QPushButton::clicked, this, [this] { ExportCsv(); });
     connect(btClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(wgClassView, &TClassView::practiseRequested, this, &TfResults::practiseRequested);
+    // The answers' export belongs to the pupil's page; the class page has its own.
+    connect(twPages, &QTabWidget::currentChanged, this,
+            [this](int page) { btExport->setVisible(twPages->widget(page) != wgClassView); });
 }
 
 TfResults::~TfResults() = default;
@@ -172,6 +192,7 @@ void TfResults::Reload() {
     }
     lbPupils->blockSignals(false);
     ShowPupil();
+    wgClassView->SetRecords(db_.get(), pupils_);
 }
 
 void TfResults::FollowRecording(const QString& name, const QString& className) {
@@ -183,6 +204,7 @@ void TfResults::FollowRecording(const QString& name, const QString& className) {
         Reload();  // a pupil new to the list
         return;
     }
+    wgClassView->Refresh();
     if (!chosen || chosen->Name != name || chosen->Class != className) {
         return;  // nothing shown has changed
     }
@@ -239,6 +261,7 @@ void TfResults::ShowPupil() {
     testsModel_->SetTests(std::move(tests), zone_);
     tbTests->resizeColumnsToContents();
     tbTests->scrollToBottom();
+    teacher_->UpdateButtons();
 }
 
 void TfResults::ShowMistakes(const TPupil& pupil) {
@@ -269,27 +292,17 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
 }
 
 void TfResults::ExportCsv() {
-    if (!db_) {
+    if (!db_ || !TfTeacherPassword::Ask(this)) {
         return;
     }
     const std::optional<TPupil> pupil = Chosen();
-    QFileDialog dialog(this, QStringLiteral("Export CSV"));
-    dialog.setObjectName(QStringLiteral("fdExport"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setDirectory(ExportFolder());
-    // A class such as "4/b" names no folder in the suggested file name.
-    QString label = pupil ? PupilLabel(pupil->Name, pupil->Class) : QString();
-    label.replace(u'/', u'-').replace(u'\\', u'-');
-    dialog.selectFile(pupil ? QStringLiteral("answers - %1.csv").arg(label)
-                            : QStringLiteral("answers.csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const std::optional<QString> chosenPath = AskCsvPath(
+        this, pupil ? QStringLiteral("answers - %1.csv").arg(PupilLabel(pupil->Name, pupil->Class))
+                    : QStringLiteral("answers.csv"));
+    if (!chosenPath) {
         return;
     }
-    const QString path = dialog.selectedFiles().first();
+    const QString& path = *chosenPath;
     // The chosen pupil only: another of the same name in another class is someone else.
     const TExportFilter filter = pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
     QString error;

@@ -6,6 +6,9 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include <libpq-fe.h>
 
@@ -98,14 +101,12 @@ constexpr const char* kStaging[] = {
     "finished timestamptz, questions integer, multiplicand_max integer, multiplier_max integer, "
     "decimals integer, practice text) ON COMMIT DELETE ROWS",
     "CREATE TEMP TABLE copy_answers (uid text, test_uid text, number integer, question text, "
-    "expected text, given text, correct integer, seconds double precision, findings text) "
+    "expected text, given text, correct integer, seconds double precision, findings text, "
+    "working text) "
     "ON COMMIT DELETE ROWS",
     "CREATE TEMP TABLE copy_done (id bigint, fresh boolean) ON COMMIT DELETE ROWS",
 };
 
-constexpr const char* kAddPupils =
-    "INSERT INTO pupils (name, class) SELECT DISTINCT pupil, class FROM copy_tests "
-    "ON CONFLICT (name, class) DO NOTHING";
 // New tests, and the end of a test that was copied while it was still running.
 constexpr const char* kAddTests =
     "WITH done AS (INSERT INTO tests (uid, pupil_id, started, finished, questions, "
@@ -118,13 +119,194 @@ constexpr const char* kAddTests =
     "INSERT INTO copy_done SELECT id, fresh FROM done";
 constexpr const char* kAddAnswers =
     "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
-    "correct, seconds, findings) SELECT c.uid, t.id, c.number, c.question, c.expected, c.given, "
-    "c.correct, c.seconds, c.findings FROM copy_answers c JOIN tests t ON t.uid = c.test_uid "
+    "correct, seconds, findings, working) SELECT c.uid, t.id, c.number, c.question, c.expected, "
+    "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN tests t ON "
+    "t.uid = c.test_uid "
     "ON CONFLICT (uid) DO NOTHING RETURNING test_id) "
     "SELECT (SELECT COUNT(*) FROM added), "
     "(SELECT COUNT(*) FROM copy_done WHERE fresh), "
     "(SELECT COUNT(*) FROM ((SELECT test_id FROM added EXCEPT SELECT id FROM copy_done WHERE "
     "fresh) UNION SELECT id FROM copy_done WHERE NOT fresh) AS brought)";
+
+constexpr const char* kAddPupil =
+    "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING";
+
+// Connections at once: the server spreads the inserts and their index upkeep over its cores.
+constexpr std::size_t kWorkers = 4;
+
+// What the copy's workers share.
+struct TCopyShared {
+    TCopyShared(const std::vector<TFileTest>& tests, QString filePath, QString fileOptions,
+                TServerUri server, qint64 totalAnswers, const TCopyProgress& progress)
+        : tests(tests),
+          filePath(std::move(filePath)),
+          fileOptions(std::move(fileOptions)),
+          server(std::move(server)),
+          totalAnswers(totalAnswers),
+          progress(progress) {}
+
+    const std::vector<TFileTest>& tests;
+    const QString filePath;
+    const QString fileOptions;
+    const TServerUri server;
+    const qint64 totalAnswers;
+    const TCopyProgress& progress;
+    std::mutex mutex;  // guards everything below
+    TCopyResult result;
+    qint64 answersRead = 0;
+    bool failed = false;
+};
+
+QString NewConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("quillsum-copy-%1").arg(++counter);
+}
+
+// Copies the batches numbered worker, worker + kWorkers, ... on connections of its own.
+void CopyBatches(TCopyShared& shared, std::size_t worker) {
+    const QString fileName = NewConnectionName();
+    const QString serverName = NewConnectionName();
+    const auto stop = [&shared](const QString& why) {
+        std::lock_guard lock(shared.mutex);
+        if (!shared.failed) {
+            shared.failed = true;
+            shared.result.problem = why;
+        }
+    };
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fileName);
+        file.setDatabaseName(shared.filePath);
+        file.setConnectOptions(shared.fileOptions);
+        QSqlDatabase db = AddServerDatabase(shared.server, serverName);
+        QSqlQuery query(db);
+        PGconn* connection = nullptr;
+        if (!file.open()) {
+            stop(file.lastError().text());
+        } else if (!db.open()) {
+            stop(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
+        } else if ((connection = LibpqConnection(db)) == nullptr) {
+            stop(QStringLiteral("the PostgreSQL driver gives no connection to copy with"));
+        }
+        for (const char* statement : kStaging) {
+            if (connection != nullptr && !query.exec(QString::fromLatin1(statement))) {
+                stop(query.lastError().databaseText().simplified());
+                connection = nullptr;
+            }
+        }
+        // A file before the third format keeps no working: its answers are copied without.
+        bool hasWorking = false;
+        if (connection != nullptr) {
+            QSqlQuery columns(file);
+            hasWorking = columns.exec(QStringLiteral(
+                             "SELECT COUNT(*) FROM pragma_table_info('answers') WHERE name = "
+                             "'working'")) &&
+                         columns.next() && columns.value(0).toInt() == 1;
+        }
+        QSqlQuery answers(file);
+        answers.setForwardOnly(true);
+        const std::vector<TFileTest>& tests = shared.tests;
+        for (std::size_t first = worker * kTestsPerBatch;
+             connection != nullptr && first < tests.size(); first += kWorkers * kTestsPerBatch) {
+            {
+                std::lock_guard lock(shared.mutex);
+                if (shared.failed) {
+                    break;
+                }
+            }
+            const std::size_t end = std::min(tests.size(), first + kTestsPerBatch);
+            QByteArray testRows;
+            for (std::size_t i = first; i < end; ++i) {
+                const TFileTest& t = tests[i];
+                AddField(testRows, t.uid);
+                AddField(testRows, t.pupil);
+                AddField(testRows, t.pupilClass);
+                AddField(testRows, t.started);
+                AddField(testRows, t.finished);
+                AddField(testRows, t.questions);
+                AddField(testRows, t.multiplicandMax);
+                AddField(testRows, t.multiplierMax);
+                AddField(testRows, t.decimals);
+                AddField(testRows, t.practice, true);
+            }
+            answers.prepare(
+                QStringLiteral(
+                    "SELECT test_id, number, question, expected, given, correct, seconds, "
+                    "findings, %1 FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, "
+                    "number, id")
+                    .arg(hasWorking ? QStringLiteral("working") : QStringLiteral("NULL")));
+            answers.addBindValue(tests[first].id);
+            answers.addBindValue(tests[end - 1].id);
+            if (!answers.exec()) {
+                stop(answers.lastError().text());
+                break;
+            }
+            QByteArray answerRows;
+            qint64 read = 0;
+            std::size_t at = first;
+            while (answers.next()) {
+                const qint64 testId = answers.value(0).toLongLong();
+                while (at < end && tests[at].id < testId) {
+                    ++at;
+                }
+                ++read;
+                if (at == end || tests[at].id != testId) {
+                    continue;  // an answer of no test: nothing to hang it on
+                }
+                AddField(answerRows, AnswerUid(tests[at].uid, answers.value(1).toInt()));
+                AddField(answerRows, tests[at].uid);
+                for (int column = 1; column <= 7; ++column) {
+                    AddField(answerRows, answers.value(column));
+                }
+                AddField(answerRows, answers.value(8), true);
+            }
+            if (answers.lastError().isValid()) {
+                stop(answers.lastError().text());
+                break;
+            }
+            if (!db.transaction()) {
+                stop(ServerErrorText(db));
+                break;
+            }
+            QString problem = CopyIn(connection, "COPY copy_tests FROM STDIN", testRows);
+            if (problem.isEmpty()) {
+                problem = CopyIn(connection, "COPY copy_answers FROM STDIN", answerRows);
+            }
+            if (problem.isEmpty() &&
+                (!query.exec(QString::fromLatin1(kAddTests)) ||
+                 !query.exec(QString::fromLatin1(kAddAnswers)) || !query.next())) {
+                problem = query.lastError().databaseText().simplified();
+            }
+            if (!problem.isEmpty()) {
+                db.rollback();
+                stop(problem);
+                break;
+            }
+            const qint64 added = query.value(0).toLongLong();
+            const int fresh = query.value(1).toInt();
+            const int brought = query.value(2).toInt();
+            query.finish();
+            if (!db.commit()) {
+                stop(ServerErrorText(db));
+                break;
+            }
+            std::lock_guard lock(shared.mutex);
+            shared.result.answersAdded += added;
+            shared.result.testsAdded += fresh;
+            shared.result.testsThere += static_cast<int>(end - first) - fresh;
+            shared.result.testsCompleted += brought;
+            shared.answersRead += read;
+            if (shared.progress) {
+                shared.progress(shared.answersRead, shared.totalAnswers);
+            }
+        }
+        answers = QSqlQuery();
+        query = QSqlQuery();
+        db.close();
+        file.close();
+    }
+    QSqlDatabase::removeDatabase(serverName);
+    QSqlDatabase::removeDatabase(fileName);
+}
 
 }  // namespace
 
@@ -156,120 +338,61 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
         }
         totalAnswers = rows.value(0).toLongLong();
     }
-    static std::atomic<int> counter{0};
-    const QString name = QStringLiteral("quillsum-copy-%1").arg(++counter);
-    // Run with the connection in a scope of its own, so that it can be removed afterwards.
-    const auto copy = [&]() -> TCopyResult {
+    // The schema and every pupil first, in one transaction: the batches then never wait for
+    // each other over a new pupil.
+    const QString name = NewConnectionName();
+    {
         QSqlDatabase db = AddServerDatabase(server, name);
         const auto fail = [&](const QString& why) {
             db.rollback();
             result.problem = why;
-            return result;
         };
         if (!db.open()) {
-            return fail(
-                QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
-        }
-        const TServerSchemaCheck schema = EnsureServerSchema(db);
-        if (!schema.usable) {
-            return fail(schema.problem);
-        }
-        PGconn* connection = LibpqConnection(db);
-        if (connection == nullptr) {
-            return fail(QStringLiteral("the PostgreSQL driver gives no connection to copy with"));
-        }
-        QSqlQuery query(db);
-        const auto failed = [&] { return fail(query.lastError().databaseText().simplified()); };
-        for (const char* statement : kStaging) {
-            if (!query.exec(QString::fromLatin1(statement))) {
-                return failed();
-            }
-        }
-        QSqlQuery answers(file.Database());
-        answers.setForwardOnly(true);
-        qint64 answersRead = 0;
-        for (std::size_t first = 0; first < tests.size(); first += kTestsPerBatch) {
-            const std::size_t end = std::min(tests.size(), first + kTestsPerBatch);
-            QByteArray testRows;
-            for (std::size_t i = first; i < end; ++i) {
-                const TFileTest& t = tests[i];
-                AddField(testRows, t.uid);
-                AddField(testRows, t.pupil);
-                AddField(testRows, t.pupilClass);
-                AddField(testRows, t.started);
-                AddField(testRows, t.finished);
-                AddField(testRows, t.questions);
-                AddField(testRows, t.multiplicandMax);
-                AddField(testRows, t.multiplierMax);
-                AddField(testRows, t.decimals);
-                AddField(testRows, t.practice, true);
-            }
-            answers.prepare(QStringLiteral(
-                "SELECT test_id, number, question, expected, given, correct, seconds, findings "
-                "FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, number, id"));
-            answers.addBindValue(tests[first].id);
-            answers.addBindValue(tests[end - 1].id);
-            if (!answers.exec()) {
-                return fail(answers.lastError().text());
-            }
-            QByteArray answerRows;
-            std::size_t at = first;
-            while (answers.next()) {
-                const qint64 testId = answers.value(0).toLongLong();
-                while (at < end && tests[at].id < testId) {
-                    ++at;
+            fail(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
+        } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.usable) {
+            fail(schema.problem);
+        } else if (!db.transaction()) {
+            fail(ServerErrorText(db));
+        } else {
+            QSqlQuery add(db);
+            add.prepare(QString::fromLatin1(kAddPupil));
+            std::set<std::pair<QString, QString>> pupils;
+            for (const TFileTest& test : tests) {
+                if (pupils.insert({test.pupil, test.pupilClass}).second) {
+                    add.addBindValue(test.pupil);
+                    add.addBindValue(test.pupilClass);
+                    if (!add.exec()) {
+                        fail(add.lastError().databaseText().simplified());
+                        break;
+                    }
                 }
-                ++answersRead;
-                if (at == end || tests[at].id != testId) {
-                    continue;  // an answer of no test: nothing to hang it on
-                }
-                AddField(answerRows, AnswerUid(tests[at].uid, answers.value(1).toInt()));
-                AddField(answerRows, tests[at].uid);
-                for (int column = 1; column <= 6; ++column) {
-                    AddField(answerRows, answers.value(column));
-                }
-                AddField(answerRows, answers.value(7), true);
             }
-            if (answers.lastError().isValid()) {
-                return fail(answers.lastError().text());
-            }
-            if (!db.transaction()) {
-                return fail(ServerErrorText(db));
-            }
-            QString problem = CopyIn(connection, "COPY copy_tests FROM STDIN", testRows);
-            if (problem.isEmpty()) {
-                problem = CopyIn(connection, "COPY copy_answers FROM STDIN", answerRows);
-            }
-            if (!problem.isEmpty()) {
-                return fail(problem);
-            }
-            if (!query.exec(QString::fromLatin1(kAddPupils)) ||
-                !query.exec(QString::fromLatin1(kAddTests)) ||
-                !query.exec(QString::fromLatin1(kAddAnswers)) || !query.next()) {
-                return failed();
-            }
-            const qint64 added = query.value(0).toLongLong();
-            const int fresh = query.value(1).toInt();
-            const int brought = query.value(2).toInt();
-            query.finish();
-            if (!db.commit()) {
-                return fail(ServerErrorText(db));
-            }
-            result.answersAdded += added;
-            result.testsAdded += fresh;
-            result.testsThere += static_cast<int>(end - first) - fresh;
-            result.testsCompleted += brought;
-            if (progress) {
-                progress(answersRead, totalAnswers);
+            if (result.problem.isEmpty() && !db.commit()) {
+                fail(ServerErrorText(db));
             }
         }
         db.close();
-        result.ok = true;
-        return result;
-    };
-    const TCopyResult copied = copy();
+    }
     QSqlDatabase::removeDatabase(name);
-    return copied;
+    if (!result.problem.isEmpty()) {
+        return result;
+    }
+    TCopyShared shared{tests,
+                       file.Database().databaseName(),
+                       file.Database().connectOptions(),
+                       server,
+                       totalAnswers,
+                       progress};
+    std::vector<std::thread> workers;
+    for (std::size_t worker = 0; worker < kWorkers; ++worker) {
+        workers.emplace_back([&shared, worker] { CopyBatches(shared, worker); });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    result = shared.result;
+    result.ok = !shared.failed;
+    return result;
 }
 
 }  // namespace quillsum

@@ -24,8 +24,10 @@ struct TCopyResult {
 // Called after each batch with the answers sent so far and the file's total.
 using TCopyProgress = std::function<void(qint64 done, qint64 total)>;
 
-// Copies every pupil, test and answer of `file` to the server in batches of many tests, each
-// batch one transaction (PostgreSQL's COPY into staging tables, then one insert per table).
+// Copies every pupil, test and answer of `file` to the server: the pupils first, then batches of
+// many tests, each batch one transaction (PostgreSQL's COPY into staging tables, then one insert
+// per table), several batches at once on connections of their own (the file read by its path on
+// connections of their own too). progress is called from those threads, one call at a time.
 TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                                 const TCopyProgress& progress = {});
 

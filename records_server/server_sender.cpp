@@ -232,7 +232,7 @@ bool TServerSender::SendBatch(const std::vector<TQueuedEvent>& batch) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     const std::chrono::milliseconds limit(limitMs_.load());
     const auto lost = [this, &db](const QString& detail) {
-        {
+        if (db.isOpen()) {
             TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
             db.rollback();
         }
@@ -301,8 +301,8 @@ bool TServerSender::Send(const TServerEvent& event) {
             const TAnswerRecord& a = event.Answer;
             query.prepare(QStringLiteral(
                 "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, "
-                "seconds, findings) SELECT ?, id, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE uid = ? "
-                "ON CONFLICT (uid) DO NOTHING"));
+                "seconds, findings, working) SELECT ?, id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests "
+                "WHERE uid = ? ON CONFLICT (uid) DO NOTHING"));
             query.addBindValue(event.Uid);
             query.addBindValue(a.Number);
             query.addBindValue(a.Question.isNull() ? QStringLiteral("") : a.Question);
@@ -311,6 +311,7 @@ bool TServerSender::Send(const TServerEvent& event) {
             query.addBindValue(a.Correct ? 1 : 0);
             query.addBindValue(a.Seconds);
             query.addBindValue(a.Findings.isNull() ? QStringLiteral("") : a.Findings);
+            query.addBindValue(OptionalText(a.Working));
             query.addBindValue(event.TestUid);
             return run();
         }

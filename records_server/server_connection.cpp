@@ -13,16 +13,16 @@ namespace quillsum {
 
 QSqlDatabase AddServerDatabase(const TServerUri& uri, const QString& name) {
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    database.setHostName(uri.host);
-    database.setPort(uri.port);
-    database.setDatabaseName(uri.database);
-    database.setUserName(uri.user);
+    database.setHostName(uri.Host);
+    database.setPort(uri.Port);
+    database.setDatabaseName(uri.Database);
+    database.setUserName(uri.User);
     TServerUri options = uri;
     const bool hasTimeout =
-        std::any_of(uri.options.begin(), uri.options.end(),
+        std::any_of(uri.Options.begin(), uri.Options.end(),
                     [](const auto& option) { return option.first == u"connect_timeout"; });
     if (!hasTimeout) {
-        options.options.append({QStringLiteral("connect_timeout"), QStringLiteral("3")});
+        options.Options.append({QStringLiteral("connect_timeout"), QStringLiteral("3")});
     }
     database.setConnectOptions(ServerUriConnectOptions(options));
     return database;

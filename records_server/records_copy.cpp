@@ -97,6 +97,8 @@ QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows
 }
 
 constexpr const char* kStaging[] = {
+    // A batch is far more than one answer: a limit of its own.
+    "SET statement_timeout = 60000",
     "CREATE TEMP TABLE copy_tests (uid text, pupil text, class text, started timestamptz, "
     "finished timestamptz, questions integer, multiplicand_max integer, multiplier_max integer, "
     "decimals integer, practice text) ON COMMIT DELETE ROWS",

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "number_text.h"
+#include "question_text.h"
 
 namespace quillsum {
 namespace {
@@ -91,8 +92,7 @@ std::string ProductText(std::uint64_t value, int decimals, char separator,
 }  // namespace
 
 TColumnWorking MakeColumnWorking(double multiplicand, double multiplier, char separator) {
-    const std::string question =
-        NumberToText(multiplicand, separator) + " x " + NumberToText(multiplier, separator);
+    const std::string question = QuestionText(multiplicand, multiplier, separator);
     if (separator >= '0' && separator <= '9') {
         Refuse(question, "the decimal separator is a digit");
     }
@@ -104,7 +104,7 @@ TColumnWorking MakeColumnWorking(double multiplicand, double multiplier, char se
     }
 
     TColumnWorking working;
-    working.Question = question + " = ? ";
+    working.Question = QuestionLine(multiplicand, multiplier, separator);
     working.Table[0] = PlaceEndingAt(top.Text, kWidth);
     working.Table[1] = PlaceEndingAt(bottom.Text, kWidth);
     working.PartialRows = static_cast<int>(multiplierDigits.size());

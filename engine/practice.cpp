@@ -103,6 +103,11 @@ void MakePracticeQuestion(TTestState& state, TPracticeFocus focus) {
     const std::int64_t max_a = std::max<std::int64_t>(state.MultiplicandMax, kSmallestMax);
     const std::int64_t max_b =
         std::clamp<std::int64_t>(state.MultiplierMax, kSmallestMax, kLargestMultiplier);
+    // Chosen once per question, so that the rejected draws cannot tilt the share: three digits
+    // in two of three shifting questions (two shifts), the 0 inside the multiplier in half of
+    // the zeros questions.
+    const bool threeDigits = focus == TPracticeFocus::pfShift && RandomInt(3) != 0;
+    const bool zeroInMultiplier = focus == TPracticeFocus::pfZeros && RandomInt(2) != 0;
     for (;;) {
         switch (focus) {
             case TPracticeFocus::pfOneDigit: {
@@ -123,8 +128,9 @@ void MakePracticeQuestion(TTestState& state, TPracticeFocus focus) {
                 break;
             }
             case TPracticeFocus::pfShift: {
+                // Two or three digits whatever the maximum.
                 const std::int64_t a = DrawBetween(2, max_a);
-                const std::int64_t b = DrawBetween(22, max_b);
+                const std::int64_t b = threeDigits ? DrawBetween(222, 999) : DrawBetween(22, 99);
                 if (NoDigitBelowTwo(b) &&
                     StoreIfLaidOut(state, static_cast<double>(a), static_cast<double>(b))) {
                     return;
@@ -132,12 +138,15 @@ void MakePracticeQuestion(TTestState& state, TPracticeFocus focus) {
                 break;
             }
             case TPracticeFocus::pfZeros: {
-                // With both maxima at two digits no factor could hold an inner 0; the
-                // multiplicand then takes a third digit.
-                const std::int64_t bound_a = max_a < 100 && max_b < 100 ? 999 : max_a;
-                const std::int64_t a = DrawBetween(2, bound_a);
-                const std::int64_t b = DrawBetween(2, max_b);
-                if ((HasInnerZero(a) || HasInnerZero(b)) &&
+                // A factor takes a third digit where its maximum leaves no room for a 0 inside.
+                const bool inMultiplier = zeroInMultiplier;
+                const std::int64_t a = inMultiplier
+                                           ? DrawBetween(2, max_a)
+                                           : DrawBetween(101, std::max<std::int64_t>(max_a, 999));
+                const std::int64_t b = inMultiplier
+                                           ? DrawBetween(101, std::max<std::int64_t>(max_b, 999))
+                                           : DrawBetween(2, max_b);
+                if (HasInnerZero(inMultiplier ? b : a) &&
                     StoreIfLaidOut(state, static_cast<double>(a), static_cast<double>(b))) {
                     return;
                 }
@@ -172,10 +181,11 @@ std::optional<TPracticeFocus> PracticeFocusForFinding(TFindingKind kind) {
         case TFindingKind::fkShift:
         case TFindingKind::fkRowMissing:
             return TPracticeFocus::pfShift;
-        case TFindingKind::fkSeparator:
         case TFindingKind::fkPoint:
         case TFindingKind::fkTrailingZero:
             return TPracticeFocus::pfDecimalPoint;
+        // The decimal point's practice trains placing the point, not which character it is.
+        case TFindingKind::fkSeparator:
         case TFindingKind::fkAddition:
         case TFindingKind::fkAlignment:
         case TFindingKind::fkNoAnswer:

@@ -28,6 +28,14 @@ void SeedRandom(std::uint32_t seed) {
     Generator().seed(seed);
 }
 
+TScopedSeed::TScopedSeed(std::uint32_t seed) : saved_(Generator()) {
+    Generator().seed(seed);
+}
+
+TScopedSeed::~TScopedSeed() {
+    Generator() = saved_;
+}
+
 std::int32_t RandomInt(std::int32_t n) {
     const std::uint64_t u = Generator()();
     return static_cast<std::int32_t>((u * static_cast<std::uint64_t>(n)) >> 32);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "number_text.h"
+#include "question_text.h"
 #include "utf8_text.h"
 
 namespace quillsum {
@@ -141,7 +142,7 @@ std::string TWorksheet::FillExample() {
         fill(table_[r], ExampleText(kExampleTable[r], separator));
     }
     fill(result_, ExampleText(kExampleResult, separator));
-    return NumberToText(123.45) + " x " + NumberToText(66.7) + " = ? ";
+    return QuestionLine(123.45, 66.7, separator);
 }
 
 }  // namespace quillsum

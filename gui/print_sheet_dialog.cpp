@@ -15,18 +15,19 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "number_text.h"
+#include "options_summary.h"
 #include "question_generator.h"
-#include "sheet_options.h"
+#include "sheet_document.h"
 #include "sheet_questions.h"
 
 namespace quillsum {
 namespace {
 
 constexpr int kProposedQuestions = 12;
-constexpr int kMostQuestions = 1000;  // as the sheet tool allows
 constexpr int kLongestTitle = 80;
 
 QString Latin(std::string_view text) {
@@ -51,13 +52,14 @@ TdPrintSheet::TdPrintSheet(const TTestState& state, std::optional<TPracticeFocus
 
     seQuestions = new QSpinBox(this);
     seQuestions->setObjectName(QStringLiteral("seQuestions"));
-    seQuestions->setRange(1, kMostQuestions);
+    seQuestions->setRange(1, kSheetMostQuestions);
     seQuestions->setValue(kProposedQuestions);
     form->addRow(QStringLiteral("Number of questions"), seQuestions);
 
     cbQuestions = new QComboBox(this);
     cbQuestions->setObjectName(QStringLiteral("cbQuestions"));
-    cbQuestions->addItem(QStringLiteral("Current options"));
+    // The first item has no practice to carry; the others carry theirs.
+    cbQuestions->addItem(QStringLiteral("Current options: ") + Latin(OptionsSummary(state)));
     for (const TPracticeFocus focus : kPracticeFoci) {
         cbQuestions->addItem(QStringLiteral("Practice: ") + Latin(PracticeFocusCaption(focus)),
                              static_cast<int>(focus));
@@ -66,6 +68,12 @@ TdPrintSheet::TdPrintSheet(const TTestState& state, std::optional<TPracticeFocus
         }
     }
     form->addRow(QStringLiteral("Kind of questions"), cbQuestions);
+
+    cbBoxes = new QComboBox(this);
+    cbBoxes->setObjectName(QStringLiteral("cbBoxes"));
+    cbBoxes->addItem(QStringLiteral("Normal"), false);
+    cbBoxes->addItem(QStringLiteral("Large"), true);
+    form->addRow(QStringLiteral("Boxes"), cbBoxes);
 
     cbPaper = new QComboBox(this);
     cbPaper->setObjectName(QStringLiteral("cbPaper"));
@@ -76,10 +84,22 @@ TdPrintSheet::TdPrintSheet(const TTestState& state, std::optional<TPracticeFocus
     }
     form->addRow(QStringLiteral("Paper"), cbPaper);
 
-    cbKey = new QCheckBox(QStringLiteral("Answer key"), this);
+    seCopies = new QSpinBox(this);
+    seCopies->setObjectName(QStringLiteral("seCopies"));
+    seCopies->setRange(1, kSheetMostCopies);
+    seCopies->setValue(1);
+    form->addRow(QStringLiteral("Copies"), seCopies);
+
+    cbDifferent = new QCheckBox(QStringLiteral("Copies with different questions"), this);
+    cbDifferent->setObjectName(QStringLiteral("cbDifferent"));
+    form->addRow(QString(), cbDifferent);
+
+    cbKey = new QComboBox(this);
     cbKey->setObjectName(QStringLiteral("cbKey"));
-    cbKey->setChecked(true);
-    form->addRow(QString(), cbKey);
+    cbKey->addItem(QStringLiteral("after all sheets"), static_cast<int>(TSheetKey::skAfterAll));
+    cbKey->addItem(QStringLiteral("after each sheet"), static_cast<int>(TSheetKey::skAfterEach));
+    cbKey->addItem(QStringLiteral("none"), static_cast<int>(TSheetKey::skNone));
+    form->addRow(QStringLiteral("Answer key"), cbKey);
 
     auto* buttons = new QDialogButtonBox(this);
     btPrint = buttons->addButton(QStringLiteral("Print ..."), QDialogButtonBox::AcceptRole);
@@ -97,30 +117,27 @@ TdPrintSheet::TdPrintSheet(const TTestState& state, std::optional<TPracticeFocus
     layout->addWidget(buttons);
 }
 
-std::vector<TColumnWorking> TdPrintSheet::DrawQuestions(std::uint32_t& seed) const {
+QString TdPrintSheet::Title() const {
+    const QString title = edTitle->text().simplified();
+    return title.isEmpty() ? TSheetLayout().Title : title;
+}
+
+TSheetOptions TdPrintSheet::Options(int copies) const {
     TSheetOptions options;
     options.Questions = seQuestions->value();
     options.MultiplicandMax = state_.MultiplicandMax;
     options.MultiplierMax = state_.MultiplierMax;
     options.Decimals = state_.DecimalNumbers;
-    if (cbQuestions->currentIndex() > 0) {
-        options.Practice = static_cast<TPracticeFocus>(cbQuestions->currentData().toInt());
+    const QVariant practice = cbQuestions->currentData();
+    if (practice.isValid()) {
+        options.Practice = static_cast<TPracticeFocus>(practice.toInt());
     }
-    seed = TickCount();
-    auto questions = DrawSheetQuestions(options, seed, GetDecimalSeparator());
-    // The sheet seeded the shared source; the test's next questions must not follow from it.
-    SeedRandom(TickCount() ^ (seed * 2654435761u));
-    return questions;
-}
-
-TSheetLayout TdPrintSheet::Layout() const {
-    TSheetLayout layout;
-    const QString title = edTitle->text().simplified();
-    if (!title.isEmpty()) {
-        layout.Title = title;
-    }
-    layout.AnswerKey = cbKey->isChecked();
-    return layout;
+    options.Title = Title().toStdString();
+    options.LargeBoxes = cbBoxes->currentData().toBool();
+    options.Key = static_cast<TSheetKey>(cbKey->currentData().toInt());
+    options.Copies = copies;
+    options.DifferentCopies = cbDifferent->isChecked();
+    return options;
 }
 
 void TdPrintSheet::ShowFailure(const QString& reason) {
@@ -131,23 +148,27 @@ void TdPrintSheet::btPrintClick() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(
         QPageSize(static_cast<QPageSize::PageSizeId>(cbPaper->currentData().toInt())));
-    printer.setDocName(Layout().Title);
+    printer.setDocName(Title());
     // The sheet keeps its own margins, wider than a printer's; the printer's would shrink the
     // page and change what goes on it.
     printer.setFullPage(true);
+    printer.setCopyCount(seCopies->value());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
+    // The copies are drawn here, not repeated by the printer: the printer would repeat the key
+    // with every copy and could not give each copy its own questions.
+    const TSheetOptions options = Options(std::max(1, printer.copyCount()));
+    printer.setCopyCount(1);
     try {
-        std::uint32_t seed = 0;
-        const auto questions = DrawQuestions(seed);
+        const auto sheets = DrawSheets(options, TickCount(), GetDecimalSeparator());
         QPainter painter;
         if (!painter.begin(&printer)) {
             ShowFailure(QStringLiteral("The printer could not be started."));
             return;
         }
-        DrawSheet(painter, printer, questions, seed, Layout());
+        DrawSheet(painter, printer, sheets, SheetLayoutFor(options));
         if (!painter.end()) {
             ShowFailure(QStringLiteral("The worksheet could not be printed."));
             return;
@@ -171,11 +192,11 @@ void TdPrintSheet::btSaveClick() {
         return;
     }
     const QString path = files.selectedFiles().front();
+    const TSheetOptions options = Options(seCopies->value());
     try {
-        std::uint32_t seed = 0;
-        const auto questions = DrawQuestions(seed);
+        const auto sheets = DrawSheets(options, TickCount(), GetDecimalSeparator());
         const QString error =
-            WriteSheetPdf(questions, seed, Layout(),
+            WriteSheetPdf(sheets, SheetLayoutFor(options),
                           static_cast<QPageSize::PageSizeId>(cbPaper->currentData().toInt()), path);
         if (!error.isEmpty()) {
             ShowFailure(QStringLiteral("The worksheet was not saved: ") + error + u'.');

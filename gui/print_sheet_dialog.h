@@ -1,15 +1,12 @@
 #pragma once
-// Test > Print worksheet ...: a worksheet with its answer key, printed or saved as PDF through
-// the sheet tool's own drawing.
+// Test > Print worksheet ...: worksheets for a class with their answer key, printed or saved as
+// PDF through the sheet tool's own drawing.
 
 #include <QDialog>
-#include <cstdint>
 #include <optional>
-#include <vector>
 
-#include "column_working.h"
 #include "practice_focus.h"
-#include "sheet_document.h"
+#include "sheet_options.h"
 #include "test_state.h"
 
 class QCheckBox;
@@ -27,24 +24,28 @@ public:
     TdPrintSheet(const TTestState& state, std::optional<TPracticeFocus> practice,
                  QWidget* parent = nullptr);
 
-    // Opens the platform print dialog and prints there; closes this dialog when printed.
+    // Opens the platform print dialog and prints there; closes this dialog when printed. The
+    // copies asked for there are the sheet's copies.
     void btPrintClick();
     // Asks for a file and writes the PDF there; closes this dialog when written.
     void btSaveClick();
 
     QLineEdit* edTitle = nullptr;
     QSpinBox* seQuestions = nullptr;
-    QComboBox* cbQuestions = nullptr;  // "Current options", then the practice captions
+    QComboBox* cbQuestions = nullptr;  // the current options spelled out, then the practices
+    QComboBox* cbBoxes = nullptr;      // normal or large
     QComboBox* cbPaper = nullptr;      // for the PDF; printing takes the printer's paper
-    QCheckBox* cbKey = nullptr;
+    QSpinBox* seCopies = nullptr;
+    QCheckBox* cbDifferent = nullptr;  // each copy its own questions and sheet number
+    QComboBox* cbKey = nullptr;        // after all sheets, after each sheet or none
     QPushButton* btPrint = nullptr;
     QPushButton* btSave = nullptr;
     QPushButton* btCancel = nullptr;
 
 private:
-    // Draws the questions with a fresh seed, leaving the program's own sequence newly seeded.
-    std::vector<TColumnWorking> DrawQuestions(std::uint32_t& seed) const;
-    TSheetLayout Layout() const;
+    // What the controls ask for, with copies pupil copies.
+    TSheetOptions Options(int copies) const;
+    QString Title() const;
     void ShowFailure(const QString& reason);
 
     TTestState state_;

@@ -28,6 +28,10 @@ QComboBox* TypedOrPicked(QWidget* parent, const char* name, const QLabel* label,
     return box;
 }
 
+QString NameRule() {
+    return QStringLiteral("1 to %1 characters.").arg(kPupilNameMaxCharacters);
+}
+
 QString ClassRule() {
     return QStringLiteral("Optional: up to %1 characters.").arg(kPupilClassMaxCharacters);
 }
@@ -57,8 +61,9 @@ TfPupilName::TfPupilName(const std::vector<TPupil>& known, QWidget* parent) : QD
     cbPupil->setMinimumContentsLength(30);
     label->setBuddy(cbPupil);
     layout->addWidget(cbPupil);
-    laRule = new QLabel(QStringLiteral("1 to %1 characters.").arg(kPupilNameMaxCharacters), this);
+    laRule = new QLabel(NameRule(), this);
     laRule->setObjectName(QStringLiteral("laRule"));
+    laRule->setWordWrap(true);
     layout->addWidget(laRule);
 
     auto* classLabel = new QLabel(QStringLiteral("Class"), this);
@@ -96,6 +101,9 @@ std::optional<QString> TfPupilName::Class() const {
 }
 
 void TfPupilName::UpdateOk() {
+    const QString nameProblem = PupilNameProblem(cbPupil->currentText());
+    laRule->setText(nameProblem.isEmpty() ? NameRule() : nameProblem);
+    cbPupil->setAccessibleDescription(laRule->text());
     const QString problem = PupilClassProblem(cbClass->currentText());
     laClassRule->setText(problem.isEmpty() ? ClassRule() : problem);
     // Read out as well as shown, so that a pupil who cannot see the label hears why OK is off.

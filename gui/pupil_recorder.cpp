@@ -8,6 +8,7 @@
 #include "configured_records.h"
 #include "number_text.h"
 #include "pupil_name.h"
+#include "question_text.h"
 #include "quillsum_main.h"
 #include "records_writer.h"
 
@@ -139,8 +140,7 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
     const TTestState& state = main_.State();
     TAnswerRecord answer;
     answer.Number = state.QuestionNumber;
-    answer.Question =
-        Text(NumberToText(state.Multiplicand) + " x " + NumberToText(state.Multiplier));
+    answer.Question = Text(QuestionText(state.Multiplicand, state.Multiplier));
     answer.Expected = Text(NumberToText(state.Product));
     answer.Given = Text(main_.Worksheet().ReadAnswer());
     answer.Correct = correct;

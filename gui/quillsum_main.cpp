@@ -1,6 +1,7 @@
 #include "quillsum_main.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -15,14 +16,15 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShortcut>
 #include <stdexcept>
 
 #include "band_colour.h"
+#include "box_name.h"
 #include "edit_box.h"
 #include "edit_cell.h"
 #include "handler_guard.h"
 #include "locale_watcher.h"
+#include "menu_keys.h"
 #include "number_text.h"
 #include "practice.h"
 #include "practice_dialog.h"
@@ -30,10 +32,12 @@
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
 #include "question_generator.h"
+#include "question_text.h"
 #include "quillsum_help.h"
 #include "quillsum_review.h"
 #include "results_window.h"
 #include "rule.h"
+#include "spoken_notice.h"
 #include "spoken_texts.h"
 #include "verdict_picture_path.h"
 #include "window_title.h"
@@ -60,18 +64,9 @@ QFont SizedFont(const QFont& base, int pixels, bool bold = false, bool underline
     return font;
 }
 
-QString ColumnName(int column) {
-    return QStringLiteral("column %1").arg(column);
-}
-
+// "Partial product 1, units": the same words the review window names its boxes with.
 QString TableBoxName(int row, int column) {
-    if (row == 1) {
-        return QStringLiteral("Multiplicand, ") + ColumnName(column);
-    }
-    if (row == 2) {
-        return QStringLiteral("Multiplier, ") + ColumnName(column);
-    }
-    return QStringLiteral("Partial product %1, ").arg(row - 2) + ColumnName(column);
+    return Text(BoxName(TableRowName(row), column));
 }
 
 }  // namespace
@@ -91,7 +86,12 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     connect(recorder_, &TPupilRecorder::pupilChanged, this, &TfQuillsum::UpdateTitle);
     // An open results window follows the pupil's test as it is written.
     connect(recorder_, &TPupilRecorder::recordsChanged, this, [this] {
-        if (fResults_ != nullptr && fResults_->isVisible()) {
+        if (fResults_ == nullptr || !fResults_->isVisible()) {
+            return;
+        }
+        if (const std::optional<QString> pupil = recorder_->Pupil()) {
+            fResults_->FollowRecording(*pupil, recorder_->Class());
+        } else {
             fResults_->Reload();
         }
     });
@@ -200,6 +200,9 @@ void TfQuillsum::BuildMenu() {
 
     mOptionsDecimal = item(mOptions, "mOptionsDecimal", QStringLiteral("Decimal numbers"),
                            &TfQuillsum::mOptionsDecimalClick, true, false);
+    mOptionsReviewAfterWrong = item(mOptions, "mOptionsReviewAfterWrong",
+                                    QStringLiteral("Show the review after a wrong answer"),
+                                    &TfQuillsum::mOptionsReviewAfterWrongClick, true, false);
 
     mHelp = submenu(this, "mHelp", QStringLiteral("Help"));
     mMenu->addMenu(mHelp);
@@ -208,17 +211,7 @@ void TfQuillsum::BuildMenu() {
     standardKey(mHelpHelp, QKeySequence::HelpContents, Qt::Key_F1, Qt::NoModifier);
 
     // Alt and a menu's first letter opens it; the captions stay without mnemonic marks.
-    for (QMenu* menu : {mTest, mOptions, mHelp}) {
-        const QKeySequence key(Qt::ALT | QKeySequence(menu->title().left(1))[0].key());
-        auto* opener = new QShortcut(key, this);
-        connect(opener, &QShortcut::activated, this, [this, menu] {
-            mMenu->setActiveAction(menu->menuAction());
-            // On its first item, as a menu opened from the keyboard is.
-            if (menu->isVisible() && !menu->actions().isEmpty()) {
-                menu->setActiveAction(menu->actions().constFirst());
-            }
-        });
-    }
+    new TMenuKeys(mMenu, this);
 }
 
 void TfQuillsum::BuildControls() {
@@ -300,13 +293,13 @@ void TfQuillsum::BuildControls() {
     edOperator->setFont(SizedFont(windowFont, 17, true));
 
     for (int c = 1; c <= TWorksheet::kColumns; ++c) {
-        edResult[c] = cell(QStringLiteral("edR%1").arg(c),
-                           QStringLiteral("Result, ") + ColumnName(c), c, kResultTop, false);
+        edResult[c] =
+            cell(QStringLiteral("edR%1").arg(c), Text(BoxName("Result", c)), c, kResultTop, false);
         edResult[c]->setFocusPolicy(Qt::StrongFocus);
     }
     for (int c = 1; c <= TWorksheet::kColumns; ++c) {
-        edCarry[c] = cell(QStringLiteral("edC%1").arg(c), QStringLiteral("Carry, ") + ColumnName(c),
-                          c, kCarryTop, true);
+        edCarry[c] =
+            cell(QStringLiteral("edC%1").arg(c), Text(BoxName("Carry", c)), c, kCarryTop, true);
         // Carries are noted with the mouse only; Tab keeps to the digit rows.
         edCarry[c]->setFocusPolicy(Qt::ClickFocus);
     }
@@ -331,6 +324,9 @@ void TfQuillsum::BuildControls() {
     imSuccess->setGeometry(384, 466, 31, 31);
     imSuccess->setAlignment(Qt::AlignCenter);
     imSuccess->setScaledContents(false);
+
+    // On the window, not the client area, which holds the designed controls alone.
+    spokenNotice = new TSpokenNotice(this);
 
     btQuestion = new QPushButton(QStringLiteral("Question"), client);
     btQuestion->setObjectName(QStringLiteral("btQuestion"));
@@ -481,7 +477,7 @@ void TfQuillsum::btQuestionClick() {
         ClearTable();
         const std::string multiplicand = NumberToText(state_.Multiplicand);
         const std::string multiplier = NumberToText(state_.Multiplier);
-        edQuestion->setText(Text(multiplicand + " x " + multiplier + " = ? "));
+        edQuestion->setText(Text(QuestionLine(state_.Multiplicand, state_.Multiplier)));
         worksheet_.PlaceRightAligned(1, multiplicand);
         worksheet_.PlaceRightAligned(2, multiplier);
         ClearVerdict();
@@ -512,6 +508,9 @@ void TfQuillsum::btQuestionClick() {
     const QString spoken = SpokenVerdict(correct, score);
     btQuestion->setAccessibleDescription(spoken);
     emit answerJudged(correct);
+    if (!correct && reviewAfterWrong_) {
+        ShowReview(false);
+    }
     if (state_.IsTestOver()) {
         emit testFinished();
         QMessageBox message(QMessageBox::Information, QStringLiteral("Algebra test"),
@@ -526,18 +525,13 @@ void TfQuillsum::btQuestionClick() {
         btQuestion->setEnabled(false);
     } else {
         SetQuestionCaption(QStringLiteral("Question"));
-        FocusQuestionButton();
+        // Spoken as the button gains the focus; a button that keeps it says nothing new, so
+        // the notice says it then.
+        if (btQuestion->hasFocus()) {
+            spokenNotice->Say(spoken);
+        }
+        btQuestion->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void TfQuillsum::FocusQuestionButton() {
-    // A screen reader speaks an object as it gains the focus, and says nothing of a new
-    // description on the object that already has it: pass the focus through the verdict
-    // picture (no Tab stop) so the button gains it anew.
-    if (btQuestion->hasFocus()) {
-        imSuccess->setFocus(Qt::OtherFocusReason);
-    }
-    btQuestion->setFocus(Qt::OtherFocusReason);
 }
 
 void TfQuillsum::btClearClick() {
@@ -580,6 +574,9 @@ void TfQuillsum::mTestResultsClick() {
 
 void TfQuillsum::PractiseForPupil(const QString& pupil, const QString& pupilClass,
                                   TPracticeFocus focus) {
+    if (!MayEndTestForPractice(fResults_)) {
+        return;
+    }
     if (recorder_->Pupil() != pupil || recorder_->Class() != pupilClass) {
         recorder_->Choose(pupil, pupilClass);
     }
@@ -622,6 +619,10 @@ void TfQuillsum::mTestExampleClick() {
 }
 
 void TfQuillsum::mTestReviewClick() {
+    ShowReview(true);
+}
+
+void TfQuillsum::ShowReview(bool activate) {
     if (!judged_) {
         return;
     }
@@ -629,14 +630,41 @@ void TfQuillsum::mTestReviewClick() {
         fReview_ = new TfReview(this);
         // The practice is as long as the running test.
         connect(fReview_, &TfReview::practiseRequested, this, [this](TPracticeFocus focus) {
-            RunGuarded(this, [this, focus] { StartPractice(focus, state_.TestQuestions); });
+            RunGuarded(this, [this, focus] {
+                if (MayEndTestForPractice(fReview_)) {
+                    StartPractice(focus, state_.TestQuestions);
+                }
+            });
         });
         fReview_->move(frameGeometry().topRight() + QPoint(8, 0));
     }
     fReview_->SetWorking(*judged_);
+    fReview_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    const bool wasActive = isActiveWindow();
     fReview_->show();
-    fReview_->raise();
-    fReview_->activateWindow();
+    if (activate) {
+        fReview_->raise();
+        fReview_->activateWindow();
+    } else if (wasActive) {
+        // Not every platform shows a window without activating it: once the window system has
+        // had its say, this window takes the activation back.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!isActiveWindow()) {
+            activateWindow();
+        }
+    }
+}
+
+bool TfQuillsum::MayEndTestForPractice(QWidget* from) {
+    if (state_.QuestionNumber == 0 || state_.IsTestOver()) {
+        return true;
+    }
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Practice"),
+                    QStringLiteral("End this test and start the practice?"),
+                    QMessageBox::Yes | QMessageBox::No, from != nullptr ? from : this);
+    ask.setTextFormat(Qt::PlainText);
+    ask.setDefaultButton(QMessageBox::No);
+    return ask.exec() == QMessageBox::Yes;
 }
 
 void TfQuillsum::KeepJudgedWorking(bool correct) {
@@ -727,6 +755,12 @@ void TfQuillsum::mOptionsDecimalClick() {
     const bool on = !state_.DecimalNumbers;
     mOptionsDecimal->setChecked(on);
     state_.SetDecimalNumbers(on);
+}
+
+void TfQuillsum::mOptionsReviewAfterWrongClick() {
+    // As with the decimals: the toolkit may have flipped the mark already.
+    reviewAfterWrong_ = !reviewAfterWrong_;
+    mOptionsReviewAfterWrong->setChecked(reviewAfterWrong_);
 }
 
 void TfQuillsum::mHelpHelpClick() {

@@ -26,6 +26,7 @@ class QPushButton;
 namespace quillsum {
 
 class TEditCell;
+class TSpokenNotice;
 class TfHelp;
 class TfResults;
 class TPupilRecorder;
@@ -75,6 +76,7 @@ public:
     void mOptionsMultiplier999Click();
     void mOptionsMultiplier9999Click();
     void mOptionsDecimalClick();
+    void mOptionsReviewAfterWrongClick();
     void mHelpHelpClick();
     void mHelpAboutClick();
     // Empties all 64 cells and gives the button back its caption "Question", enabled.
@@ -96,6 +98,8 @@ public:
     QMenu* mOptions = nullptr;
     QAction* mOptionsQuestions = nullptr;
     QAction* mOptionsDecimal = nullptr;
+    // "Show the review after a wrong answer": for this run only, off at start.
+    QAction* mOptionsReviewAfterWrong = nullptr;
     QMenu* mOptionsMultiplier = nullptr;
     QAction* mOptionsMultiplier99 = nullptr;
     QAction* mOptionsMultiplier999 = nullptr;
@@ -125,6 +129,8 @@ public:
     QLabel* imSuccess = nullptr;
     QPushButton* btQuestion = nullptr;
     QPushButton* btClear = nullptr;
+    // Says the verdict and the score when the focus cannot say them (no control of its own).
+    TSpokenNotice* spokenNotice = nullptr;
 
     // Worksheet boxes, indices from 1 (index 0 unused): edTable[r][c], edResult[c], edCarry[c].
     std::array<std::array<QLineEdit*, TWorksheet::kColumns + 1>, TWorksheet::kRows + 1> edTable{};
@@ -168,12 +174,16 @@ private:
     void LoadVerdictPicture(const QString& fileName);
     // "Practise this" in the results window: that pupil's practice, recorded.
     void PractiseForPupil(const QString& pupil, const QString& pupilClass, TPracticeFocus focus);
+    // "Practise this" in the review or the results window: a test under way (a question asked,
+    // the test not over) ends only when the user says so; asked over the window `from`.
+    bool MayEndTestForPractice(QWidget* from);
+    // The review of the judged working; beside this window, and taking the focus only when
+    // activate is set.
+    void ShowReview(bool activate);
 
     // The working of the answer just judged, kept for the review until the sheet is cleared.
     void KeepJudgedWorking(bool correct);
     void DropJudgedWorking();
-    // Gives btQuestion the focus so that a screen reader speaks it anew.
-    void FocusQuestionButton();
     // No picture, and nothing said about a verdict.
     void ClearVerdict();
 
@@ -186,6 +196,7 @@ private:
     std::unique_ptr<TJudgedWorking> judged_;
     TfReview* fReview_ = nullptr;  // a child window, made when first opened
     std::optional<TPracticeFocus> practice_;
+    bool reviewAfterWrong_ = false;
     std::function<TfHelp*()> makeHelp_;
 };
 

@@ -1,5 +1,6 @@
 #include "quillsum_review.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,23 +11,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "finding_boxes.h"
 #include "practice.h"
 #include "review_cell.h"
 #include "review_grid.h"
-#include "review_key.h"
 
 namespace quillsum {
 namespace {
-
-QString Place(const TFinding& f) {
-    if (f.Area == TArea::arTable) {
-        return f.Column == 0 ? QStringLiteral("Row %1").arg(f.Row)
-                             : QStringLiteral("Row %1, column %2").arg(f.Row).arg(f.Column);
-    }
-    const QString row =
-        f.Area == TArea::arResult ? QStringLiteral("Result row") : QStringLiteral("Carry row");
-    return f.Column == 0 ? row : row + QStringLiteral(", column %1").arg(f.Column);
-}
 
 QGroupBox* Framed(const QString& title, QWidget* inside, QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
@@ -70,6 +61,35 @@ TfReview::TfReview(QWidget* parent) : QWidget(parent, Qt::Window) {
     grids->addWidget(Framed(QStringLiteral("Correct working"), grCorrect, this));
     layout->addLayout(grids);
 
+    wgLegend = new QWidget(this);
+    wgLegend->setObjectName(QStringLiteral("wgLegend"));
+    wgLegend->setAccessibleName(QStringLiteral("Marks"));
+    auto* legend = new QGridLayout(wgLegend);
+    legend->setContentsMargins(0, 0, 0, 0);
+    QFont small = base;
+    small.setPixelSize(13);
+    int at = 0;
+    for (const TMark mark :
+         {TMark::mkRight, TMark::mkWrong, TMark::mkMissing, TMark::mkExtra, TMark::mkNone}) {
+        auto* sample = new TReviewCell(wgLegend);
+        const QString meaning = MarkMeaning(mark);
+        const bool highlight = mark == TMark::mkNone;
+        sample->Show(mark == TMark::mkMissing ? QString() : QStringLiteral("4"), mark,
+                     QStringLiteral("Mark"), meaning);
+        sample->SetHighlighted(highlight);
+        sample->setFocusPolicy(Qt::NoFocus);  // a picture of a mark, not a box of the working
+        sample->setFixedSize(22, 26);
+        auto* words = new QLabel(meaning, wgLegend);
+        words->setObjectName(QStringLiteral("laLegend%1").arg(at));
+        words->setTextFormat(Qt::PlainText);
+        words->setFont(small);
+        legend->addWidget(sample, at / 3, (at % 3) * 2);
+        legend->addWidget(words, at / 3, (at % 3) * 2 + 1);
+        ++at;
+    }
+    legend->setColumnStretch(5, 1);
+    layout->addWidget(wgLegend);
+
     laFindings = new QLabel(QStringLiteral("What to look at"), this);
     laFindings->setObjectName(QStringLiteral("laFindings"));
     lbFindings = new QListWidget(this);
@@ -89,7 +109,10 @@ TfReview::TfReview(QWidget* parent) : QWidget(parent, Qt::Window) {
     btPractise->hide();
     buttonRow->addWidget(btPractise);
     connect(btPractise, &QPushButton::clicked, this, &TfReview::btPractiseClick);
-    connect(lbFindings, &QListWidget::currentRowChanged, this, &TfReview::UpdatePractise);
+    connect(lbFindings, &QListWidget::currentRowChanged, this, [this] {
+        UpdatePractise();
+        HighlightChosen();
+    });
     btClose = new QPushButton(QStringLiteral("Close"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setAutoDefault(true);
@@ -117,63 +140,91 @@ void CopyCells(const TWorksheet& from, TWorksheet& to) {
 
 void TfReview::SetWorking(const TJudgedWorking& judged) {
     CopyCells(judged.Sheet, snapshot_);
-    const double multiplicand = judged.Multiplicand;
-    const double multiplier = judged.Multiplier;
-    const bool correct = judged.Correct;
-    const QString& question = judged.Question;
-    const char separator = judged.Separator;
-    review_ = ReviewWorking(snapshot_, multiplicand, multiplier, separator);
-    grPupil->ShowMarked(snapshot_, review_,
-                        ReviewKeyRows(snapshot_, multiplicand, multiplier, separator));
-    grCorrect->ShowWorking(review_.Expected);
+    separator_ = judged.Separator;
+    keyed_ = ReviewWorkingWithKey(snapshot_, judged.Multiplicand, judged.Multiplier, separator_);
+    grPupil->ShowMarked(snapshot_, keyed_);
+    grCorrect->ShowWorking(keyed_.Review.Expected);
 
-    laQuestion->setText(QStringLiteral("Question: ") + question.trimmed());
+    laQuestion->setText(QStringLiteral("Question: ") + judged.Question.trimmed());
     const QString answer = QString::fromStdString(snapshot_.ReadAnswer());
     if (answer.isEmpty()) {
         laVerdict->setText(QStringLiteral("No answer was given: false."));
     } else {
         laVerdict->setText(
             QStringLiteral("Your answer %1 is %2.")
-                .arg(answer, correct ? QStringLiteral("right") : QStringLiteral("false")));
+                .arg(answer, judged.Correct ? QStringLiteral("right") : QStringLiteral("false")));
     }
     ShowFindings();
 }
 
 void TfReview::ShowFindings() {
+    const TWorkingReview& review = keyed_.Review;
     lbFindings->clear();
-    for (const TFinding& f : review_.Findings) {
+    for (const TFinding& f : review.Findings) {
         auto* item = new QListWidgetItem(QString::fromStdString(f.Text), lbFindings);
-        item->setData(Qt::AccessibleDescriptionRole, Place(f));
-        item->setToolTip(Place(f));
+        // Where it is, in the words of the boxes' own names.
+        const TReviewCell* cell =
+            f.Column == 0 ? nullptr
+                          : grPupil->Cell(f.Area, f.Area == TArea::arTable ? f.Row : 0, f.Column);
+        const QString place =
+            cell != nullptr ? cell->accessibleName() : grPupil->RowName(f.Area, f.Row);
+        item->setData(Qt::AccessibleDescriptionRole, place);
+        item->setToolTip(place);
     }
-    if (review_.Findings.empty()) {
-        const bool reviewed = review_.Expected.PartialRows > 0;
+    if (review.Findings.empty()) {
+        const bool reviewed = review.Expected.PartialRows > 0;
         new QListWidgetItem(reviewed ? QStringLiteral("Every step is right.")
                                      : QStringLiteral("This question has no column working to "
                                                       "compare with."),
                             lbFindings);
     }
+    // The first finding is the chosen one from the start, its boxes highlighted.
     lbFindings->setCurrentRow(0);
     UpdatePractise();
+    HighlightChosen();
+}
+
+void TfReview::HighlightChosen() {
+    const int row = lbFindings->currentRow();
+    const std::vector<TFinding>& findings = keyed_.Review.Findings;
+    if (row < 0 || row >= static_cast<int>(findings.size())) {
+        grPupil->Highlight({});
+        grCorrect->Highlight({});
+        return;
+    }
+    const TFindingBoxes boxes = FindingBoxes(findings[static_cast<std::size_t>(row)], keyed_);
+    grPupil->Highlight(boxes.Pupil);
+    grCorrect->Highlight(boxes.Correct);
 }
 
 std::optional<TPracticeFocus> TfReview::ChosenPractice() const {
     const int row = lbFindings->currentRow();
-    if (row < 0 || row >= static_cast<int>(review_.Findings.size())) {
+    if (row < 0 || row >= static_cast<int>(keyed_.Review.Findings.size())) {
         return std::nullopt;
     }
-    return PracticeFocusForFinding(review_.Findings[static_cast<std::size_t>(row)].Kind);
+    return PracticeFocusForFinding(keyed_.Review.Findings[static_cast<std::size_t>(row)].Kind);
 }
 
 void TfReview::UpdatePractise() {
-    btPractise->setVisible(!review_.Findings.empty());
+    const std::vector<TFinding>& findings = keyed_.Review.Findings;
+    btPractise->setVisible(!findings.empty());
     const auto focus = ChosenPractice();
     btPractise->setEnabled(focus.has_value());
     const std::string_view caption = focus ? PracticeFocusCaption(*focus) : std::string_view();
-    const QString what =
-        focus ? QStringLiteral("Practice: ") +
-                    QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()))
-              : QStringLiteral("No practice for this finding");
+    const int row = lbFindings->currentRow();
+    const bool separator =
+        row >= 0 && row < static_cast<int>(findings.size()) &&
+        findings[static_cast<std::size_t>(row)].Kind == TFindingKind::fkSeparator;
+    QString what = QStringLiteral("No practice for this finding");
+    if (focus) {
+        what = QStringLiteral("Practice: ") +
+               QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+    } else if (separator) {
+        what = QStringLiteral("No practice for this: write the separator the question uses, %1")
+                   .arg(separator_ == ','   ? QStringLiteral("a comma")
+                        : separator_ == '.' ? QStringLiteral("a point")
+                                            : QStringLiteral("\"%1\"").arg(QChar(separator_)));
+    }
     btPractise->setToolTip(what);
     btPractise->setAccessibleDescription(what);
 }
@@ -185,10 +236,10 @@ void TfReview::btPractiseClick() {
 }
 
 void TfReview::lbFindingsActivated(int row) {
-    if (row < 0 || row >= static_cast<int>(review_.Findings.size())) {
+    if (row < 0 || row >= static_cast<int>(keyed_.Review.Findings.size())) {
         return;
     }
-    const TFinding& f = review_.Findings[static_cast<std::size_t>(row)];
+    const TFinding& f = keyed_.Review.Findings[static_cast<std::size_t>(row)];
     const int tableRow = f.Area == TArea::arTable ? f.Row : 0;
     // A finding about a whole row goes to its first marked box.
     for (int c = f.Column == 0 ? 1 : f.Column;

@@ -1,6 +1,7 @@
 #pragma once
 // The review window: the question and its verdict, the pupil's working as it was judged with
-// every cell marked, the correct working beside it, and the findings in sentences. Read-only.
+// every cell marked, the correct working beside it, a legend of the marks, and the findings in
+// sentences; the chosen finding's boxes are highlighted in both grids. Read-only.
 
 #include <QString>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "practice_focus.h"
+#include "review_key.h"
 #include "working_review.h"
 #include "worksheet.h"
 
@@ -44,7 +46,7 @@ public:
     // against the question's factors with the separator the answer was judged by.
     void SetWorking(const TJudgedWorking& judged);
 
-    const TWorkingReview& Review() const { return review_; }
+    const TWorkingReview& Review() const { return keyed_.Review; }
     const TWorksheet& Snapshot() const { return snapshot_; }
 
     void btCloseClick();
@@ -57,6 +59,8 @@ public:
     QLabel* laVerdict = nullptr;
     TReviewGrid* grPupil = nullptr;
     TReviewGrid* grCorrect = nullptr;
+    // Under the grids: each mark drawn in a sample box, with what it means in words.
+    QWidget* wgLegend = nullptr;
     QLabel* laFindings = nullptr;
     // One item per finding, the most useful first.
     QListWidget* lbFindings = nullptr;
@@ -77,12 +81,15 @@ protected:
 
 private:
     void ShowFindings();
+    // Highlights in both grids the boxes of the finding chosen in lbFindings.
+    void HighlightChosen();
     // The practice for the finding chosen in lbFindings; nothing when none fits.
     std::optional<TPracticeFocus> ChosenPractice() const;
     void UpdatePractise();
 
     TWorksheet snapshot_;
-    TWorkingReview review_;
+    TKeyedReview keyed_;
+    char separator_ = '.';
 };
 
 }  // namespace quillsum

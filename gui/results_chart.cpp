@@ -220,9 +220,15 @@ void TResultsChart::paintEvent(QPaintEvent*) {
     const double reach = kHollowRadius + kLineWidth;
     painter.setClipRect(plot.adjusted(-reach, -reach, reach, reach));
     QPen line(Qt::black, kLineWidth);
-    line.setJoinStyle(Qt::RoundJoin);
+    line.setCapStyle(Qt::RoundCap);
     painter.setPen(line);
-    painter.drawPolyline(laid.Marks.Line.data(), static_cast<int>(laid.Marks.Line.size()));
+    // Segment by segment: one long path that crosses itself at every column is slow to fill.
+    std::vector<QLineF> segments;
+    segments.reserve(laid.Marks.Line.size());
+    for (std::size_t i = 1; i < laid.Marks.Line.size(); ++i) {
+        segments.emplace_back(laid.Marks.Line[i - 1], laid.Marks.Line[i]);
+    }
+    painter.drawLines(segments.data(), static_cast<int>(segments.size()));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     for (const QPointF& at : laid.Marks.Tests) {

@@ -12,10 +12,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "class_view.h"
 #include "configured_records.h"
+#include "export_dialog.h"
 #include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
@@ -26,6 +31,7 @@
 #include "records_location.h"
 #include "results_chart.h"
 #include "sqlite_records.h"
+#include "tests_table_model.h"
 
 namespace quillsum {
 namespace {
@@ -72,8 +78,15 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     laStatus->hide();
     layout->addWidget(laStatus);
 
-    auto* body = new QHBoxLayout();
-    layout->addLayout(body, 1);
+    // The chosen pupil on one page, a class at a glance on the other.
+    twPages = new QTabWidget(this);
+    twPages->setObjectName(QStringLiteral("twPages"));
+    layout->addWidget(twPages, 1);
+    auto* pupilPage = new QWidget(twPages);
+    auto* body = new QHBoxLayout(pupilPage);
+    twPages->addTab(pupilPage, QStringLiteral("Pupil"));
+    wgClassView = new TClassView(twPages);
+    twPages->addTab(wgClassView, QStringLiteral("Class"));
     auto* pupilsColumn = new QVBoxLayout();
     auto* pupilsLabel = new QLabel(QStringLiteral("Pupils"), this);
     pupilsColumn->addWidget(pupilsLabel);
@@ -86,9 +99,16 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* details = new QVBoxLayout();
     body->addLayout(details, 1);
-    tbTests = Table(this, "tbTests",
-                    {QStringLiteral("Date"), QStringLiteral("Questions"), QStringLiteral("Correct"),
-                     QStringLiteral("%"), QStringLiteral("Practice focus")});
+    testsModel_ = new TTestsTableModel(this);
+    tbTests = new QTableView(this);
+    tbTests->setObjectName(QStringLiteral("tbTests"));
+    tbTests->setModel(testsModel_);
+    tbTests->verticalHeader()->hide();
+    tbTests->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbTests->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbTests->horizontalHeader()->setStretchLastSection(true);
+    // Rows of one height, so the view never measures every row of a long history.
+    tbTests->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tbTests->setAccessibleName(QStringLiteral("Tests"));
     details->addWidget(tbTests, 2);
     chResults = new TResultsChart(this);
@@ -119,11 +139,20 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { ShowPupil(); });
     connect(btExport, &QPushButton::clicked, this, [this] { ExportCsv(); });
     connect(btClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(wgClassView, &TClassView::practiseRequested, this, &TfResults::practiseRequested);
+    // The answers' export belongs to the pupil's page; the class page has its own.
+    connect(twPages, &QTabWidget::currentChanged, this,
+            [this](int page) { btExport->setVisible(twPages->widget(page) != wgClassView); });
 }
 
 TfResults::~TfResults() = default;
 
+const std::vector<TTestSummary>& TfResults::Tests() const {
+    return testsModel_->Tests();
+}
+
 void TfResults::Reload() {
+    zone_ = QTimeZone::systemTimeZone();
     const std::optional<TPupil> chosen = Chosen();
     lbPupils->blockSignals(true);
     lbPupils->clear();
@@ -150,12 +179,40 @@ void TfResults::Reload() {
     for (const TPupil& pupil : pupils_) {
         lbPupils->addItem(PupilLabel(pupil.Name, pupil.Class));
     }
-    lbPupils->blockSignals(false);
     btExport->setEnabled(!pupils_.empty());
+    // The choice is made quietly and the pupil shown once.
     if (!pupils_.empty() && !(chosen && ChoosePupil(chosen->Name, chosen->Class))) {
         lbPupils->setCurrentRow(0);
     }
+    lbPupils->blockSignals(false);
     ShowPupil();
+    wgClassView->SetRecords(db_.get(), pupils_);
+}
+
+void TfResults::FollowRecording(const QString& name, const QString& className) {
+    const std::optional<TPupil> chosen = Chosen();
+    const bool known = std::any_of(pupils_.begin(), pupils_.end(), [&](const TPupil& pupil) {
+        return pupil.Name == name && pupil.Class == className;
+    });
+    if (!db_ || !known) {
+        Reload();  // a pupil new to the list
+        return;
+    }
+    wgClassView->Refresh();
+    if (!chosen || chosen->Name != name || chosen->Class != className) {
+        return;  // nothing shown has changed
+    }
+    auto newest = db_->RecentTests(chosen->Id, 1);
+    if (!newest) {
+        Reload();
+        return;
+    }
+    for (const TTestSummary& test : *newest) {
+        testsModel_->UpdateTest(test);
+        chResults->UpdateTest(test);
+    }
+    tbTests->scrollToBottom();
+    ShowMistakes(*chosen);
 }
 
 bool TfResults::ChoosePupil(const QString& name, const QString& className) {
@@ -182,44 +239,22 @@ std::optional<TPupil> TfResults::Chosen() const {
 }
 
 void TfResults::ShowPupil() {
-    tests_.clear();
+    std::vector<TTestSummary> tests;
     const int row = lbPupils->currentRow();
     const bool chosen = db_ && row >= 0 && static_cast<std::size_t>(row) < pupils_.size();
     if (chosen) {
         const TPupil& pupil = pupils_[static_cast<std::size_t>(row)];
-        if (auto tests = db_->Tests(pupil.Id)) {
-            tests_ = std::move(*tests);
+        if (auto read = db_->Tests(pupil.Id)) {
+            tests = std::move(*read);
         }
         ShowMistakes(pupil);
     } else {
         tbMistakes->setRowCount(0);
     }
-    ShowTests();
-    chResults->SetTests(tests_);
-}
-
-void TfResults::ShowTests() {
-    tbTests->setRowCount(static_cast<int>(tests_.size()));
-    for (std::size_t i = 0; i < tests_.size(); ++i) {
-        const TTestSummary& test = tests_[i];
-        const int row = static_cast<int>(i);
-        const QDateTime started = QDateTime::fromString(test.Started, Qt::ISODate).toLocalTime();
-        tbTests->setItem(row, 0, Cell(started.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
-        tbTests->setItem(row, 1, Cell(QString::number(test.Answered), true));
-        tbTests->setItem(row, 2, Cell(QString::number(test.Correct), true));
-        tbTests->setItem(row, 3,
-                         Cell(test.Answered > 0 ? QString::number(test.Percent) : QString(), true));
-        QString practice;
-        if (test.Practice) {
-            const auto focus = PracticeFocusFromName(test.Practice->toStdString());
-            practice = focus ? Caption(PracticeFocusCaption(*focus)) : *test.Practice;
-        }
-        tbTests->setItem(row, 4, Cell(practice));
-    }
+    chResults->SetTests(tests);
+    testsModel_->SetTests(std::move(tests), zone_);
     tbTests->resizeColumnsToContents();
-    if (!tests_.empty()) {
-        tbTests->scrollToBottom();
-    }
+    tbTests->scrollToBottom();
 }
 
 void TfResults::ShowMistakes(const TPupil& pupil) {
@@ -254,23 +289,13 @@ void TfResults::ExportCsv() {
         return;
     }
     const std::optional<TPupil> pupil = Chosen();
-    QFileDialog dialog(this, QStringLiteral("Export CSV"));
-    dialog.setObjectName(QStringLiteral("fdExport"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setDirectory(ExportFolder());
-    // A class such as "4/b" names no folder in the suggested file name.
-    QString label = pupil ? PupilLabel(pupil->Name, pupil->Class) : QString();
-    label.replace(u'/', u'-').replace(u'\\', u'-');
-    dialog.selectFile(pupil ? QStringLiteral("answers - %1.csv").arg(label)
-                            : QStringLiteral("answers.csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const std::optional<QString> chosenPath = AskCsvPath(
+        this, pupil ? QStringLiteral("answers - %1.csv").arg(PupilLabel(pupil->Name, pupil->Class))
+                    : QStringLiteral("answers.csv"));
+    if (!chosenPath) {
         return;
     }
-    const QString path = dialog.selectedFiles().first();
+    const QString& path = *chosenPath;
     // The chosen pupil only: another of the same name in another class is someone else.
     const TExportFilter filter = pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
     QString error;

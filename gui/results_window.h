@@ -2,6 +2,7 @@
 // The results window: the recorded pupils; for the chosen one the tests, a chart of the success
 // over time and the mistakes that recur; and the answers exported as CSV.
 
+#include <QTimeZone>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -13,12 +14,16 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTabWidget;
+class QTableView;
 class QTableWidget;
 
 namespace quillsum {
 
+class TClassView;
 class TRecordsDb;
 class TResultsChart;
+class TTestsTableModel;
 
 class TfResults final : public QWidget {
     Q_OBJECT
@@ -28,6 +33,9 @@ public:
 
     // Opens the records (read only, creating nothing) and lists the pupils, keeping the choice.
     void Reload();
+    // A test of that pupil was written: the pupil's newest test is read again (not the whole
+    // history) when the pupil is shown, the list reloaded when the pupil is new to it.
+    void FollowRecording(const QString& name, const QString& className);
     // Shows the pupil of that name and class (empty: none); false when there is none.
     bool ChoosePupil(const QString& name, const QString& className = QString());
     // The name of the pupil shown, if any.
@@ -35,15 +43,17 @@ public:
     // The pupil shown, with the class, if any.
     std::optional<TPupil> Chosen() const;
     // The tests shown for the chosen pupil, oldest first.
-    const std::vector<TTestSummary>& Tests() const { return tests_; }
+    const std::vector<TTestSummary>& Tests() const;
 
     QLabel* laStatus = nullptr;
     QListWidget* lbPupils = nullptr;
-    QTableWidget* tbTests = nullptr;
+    QTableView* tbTests = nullptr;
     TResultsChart* chResults = nullptr;
     QTableWidget* tbMistakes = nullptr;
     QPushButton* btExport = nullptr;
     QPushButton* btClose = nullptr;
+    QTabWidget* twPages = nullptr;  // "Pupil" and "Class"
+    TClassView* wgClassView = nullptr;
 
 signals:
     // "Practise this" was pressed for the pupil's mistake.
@@ -51,13 +61,13 @@ signals:
 
 private:
     void ShowPupil();
-    void ShowTests();
     void ShowMistakes(const TPupil& pupil);
     void ExportCsv();
 
     std::unique_ptr<TRecordsDb> db_;
     std::vector<TPupil> pupils_;
-    std::vector<TTestSummary> tests_;
+    TTestsTableModel* testsModel_ = nullptr;
+    QTimeZone zone_;  // the dates' zone, read once per reload
 };
 
 }  // namespace quillsum

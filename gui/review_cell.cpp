@@ -8,6 +8,8 @@ namespace {
 
 const QColor kRight(0, 128, 0);
 const QColor kWrong(200, 0, 0);
+// Bright under either palette; black ink and both mark colours read on it.
+const QColor kHighlight(255, 226, 110);
 
 }  // namespace
 
@@ -27,6 +29,22 @@ QString MarkWord(TMark mark) {
     return {};
 }
 
+QString MarkMeaning(TMark mark) {
+    switch (mark) {
+        case TMark::mkRight:
+            return QStringLiteral("right: green, solid frame");
+        case TMark::mkWrong:
+            return QStringLiteral("wrong: red, struck through");
+        case TMark::mkMissing:
+            return QStringLiteral("missing: dashed red frame");
+        case TMark::mkExtra:
+            return QStringLiteral("should stay empty: red, crossed out");
+        case TMark::mkNone:
+            break;
+    }
+    return QStringLiteral("the boxes of the chosen finding: yellow");
+}
+
 TReviewCell::TReviewCell(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -43,11 +61,19 @@ void TReviewCell::Show(const QString& text, TMark mark, const QString& name,
     update();
 }
 
+void TReviewCell::SetHighlighted(bool on) {
+    if (on != highlighted_) {
+        highlighted_ = on;
+        update();
+    }
+}
+
 void TReviewCell::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.fillRect(rect(), palette().color(QPalette::Base));
-    QColor ink = palette().color(QPalette::Text);
+    // The highlight is the fill alone, so every mark stays as it is drawn.
+    p.fillRect(rect(), highlighted_ ? kHighlight : palette().color(QPalette::Base));
+    QColor ink = highlighted_ ? QColor(Qt::black) : palette().color(QPalette::Text);
     QPen frame(palette().color(QPalette::Mid), 1);
     switch (mark_) {
         case TMark::mkRight:

@@ -18,6 +18,9 @@ public:
     void Show(const QString& text, TMark mark, const QString& name, const QString& description);
     QString Text() const { return text_; }
     TMark Mark() const { return mark_; }
+    // A box the chosen finding is about: drawn on a highlight, its mark kept.
+    void SetHighlighted(bool on);
+    bool Highlighted() const { return highlighted_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,9 +28,12 @@ protected:
 private:
     QString text_;
     TMark mark_ = TMark::mkNone;
+    bool highlighted_ = false;
 };
 
 // The mark in one word: "right", "wrong", "missing", "extra" or "" for none.
 QString MarkWord(TMark mark);
+// What a mark looks like and means, for the legend: "wrong: red, struck through".
+QString MarkMeaning(TMark mark);
 
 }  // namespace quillsum

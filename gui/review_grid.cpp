@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "box_name.h"
 #include "review_cell.h"
 #include "worksheet_layout.h"
 
@@ -16,20 +17,38 @@ constexpr int kOffset = kTableTops[1] - kTopMargin;
 constexpr int kWidth = kSignLeft + kBoxWidth + kColumnLeft;
 constexpr int kHeight = kResultTop + kBoxHeight - kOffset + kTopMargin;
 
-QString Place(TArea area, int row, int column) {
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// "row for the 6, tens", "result, units": the box by its row's meaning and its place.
+// rowNames: what each table row 1..6 holds.
+QString Place(TArea area, int row, int column, const std::array<std::string, 6>& rowNames) {
     switch (area) {
         case TArea::arTable:
-            return QStringLiteral("Row %1, column %2").arg(row).arg(column);
+            return Q(BoxName(rowNames[static_cast<std::size_t>(row - 1)], column));
         case TArea::arResult:
-            return QStringLiteral("Result, column %1").arg(column);
+            return Q(BoxName("result", column));
         case TArea::arCarry:
             break;
     }
-    return QStringLiteral("Carry, column %1").arg(column);
+    return Q(BoxName("carry", column));
 }
 
-QString Shown(const std::string& text) {
-    return QString::fromStdString(text);
+// The names of table rows 1..6; partialOf(r) gives the partial product row r holds, or -1.
+template <class PartialOf>
+std::array<std::string, 6> RowNames(const TColumnWorking& working, PartialOf partialOf) {
+    std::array<std::string, 6> names{"multiplicand", "multiplier"};
+    for (int r = 3; r <= TWorksheet::kRows; ++r) {
+        const int k = partialOf(r);
+        std::string name = k >= 0 ? PartialRowName(working, k) : std::string();
+        if (name.empty()) {
+            name = TableRowName(r);
+            name[0] = 'p';  // "partial product 3", inside the name
+        }
+        names[static_cast<std::size_t>(r - 1)] = std::move(name);
+    }
+    return names;
 }
 
 // "you wrote 3, it should be 8" and the like; what the correct working holds is `want`.
@@ -110,13 +129,15 @@ TReviewCell* TReviewGrid::Cell(TArea area, int row, int column) const {
     return carry_[c];
 }
 
-void TReviewGrid::ShowMarked(const TWorksheet& sheet, const TWorkingReview& review,
-                             const std::array<std::string, TWorksheet::kRows>& key) {
+void TReviewGrid::ShowMarked(const TWorksheet& sheet, const TKeyedReview& keyed) {
+    const TWorkingReview& review = keyed.Review;
     const TColumnWorking& working = review.Expected;
-    const auto show = [this](TReviewCell* cell, TArea area, int row, int column,
-                             const std::string& text, TMark mark, const QString& want) {
-        const QString wrote = Shown(text);
-        cell->Show(wrote, mark, title_ + QStringLiteral(", ") + Place(area, row, column),
+    names_ = RowNames(working, [&keyed](int row) { return PartialOfRow(keyed, row); });
+    const std::array<std::string, 6>& names = names_;
+    const auto show = [this, &names](TReviewCell* cell, TArea area, int row, int column,
+                                     const std::string& text, TMark mark, const QString& want) {
+        const QString wrote = Q(text);
+        cell->Show(wrote, mark, title_ + QStringLiteral(", ") + Place(area, row, column, names),
                    Describe(wrote, mark, want));
     };
     for (int r = 1; r <= TWorksheet::kRows; ++r) {
@@ -124,7 +145,7 @@ void TReviewGrid::ShowMarked(const TWorksheet& sheet, const TWorkingReview& revi
             const TMark mark =
                 review.Table[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)];
             show(Cell(TArea::arTable, r, c), TArea::arTable, r, c, sheet.Table(r, c).Text(), mark,
-                 Want(key[static_cast<std::size_t>(r - 1)], c));
+                 Want(keyed.Key[static_cast<std::size_t>(r - 1)], c));
         }
     }
     for (int c = 1; c <= TWorksheet::kColumns; ++c) {
@@ -133,13 +154,18 @@ void TReviewGrid::ShowMarked(const TWorksheet& sheet, const TWorkingReview& revi
         show(Cell(TArea::arCarry, 0, c), TArea::arCarry, 0, c, sheet.CarryRow(c).Text(),
              review.Carry[static_cast<std::size_t>(c - 1)], Want(working.CarryRow, c));
     }
+    Highlight({});
 }
 
 void TReviewGrid::ShowWorking(const TColumnWorking& working) {
-    const auto show = [this](TReviewCell* cell, TArea area, int row, int column,
-                             const std::string& rowText) {
+    names_ = RowNames(working,
+                      [&working](int row) { return row - 3 < working.PartialRows ? row - 3 : -1; });
+    const std::array<std::string, 6>& names = names_;
+    const auto show = [this, &names](TReviewCell* cell, TArea area, int row, int column,
+                                     const std::string& rowText) {
         const QString text = Want(rowText, column);
-        cell->Show(text, TMark::mkNone, title_ + QStringLiteral(", ") + Place(area, row, column),
+        cell->Show(text, TMark::mkNone,
+                   title_ + QStringLiteral(", ") + Place(area, row, column, names),
                    text.isEmpty() ? QStringLiteral("empty") : text);
     };
     for (int r = 1; r <= TWorksheet::kRows; ++r) {
@@ -151,6 +177,42 @@ void TReviewGrid::ShowWorking(const TColumnWorking& working) {
     for (int c = 1; c <= TWorksheet::kColumns; ++c) {
         show(Cell(TArea::arResult, 0, c), TArea::arResult, 0, c, working.ResultRow);
         show(Cell(TArea::arCarry, 0, c), TArea::arCarry, 0, c, working.CarryRow);
+    }
+    Highlight({});
+}
+
+QString TReviewGrid::RowName(TArea area, int row) const {
+    switch (area) {
+        case TArea::arTable:
+            if (row >= 1 && row <= TWorksheet::kRows) {
+                return title_ + QStringLiteral(", ") + Q(names_[static_cast<std::size_t>(row - 1)]);
+            }
+            return title_;
+        case TArea::arResult:
+            return title_ + QStringLiteral(", result");
+        case TArea::arCarry:
+            break;
+    }
+    return title_ + QStringLiteral(", carries");
+}
+
+void TReviewGrid::Highlight(const std::vector<TBox>& boxes) {
+    const auto named = [&boxes](TArea area, int row, int column) {
+        for (const TBox& b : boxes) {
+            if (b.Area == area && b.Row == row && b.Column == column) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int r = 1; r <= TWorksheet::kRows; ++r) {
+        for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+            Cell(TArea::arTable, r, c)->SetHighlighted(named(TArea::arTable, r, c));
+        }
+    }
+    for (int c = 1; c <= TWorksheet::kColumns; ++c) {
+        Cell(TArea::arResult, 0, c)->SetHighlighted(named(TArea::arResult, 0, c));
+        Cell(TArea::arCarry, 0, c)->SetHighlighted(named(TArea::arCarry, 0, c));
     }
 }
 

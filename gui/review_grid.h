@@ -5,7 +5,10 @@
 #include <QWidget>
 #include <array>
 #include <string>
+#include <vector>
 
+#include "finding_boxes.h"
+#include "review_key.h"
 #include "working_review.h"
 #include "worksheet.h"
 
@@ -19,11 +22,14 @@ public:
     // title starts each box's accessible name ("Your working", "Correct working").
     TReviewGrid(const QString& title, QWidget* parent);
 
-    // The pupil's sheet with the review's marks; key: ReviewKeyRows of the same sheet.
-    void ShowMarked(const TWorksheet& sheet, const TWorkingReview& review,
-                    const std::array<std::string, TWorksheet::kRows>& key);
+    // The pupil's sheet with the marks of its review.
+    void ShowMarked(const TWorksheet& sheet, const TKeyedReview& review);
     // The correct working, unmarked.
     void ShowWorking(const TColumnWorking& working);
+    // Exactly these boxes are highlighted.
+    void Highlight(const std::vector<TBox>& boxes);
+    // "Your working, row for the 6", "Your working, result": a whole row by its name.
+    QString RowName(TArea area, int row) const;
 
     // Rows 1..6 and columns 1..8; area arResult and arCarry take row 0.
     TReviewCell* Cell(TArea area, int row, int column) const;
@@ -35,6 +41,7 @@ protected:
 
 private:
     QString title_;
+    std::array<std::string, TWorksheet::kRows> names_{};  // what each table row holds
     std::array<std::array<TReviewCell*, TWorksheet::kColumns>, TWorksheet::kRows> table_{};
     std::array<TReviewCell*, TWorksheet::kColumns> result_{};
     std::array<TReviewCell*, TWorksheet::kColumns> carry_{};

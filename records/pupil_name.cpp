@@ -5,37 +5,77 @@
 namespace quillsum {
 namespace {
 
-bool HasControl(const QList<uint>& points) {
-    for (const uint point : points) {
-        if (QChar::category(static_cast<char32_t>(point)) == QChar::Other_Control) {
+QString Normalised(const QString& typed) {
+    return typed.normalized(QString::NormalizationForm_C).trimmed();
+}
+
+bool IsControl(uint point) {
+    return QChar::category(static_cast<char32_t>(point)) == QChar::Other_Control;
+}
+
+// Characters that show nothing or change how the rest is shown or split into lines: they make
+// two names look alike, reverse a window title or break the tool's one pupil a line.
+bool IsInvisible(uint point) {
+    switch (QChar::category(static_cast<char32_t>(point))) {
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
             return true;
+        default:
+            return false;
+    }
+}
+
+// The first character that is not allowed, when there is one.
+std::optional<uint> Refused(const QList<uint>& points, bool (*rule)(uint)) {
+    for (const uint point : points) {
+        if (rule(point)) {
+            return point;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+QString CodePoint(uint point) {
+    return QStringLiteral("U+%1").arg(point, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// One sentence about the characters `what` ("name", "class") cannot hold; empty when none.
+QString CharacterProblem(const QList<uint>& points, const QString& what) {
+    if (Refused(points, IsControl)) {
+        return QStringLiteral("The %1 cannot hold tabs or line breaks.").arg(what);
+    }
+    if (const std::optional<uint> point = Refused(points, IsInvisible)) {
+        return QStringLiteral("The %1 cannot hold the invisible character %2.")
+            .arg(what, CodePoint(*point));
+    }
+    return QString();
 }
 
 }  // namespace
 
 std::optional<QString> PupilName(const QString& typed) {
-    const QString name = typed.trimmed();
+    const QString name = Normalised(typed);
     const QList<uint> points = name.toUcs4();
-    if (points.isEmpty() || points.size() > kPupilNameMaxCharacters || HasControl(points)) {
+    if (points.isEmpty() || points.size() > kPupilNameMaxCharacters ||
+        !CharacterProblem(points, QStringLiteral("name")).isEmpty()) {
         return std::nullopt;
     }
     return name;
 }
 
+QString PupilNameProblem(const QString& typed) {
+    return CharacterProblem(Normalised(typed).toUcs4(), QStringLiteral("name"));
+}
+
 QString PupilClassProblem(const QString& typed) {
-    const QList<uint> points = typed.trimmed().toUcs4();
+    const QList<uint> points = Normalised(typed).toUcs4();
     if (points.size() > kPupilClassMaxCharacters) {
         return QStringLiteral("The class is too long: %1 characters, at most %2.")
             .arg(points.size())
             .arg(kPupilClassMaxCharacters);
     }
-    if (HasControl(points)) {
-        return QStringLiteral("The class cannot hold tabs or line breaks.");
-    }
-    return QString();
+    return CharacterProblem(points, QStringLiteral("class"));
 }
 
 std::optional<QString> PupilClass(const QString& typed) {
@@ -43,8 +83,8 @@ std::optional<QString> PupilClass(const QString& typed) {
         return std::nullopt;
     }
     // Never a null text: an empty class is stored as '' like every other pupil without one.
-    const QString trimmed = typed.trimmed();
-    return trimmed.isNull() ? QStringLiteral("") : trimmed;
+    const QString normalised = Normalised(typed);
+    return normalised.isNull() ? QStringLiteral("") : normalised;
 }
 
 QString PupilLabel(const QString& name, const QString& className) {

@@ -1,5 +1,6 @@
 #pragma once
-// The rules for a pupil's name and class as the records keep and show them.
+// The rules for a pupil's name and class as the records keep and show them. Both are kept in
+// Unicode normalisation form C, so "Zoë" typed composed or decomposed is one pupil.
 
 #include <QString>
 #include <optional>
@@ -9,14 +10,18 @@ namespace quillsum {
 inline constexpr int kPupilNameMaxCharacters = 60;
 inline constexpr int kPupilClassMaxCharacters = 20;
 
-// The typed name trimmed of surrounding white space when it then has 1 to 60 characters (code
-// points, any script) and no control characters; nothing otherwise.
+// The typed name in form C, trimmed of surrounding white space, when it then has 1 to 60
+// characters (code points, any script) and no control, format or line-separator characters
+// (categories Cc, Cf, Zl, Zp: tabs, zero-width and direction marks, U+2028); nothing otherwise.
 std::optional<QString> PupilName(const QString& typed);
+// Why the typed name holds a character it cannot (one plain sentence); empty otherwise, also
+// for an empty or long name, which the dialog's own rule line explains.
+QString PupilNameProblem(const QString& typed);
 
 // Why the typed class cannot be kept (one plain sentence); empty when it can.
 QString PupilClassProblem(const QString& typed);
-// The typed class trimmed when it then has at most 20 characters and no control characters
-// (empty: no class); nothing otherwise.
+// The typed class in form C and trimmed when it then has at most 20 characters and none of the
+// characters a name cannot hold (empty: no class); nothing otherwise.
 std::optional<QString> PupilClass(const QString& typed);
 
 // The pupil as lists and titles show it: "Anna (4a)", or just "Anna" without a class.

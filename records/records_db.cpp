@@ -19,6 +19,44 @@ QString Text(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// Pupils are told apart by their names and classes in normalisation form C, however typed.
+QString PupilText(const QString& text) {
+    return Text(text.normalized(QString::NormalizationForm_C));
+}
+
+// The spelling a pupil is kept under: the name and class in form C, or those of a pupil recorded
+// earlier in another form of the same text (kept as typed then), so both are one pupil.
+std::optional<std::pair<QString, QString>> StoredSpelling(QSqlDatabase& db, const QString& name,
+                                                          const QString& className,
+                                                          QSqlError& error) {
+    const std::pair<QString, QString> typed{PupilText(name), PupilText(className)};
+    QSqlQuery exact(db);
+    exact.prepare(QStringLiteral("SELECT COUNT(*) FROM pupils WHERE name = ? AND class = ?"));
+    exact.addBindValue(typed.first);
+    exact.addBindValue(typed.second);
+    if (!exact.exec() || !exact.next()) {
+        error = exact.lastError();
+        return std::nullopt;
+    }
+    if (exact.value(0).toInt() > 0) {
+        return typed;
+    }
+    QSqlQuery all(db);
+    all.setForwardOnly(true);
+    if (!all.exec(QStringLiteral("SELECT name, class FROM pupils ORDER BY id"))) {
+        error = all.lastError();
+        return std::nullopt;
+    }
+    while (all.next()) {
+        const QString storedName = all.value(0).toString();
+        const QString storedClass = all.value(1).toString();
+        if (PupilText(storedName) == typed.first && PupilText(storedClass) == typed.second) {
+            return std::pair{storedName, storedClass};
+        }
+    }
+    return typed;
+}
+
 QVariant OptionalText(const std::optional<QString>& text) {
     return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
 }
@@ -107,6 +145,14 @@ bool TRecordsDb::FinishTest(qint64 testId, const QDateTime& finished) {
 
 std::optional<qint64> TRecordsDb::StartTestOnce(const TTestStart& test) {
     QSqlDatabase db = Database();
+    // Read before the transaction: a read that then turns into a write cannot wait for another
+    // program's write lock (SQLite answers busy at once), the transaction's first write can.
+    QSqlError lookAlike;
+    const auto spelling = StoredSpelling(db, test.Pupil, test.Class, lookAlike);
+    if (!spelling) {
+        Fail(lookAlike);
+        return std::nullopt;
+    }
     if (!db.transaction()) {
         Fail(db.lastError());
         return std::nullopt;
@@ -119,15 +165,15 @@ std::optional<qint64> TRecordsDb::StartTestOnce(const TTestStart& test) {
     QSqlQuery add(db);
     add.prepare(QStringLiteral(
         "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING"));
-    add.addBindValue(Text(test.Pupil));
-    add.addBindValue(Text(test.Class));
+    add.addBindValue(spelling->first);
+    add.addBindValue(spelling->second);
     if (!add.exec()) {
         return abandon(add);
     }
     QSqlQuery find(db);
     find.prepare(QStringLiteral("SELECT id FROM pupils WHERE name = ? AND class = ?"));
-    find.addBindValue(Text(test.Pupil));
-    find.addBindValue(Text(test.Class));
+    find.addBindValue(spelling->first);
+    find.addBindValue(spelling->second);
     if (!find.exec() || !find.next()) {
         return abandon(find);
     }
@@ -216,11 +262,18 @@ std::optional<std::vector<TPupil>> TRecordsDb::Pupils() {
 
 std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
                                                            const QString& className) {
-    QSqlQuery query(Database());
+    QSqlDatabase db = Database();
+    QSqlError lookAlike;
+    const auto spelling = StoredSpelling(db, name, className, lookAlike);
+    if (!spelling) {
+        Fail(lookAlike.text());
+        return std::nullopt;
+    }
+    QSqlQuery query(db);
     query.prepare(
         QStringLiteral("SELECT id, name, class FROM pupils WHERE name = ? AND class = ?"));
-    query.addBindValue(Text(name));
-    query.addBindValue(Text(className));
+    query.addBindValue(spelling->first);
+    query.addBindValue(spelling->second);
     if (!query.exec()) {
         Fail(query.lastError().text());
         return std::nullopt;
@@ -233,15 +286,32 @@ std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
 }
 
 std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
+    return TestSummaries(QStringLiteral("t.pupil_id = ? ORDER BY t.started, t.id"), {pupilId});
+}
+
+std::optional<std::vector<TTestSummary>> TRecordsDb::RecentTests(qint64 pupilId, int tests) {
+    auto recent =
+        TestSummaries(QStringLiteral("t.pupil_id = ? ORDER BY t.started DESC, t.id DESC LIMIT ?"),
+                      {pupilId, tests});
+    if (recent) {
+        std::reverse(recent->begin(), recent->end());
+    }
+    return recent;
+}
+
+std::optional<std::vector<TTestSummary>> TRecordsDb::TestSummaries(const QString& whereAndOrder,
+                                                                   const QVariantList& values) {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
-    // Counted per test through the answers' test index: one pupil's answers only.
-    query.prepare(
-        QStringLiteral("SELECT t.id, t.started, t.finished, t.questions, t.practice, "
-                       "(SELECT COUNT(*) FROM answers a WHERE a.test_id = t.id), "
-                       "(SELECT COALESCE(SUM(a.correct), 0) FROM answers a WHERE a.test_id = t.id) "
-                       "FROM tests t WHERE t.pupil_id = ? ORDER BY t.started, t.id"));
-    query.addBindValue(pupilId);
+    // Counted per test through the answers' test index, one pupil's answers only, in one pass:
+    // answers and right answers packed into one number (no test has 2^32 answers).
+    query.prepare(QStringLiteral("SELECT t.id, t.started, t.finished, t.questions, t.practice, "
+                                 "(SELECT COUNT(*) * 4294967296 + COALESCE(SUM(a.correct), 0) "
+                                 "FROM answers a WHERE a.test_id = t.id) FROM tests t WHERE ") +
+                  whereAndOrder);
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
     if (!query.exec()) {
         Fail(query.lastError().text());
         return std::nullopt;
@@ -254,8 +324,9 @@ std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
         summary.Finished = TextOrNothing(query.value(2));
         summary.Questions = query.value(3).toInt();
         summary.Practice = TextOrNothing(query.value(4));
-        summary.Answered = query.value(5).toInt();
-        summary.Correct = query.value(6).toInt();
+        const qint64 counts = query.value(5).toLongLong();
+        summary.Answered = static_cast<int>(counts >> 32);
+        summary.Correct = static_cast<int>(counts & 0xffffffff);
         tests.push_back(Scored(summary));
     }
     return tests;
@@ -332,10 +403,10 @@ bool TRecordsDb::ForEachExportRow(const TExportFilter& filter,
         (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(" AND ")) +
         QStringLiteral(" ORDER BY p.name, p.class, p.id, t.started, t.id, a.number, a.id"));
     if (filter.Pupil) {
-        query.addBindValue(Text(*filter.Pupil));
+        query.addBindValue(PupilText(*filter.Pupil));
     }
     if (filter.Class) {
-        query.addBindValue(Text(*filter.Class));
+        query.addBindValue(PupilText(*filter.Class));
     }
     if (!query.exec()) {
         return Fail(query.lastError().text());

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -44,6 +45,8 @@ public:
                                                    const QString& className = QString());
     // The pupil's tests, oldest first, with their answers counted.
     std::optional<std::vector<TTestSummary>> Tests(qint64 pupilId);
+    // The pupil's last `tests` tests, oldest first, with their answers counted.
+    std::optional<std::vector<TTestSummary>> RecentTests(qint64 pupilId, int tests);
     // The answers of one test by number.
     std::optional<std::vector<TAnswerRecord>> Answers(qint64 testId);
     // The finding kinds of the pupil's last `tests` tests, most frequent first (ties by name).
@@ -63,6 +66,9 @@ public:
 
 private:
     bool Fail(const QString& message);
+    // The test summaries of the tests t that the condition and order pick, values bound in turn.
+    std::optional<std::vector<TTestSummary>> TestSummaries(const QString& whereAndOrder,
+                                                           const QVariantList& values);
     bool Fail(const QSqlError& error);
     // Runs the write; when it failed on damage, repairs and runs it once more.
     template <typename TWrite>

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace quillsum {
 namespace {
@@ -116,16 +117,18 @@ private:
 
     // The smallest start behind `failed` from which a scan reads again; nothing when none does.
     std::optional<qint64> NextReadable(qint64 failed) {
+        constexpr qint64 kMax = std::numeric_limits<qint64>::max();
         qint64 step = 1;
+        qint64 low = failed;  // the last start known not to read
         while (!Readable(Plus(failed, step))) {
-            if (Plus(failed, step) == std::numeric_limits<qint64>::max()) {
+            if (step == kMax || Plus(failed, step) == kMax) {
                 return std::nullopt;
             }
-            step *= 2;
+            low = Plus(failed, step);
+            // Capped, so a scan that reads nowhere ends instead of overflowing.
+            step = step > kMax / 2 ? kMax : step * 2;
         }
-        // Readable at failed + step, not at failed + step / 2 (or failed): the first readable
-        // start lies between.
-        qint64 low = step == 1 ? failed : Plus(failed, step / 2);
+        // Readable at failed + step, not at low: the first readable start lies between.
         qint64 high = Plus(failed, step);
         while (high - low > 1) {
             const qint64 middle = low + (high - low) / 2;
@@ -177,6 +180,42 @@ void PadToWholePages(const QString& path) {
     file.resize(std::clamp(named, whole, 2 * whole + 256) * pageSize);
 }
 
+// A damaged name index can have let one pupil in twice; the new file keeps the first row, and
+// the tests of the other are given to it rather than lost.
+void JoinDoubledPupils(QSqlDatabase& from, QSqlDatabase& into) {
+    QSqlQuery lost(into);
+    lost.setForwardOnly(true);
+    if (!lost.exec(QStringLiteral(
+            "SELECT DISTINCT pupil_id FROM tests WHERE pupil_id NOT IN (SELECT id FROM pupils)"))) {
+        return;
+    }
+    std::vector<qint64> missing;
+    while (lost.next()) {
+        missing.push_back(lost.value(0).toLongLong());
+    }
+    lost.finish();
+    for (const qint64 id : missing) {
+        QSqlQuery was(from);
+        was.prepare(QStringLiteral("SELECT name, class FROM pupils WHERE id = ?"));
+        was.addBindValue(id);
+        if (!was.exec() || !was.next()) {
+            continue;
+        }
+        QSqlQuery kept(into);
+        kept.prepare(QStringLiteral("SELECT id FROM pupils WHERE name = ? AND class = ?"));
+        kept.addBindValue(was.value(0));
+        kept.addBindValue(was.value(1));
+        if (!kept.exec() || !kept.next()) {
+            continue;
+        }
+        QSqlQuery move(into);
+        move.prepare(QStringLiteral("UPDATE tests SET pupil_id = ? WHERE pupil_id = ?"));
+        move.addBindValue(kept.value(0));
+        move.addBindValue(id);
+        move.exec();
+    }
+}
+
 QString SourceConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("quillsum-salvage-%1").arg(++counter);
@@ -219,6 +258,7 @@ TSalvaged SalvageRecords(const QString& damagedFile, QSqlDatabase& into) {
                     TTableCopy(from, into, table, common).Run();
                 }
             }
+            JoinDoubledPupils(from, into);
             QSqlQuery orphans(into);
             orphans.exec(
                 QStringLiteral("DELETE FROM tests WHERE pupil_id NOT IN (SELECT id FROM pupils)"));

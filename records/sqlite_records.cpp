@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "records_salvage.h"
+#include "sqlite_uri.h"
 
 namespace quillsum {
 namespace {
@@ -52,6 +53,11 @@ const std::vector<std::vector<const char*>>& MigrationSteps() {
     };
     return steps;
 }
+
+// Counts a test's answers and right answers from the index alone, so a long history opens
+// quickly. Not part of any format: files without it read the same, only slower.
+constexpr const char* kCountingIndex =
+    "CREATE INDEX IF NOT EXISTS answers_counted ON answers (test_id, correct)";
 
 // The first format a reader still reads without migrating it.
 constexpr int kOldestReadableVersion = 1;
@@ -194,8 +200,12 @@ void NarrowToOwner(const QString& path) {
 }
 
 // A file of part of a page, or shorter than its header says, was cut: SQLite would read the
-// missing bytes as zeros and write on.
+// missing bytes as zeros and write on. While a -wal file holds pages the file itself may lag
+// behind its header (a checkpoint cut short by a crash), so it is judged only without one.
 bool LooksCut(QSqlDatabase& db, const QString& path, QSqlError& error) {
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
+        return false;
+    }
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA page_size")) || !query.next()) {
         error = query.lastError();
@@ -278,7 +288,8 @@ TAttempt OpenForWriting(const QString& path, const QString& connection) {
     if ((*version < kRecordsVersion && !Migrate(db, error)) ||
         !Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
         !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), error) ||
-        !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)) {
+        !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error) ||
+        !Exec(db, QString::fromLatin1(kCountingIndex), error)) {
         db = QSqlDatabase();
         return Refuse(connection, Cannot(path, error.text()), IsDamage(error));
     }
@@ -332,6 +343,18 @@ TRecordsOpen OpenReadOnly(const QString& path) {
         error = db.lastError();
     } else {
         version = ReadVersion(db, error);
+    }
+    // A WAL file needs its -shm file beside it, which a read-only mount or another user's
+    // folder does not let this user make. Without a -wal file no program has the file open for
+    // writing, so it is read as it lies: immutable, with no journal, lock or -shm at all.
+    if (!version && !IsDamage(error) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        db.close();
+        db.setDatabaseName(ImmutableSqliteUri(path));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        QSqlError immutableError;
+        if (db.open()) {
+            version = ReadVersion(db, immutableError);
+        }
     }
     const auto refuse = [&](const QString& why) {
         db = QSqlDatabase();

@@ -249,7 +249,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         return ListPupils(*opened.Db);
     }
     if (parser.isSet(pupil)) {
-        filter.Pupil = parser.value(pupil);
+        filter.Pupil = parser.value(pupil).normalized(QString::NormalizationForm_C);
     }
     if (filter.Pupil || filter.Class) {
         // Nothing to export is a mistyped name or class, not an empty file.

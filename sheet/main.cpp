@@ -28,12 +28,11 @@ void ShowQtMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 // The whole PDF is made first so that a failure never leaves half a file in a pipe.
-QString WriteToStandardOutput(const std::vector<quillsum::TColumnWorking>& questions,
-                              std::uint32_t seed, const quillsum::TSheetLayout& layout,
-                              QPageSize::PageSizeId paper) {
+QString WriteToStandardOutput(const std::vector<quillsum::TSheetCopy>& sheets,
+                              const quillsum::TSheetLayout& layout, QPageSize::PageSizeId paper) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const QString error = quillsum::WriteSheetPdf(questions, seed, layout, paper, buffer);
+    const QString error = quillsum::WriteSheetPdf(sheets, layout, paper, buffer);
     if (!error.isEmpty()) {
         return QStringLiteral("cannot write standard output: %1").arg(error);
     }
@@ -83,20 +82,15 @@ int main(int argc, char* argv[]) {
     std::fprintf(seedStream, "seed: %u\n", static_cast<unsigned>(seed));
     std::fflush(seedStream);
 
-    TSheetLayout layout;
-    if (!options.Title.empty()) {
-        layout.Title = QString::fromStdString(options.Title);
-    }
-    layout.LargeBoxes = options.LargeBoxes;
-    layout.AnswerKey = options.AnswerKey;
+    const TSheetLayout layout = SheetLayoutFor(options);
     const QPageSize::PageSizeId paper =
         options.Paper == TSheetPaper::spLetter ? QPageSize::Letter : QPageSize::A4;
 
     try {
-        const auto questions = DrawSheetQuestions(options, seed, separator);
+        const auto sheets = DrawSheets(options, seed, separator);
         const QString error = toStandardOutput
-                                  ? WriteToStandardOutput(questions, seed, layout, paper)
-                                  : WriteSheetPdf(questions, seed, layout, paper,
+                                  ? WriteToStandardOutput(sheets, layout, paper)
+                                  : WriteSheetPdf(sheets, layout, paper,
                                                   QString::fromLocal8Bit(options.Output.c_str()));
         if (!error.isEmpty()) {
             std::fprintf(stderr, "quillsum-sheet: %s\n", error.toLocal8Bit().constData());

@@ -107,16 +107,16 @@ void DrawRow(QPainter& painter, QPointF origin, int top, int height, const std::
 
 // One question at origin: number and question line, then the grid with the factors; with
 // answers also the partial products, carries and result.
-void DrawBlock(QPainter& painter, QPointF origin, int number, const TColumnWorking& w,
+void DrawBlock(QPainter& painter, QPointF origin, int number, const TSheetQuestion& question,
                bool answers) {
+    const TColumnWorking& w = question.Working;
     const std::string& result = w.ResultRow;
     const std::string product = result.substr(result.find_first_not_of(' '));
-    const std::string question = w.Question.substr(0, w.Question.find(" = ?"));
     painter.setFont(PixelFont(17, true));
     painter.setPen(Qt::black);
     painter.drawText(QRectF(origin.x(), origin.y(), kBlockWidth, kCaptionHeight - 8),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::number(number) + QStringLiteral(".  ") + Latin(question) +
+                     QString::number(number) + QStringLiteral(".  ") + Latin(question.Text) +
                          QStringLiteral(" = ") + (answers ? Latin(product) : QStringLiteral("?")));
 
     const QPointF grid(origin.x(), origin.y() + kCaptionHeight);
@@ -147,14 +147,27 @@ QString Elided(QPainter& painter, const QString& text, double width) {
     return painter.fontMetrics().elidedText(text, Qt::ElideRight, static_cast<int>(width));
 }
 
-// Title left; on the pupil's first page the score box right; on every pupil page the lines
-// to write name, class and date on.
+QString SheetLabel(int number) {
+    return QStringLiteral("Sheet %1").arg(number);
+}
+
+// Title left; on the pupil's first page the score box right; the sheet number, when it has
+// one, right of the title; on every pupil page the lines to write name, class and date on.
 void DrawPupilHeader(QPainter& painter, double width, const QString& title, int questions,
-                     bool first) {
+                     bool first, int sheet) {
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
+    double titleWidth = width - 2 * kMargin - kScoreWidth - 20;
+    if (sheet > 0) {
+        painter.setFont(PixelFont(22, true));
+        const QString label = SheetLabel(sheet);
+        const double labelWidth = painter.fontMetrics().horizontalAdvance(label);
+        const double right = first ? width - kMargin - kScoreWidth - 20 : width - kMargin;
+        painter.drawText(QRectF(right - labelWidth, kTitleTop, labelWidth, kTitleHeight),
+                         Qt::AlignRight | Qt::AlignVCenter, label);
+        titleWidth = std::min(titleWidth, right - labelWidth - 20 - kMargin);
+    }
     painter.setFont(PixelFont(26, true));
-    const double titleWidth = width - 2 * kMargin - kScoreWidth - 20;
     painter.drawText(QRectF(kMargin, kTitleTop, titleWidth, kTitleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, Elided(painter, title, titleWidth));
     painter.setFont(PixelFont(17, false));
@@ -183,11 +196,13 @@ void DrawPupilHeader(QPainter& painter, double width, const QString& title, int 
     }
 }
 
-void DrawKeyHeader(QPainter& painter, double width, const QString& title) {
+void DrawKeyHeader(QPainter& painter, double width, const QString& title, int sheet) {
     painter.setPen(Qt::black);
     painter.setFont(PixelFont(26, true));
     const QRectF box(kMargin, kTitleTop, width - 2 * kMargin, kTitleHeight);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Answer key"));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                     sheet > 0 ? QStringLiteral("Answer key, sheet %1").arg(sheet)
+                               : QStringLiteral("Answer key"));
     painter.setFont(PixelFont(17, false));
     const double titleWidth = (width - 2 * kMargin) / 2;
     painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, Elided(painter, title, titleWidth));
@@ -212,42 +227,50 @@ double DeviceScale(const QPagedPaintDevice& device) {
 
 }  // namespace
 
+TSheetLayout SheetLayoutFor(const TSheetOptions& options) {
+    TSheetLayout layout;
+    if (!options.Title.empty()) {
+        layout.Title = QString::fromStdString(options.Title);
+    }
+    layout.LargeBoxes = options.LargeBoxes;
+    layout.Key = options.Key;
+    layout.Copies = options.DifferentCopies ? 1 : options.Copies;
+    return layout;
+}
+
 int SheetQuestionsPerPage(QSizeF pagePoints, bool largeBoxes) {
     return GridFor(pagePoints / kPointsPerPixel, largeBoxes).PerPage();
 }
 
-void DrawSheet(QPainter& painter, QPagedPaintDevice& device,
-               const std::vector<TColumnWorking>& questions, std::uint32_t seed,
+void DrawSheet(QPainter& painter, QPagedPaintDevice& device, const std::vector<TSheetCopy>& sheets,
                const TSheetLayout& layout) {
     const double scale = DeviceScale(device);
     const QSizeF page(device.width() / scale, device.height() / scale);
     const TPageGrid grid = GridFor(page, layout.LargeBoxes);
     const int perPage = grid.PerPage();
-    const int count = static_cast<int>(questions.size());
-    const int sectionPages = std::max(1, (count + perPage - 1) / perPage);
 
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(scale, scale);
     bool firstPage = true;
-    for (const bool answers : {false, true}) {
-        if (answers && !layout.AnswerKey) {
-            break;
-        }
-        for (int p = 0; p < sectionPages; ++p) {
+    // One sheet's pupil pages, or its key pages, each part numbered on its own.
+    const auto drawPart = [&](const TSheetCopy& sheet, bool answers) {
+        const int count = static_cast<int>(sheet.Questions.size());
+        const int partPages = std::max(1, (count + perPage - 1) / perPage);
+        for (int p = 0; p < partPages; ++p) {
             if (!firstPage) {
                 device.newPage();
             }
             firstPage = false;
             if (answers) {
-                DrawKeyHeader(painter, page.width(), layout.Title);
+                DrawKeyHeader(painter, page.width(), layout.Title, sheet.Number);
                 DrawFooter(painter, page,
-                           QStringLiteral("Answer key, page %1 of %2").arg(p + 1).arg(sectionPages),
-                           QStringLiteral("seed: %1").arg(seed));
+                           QStringLiteral("Answer key, page %1 of %2").arg(p + 1).arg(partPages),
+                           QStringLiteral("seed: %1").arg(sheet.Seed));
             } else {
-                DrawPupilHeader(painter, page.width(), layout.Title, count, p == 0);
-                DrawFooter(painter, page,
-                           QStringLiteral("Page %1 of %2").arg(p + 1).arg(sectionPages), QString());
+                DrawPupilHeader(painter, page.width(), layout.Title, count, p == 0, sheet.Number);
+                DrawFooter(painter, page, QStringLiteral("Page %1 of %2").arg(p + 1).arg(partPages),
+                           QString());
             }
             for (int i = p * perPage; i < std::min(count, (p + 1) * perPage); ++i) {
                 const int slot = i % perPage;
@@ -255,17 +278,30 @@ void DrawSheet(QPainter& painter, QPagedPaintDevice& device,
                 painter.translate(kMargin + (slot % grid.Across) * kBlockWidth * grid.Block,
                                   kBlocksTop + (slot / grid.Across) * kBlockPitch * grid.Block);
                 painter.scale(grid.Block, grid.Block);
-                DrawBlock(painter, QPointF(0, 0), i + 1, questions[static_cast<std::size_t>(i)],
-                          answers);
+                DrawBlock(painter, QPointF(0, 0), i + 1,
+                          sheet.Questions[static_cast<std::size_t>(i)], answers);
                 painter.restore();
             }
+        }
+    };
+    for (const TSheetCopy& sheet : sheets) {
+        for (int c = 0; c < layout.Copies; ++c) {
+            drawPart(sheet, false);
+            if (layout.Key == TSheetKey::skAfterEach) {
+                drawPart(sheet, true);
+            }
+        }
+    }
+    if (layout.Key == TSheetKey::skAfterAll) {
+        for (const TSheetCopy& sheet : sheets) {
+            drawPart(sheet, true);
         }
     }
     painter.restore();
 }
 
-QString WriteSheetPdf(const std::vector<TColumnWorking>& questions, std::uint32_t seed,
-                      const TSheetLayout& layout, QPageSize::PageSizeId paper, QIODevice& out) {
+QString WriteSheetPdf(const std::vector<TSheetCopy>& sheets, const TSheetLayout& layout,
+                      QPageSize::PageSizeId paper, QIODevice& out) {
     QPdfWriter pdf(&out);
     pdf.setCreator(QStringLiteral("quillsum-sheet"));
     pdf.setTitle(layout.Title);
@@ -275,21 +311,20 @@ QString WriteSheetPdf(const std::vector<TColumnWorking>& questions, std::uint32_
     if (!painter.begin(&pdf)) {
         return QStringLiteral("the PDF could not be started");
     }
-    DrawSheet(painter, pdf, questions, seed, layout);
+    DrawSheet(painter, pdf, sheets, layout);
     if (!painter.end()) {
         return QStringLiteral("the PDF could not be finished");
     }
     return {};
 }
 
-QString WriteSheetPdf(const std::vector<TColumnWorking>& questions, std::uint32_t seed,
-                      const TSheetLayout& layout, QPageSize::PageSizeId paper,
-                      const QString& path) {
+QString WriteSheetPdf(const std::vector<TSheetCopy>& sheets, const TSheetLayout& layout,
+                      QPageSize::PageSizeId paper, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     }
-    const QString error = WriteSheetPdf(questions, seed, layout, paper, file);
+    const QString error = WriteSheetPdf(sheets, layout, paper, file);
     if (!error.isEmpty()) {
         file.cancelWriting();
         return QStringLiteral("cannot write %1: %2").arg(path, error);

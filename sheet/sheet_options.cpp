@@ -13,7 +13,6 @@
 namespace quillsum {
 namespace {
 
-constexpr std::int32_t kMaxQuestions = 1000;
 constexpr qsizetype kMaxTitle = 80;
 
 // Plain decimal digits only: no sign, blank, prefix or trailing text.
@@ -68,7 +67,7 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
     const std::vector<std::string> withValue = {
         "--questions", "--multiplicand-max", "--multiplier-max", "--seed",
         "--separator", "--output",           "--paper",          "--boxes",
-        "--title",     "--practice"};
+        "--title",     "--practice",         "--copies",         "--key"};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool takesValue =
             std::find(withValue.begin(), withValue.end(), args[i]) != withValue.end();
@@ -83,7 +82,7 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
         parser.addOption(QCommandLineOption(QString::fromStdString(name.substr(2)), QString(),
                                             QStringLiteral("value")));
     }
-    for (const char* flag : {"decimals", "no-key"}) {
+    for (const char* flag : {"decimals", "no-key", "different"}) {
         parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
     }
     QStringList list{QStringLiteral("quillsum-sheet")};
@@ -121,20 +120,44 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
 
     TSheetOptions options;
     options.Decimals = parser.isSet(QStringLiteral("decimals"));
-    options.AnswerKey = !parser.isSet(QStringLiteral("no-key"));
+    options.DifferentCopies = parser.isSet(QStringLiteral("different"));
+    if (parser.isSet(QStringLiteral("no-key"))) {
+        if (parser.isSet(QStringLiteral("key"))) {
+            return Failure("--no-key and --key cannot be given together");
+        }
+        options.Key = TSheetKey::skNone;
+    }
     for (const QString& qname : given) {
         const std::string name = "--" + qname.toStdString();
         const std::string value = parser.value(qname).toStdString();
-        if (name == "--decimals" || name == "--no-key") {
+        if (name == "--decimals" || name == "--no-key" || name == "--different") {
             continue;
         }
         if (name == "--questions") {
             const auto n = ReadWhole<std::int32_t>(value);
-            if (!n || *n < 1 || *n > kMaxQuestions) {
+            if (!n || *n < 1 || *n > kSheetMostQuestions) {
                 return Failure("--questions must be a whole number from 1 to 1000, not \"" + value +
                                "\"");
             }
             options.Questions = *n;
+        } else if (name == "--copies") {
+            const auto n = ReadWhole<std::int32_t>(value);
+            if (!n || *n < 1 || *n > kSheetMostCopies) {
+                return Failure("--copies must be a whole number from 1 to 100, not \"" + value +
+                               "\"");
+            }
+            options.Copies = *n;
+        } else if (name == "--key") {
+            if (value == "after-all") {
+                options.Key = TSheetKey::skAfterAll;
+            } else if (value == "after-each") {
+                options.Key = TSheetKey::skAfterEach;
+            } else if (value == "none") {
+                options.Key = TSheetKey::skNone;
+            } else {
+                return Failure("--key must be after-all, after-each or none, not \"" + value +
+                               "\"");
+            }
         } else if (name == "--multiplicand-max" || name == "--multiplier-max") {
             const auto max = ReadMaximum(value);
             if (!max) {
@@ -206,7 +229,8 @@ std::string SheetUsage() {
     return "Usage: quillsum-sheet [--questions N] [--multiplicand-max 99|999|9999]\n"
            "                      [--multiplier-max 99|999|9999] [--decimals] [--seed S]\n"
            "                      [--separator CHAR] [--paper a4|letter] [--boxes normal|large]\n"
-           "                      [--practice FOCUS] [--title TEXT] [--no-key]\n"
+           "                      [--practice FOCUS] [--title TEXT] [--copies N] [--different]\n"
+           "                      [--key after-all|after-each|none] [--no-key]\n"
            "                      --output FILE.pdf|-\n"
            "\n"
            "Writes a printable sheet of column multiplication questions, followed by\n"
@@ -224,7 +248,13 @@ std::string SheetUsage() {
            "  --practice FOCUS      questions that practise one step: one-digit, carries,\n"
            "                        shift, zeros or decimal-point\n"
            "  --title TEXT          the sheet's heading (default \"Column multiplication\")\n"
-           "  --no-key              leave out the answer key\n"
+           "  --copies N            pupil copies, 1 to 100 (default 1), all with the same\n"
+           "                        questions and one key unless --different\n"
+           "  --different           each copy its own questions: copy K is drawn from seed\n"
+           "                        S+K-1 and headed \"Sheet K\", as is its answer key\n"
+           "  --key WHERE           where the answer key goes: after-all (default, after\n"
+           "                        every pupil copy), after-each (after each copy) or none\n"
+           "  --no-key              leave out the answer key (the same as --key none)\n"
            "  --output FILE.pdf     where to write the sheet (required); - for standard output\n"
            "  --version             show the version\n"
            "  --help                show this text\n"

@@ -10,10 +10,17 @@
 
 namespace quillsum {
 
+// The most questions a sheet and the most copies one run draws.
+inline constexpr std::int32_t kSheetMostQuestions = 1000;
+inline constexpr std::int32_t kSheetMostCopies = 100;
+
 enum class TSheetPaper { spA4, spLetter };
 
+// Where the answer key goes among the pupils' sheets.
+enum class TSheetKey { skAfterAll, skAfterEach, skNone };
+
 struct TSheetOptions {
-    std::int32_t Questions = 10;          // 1..1000
+    std::int32_t Questions = 10;          // 1..kSheetMostQuestions
     std::int32_t MultiplicandMax = 9999;  // 99, 999 or 9999
     std::int32_t MultiplierMax = 99;      // 99, 999 or 9999
     bool Decimals = false;
@@ -24,7 +31,9 @@ struct TSheetOptions {
     bool LargeBoxes = false;                 // boxes half again as big, fewer a page
     std::optional<TPracticeFocus> Practice;  // none: the normal draw
     std::string Title;                       // empty: the sheet's own title
-    bool AnswerKey = true;
+    TSheetKey Key = TSheetKey::skAfterAll;
+    std::int32_t Copies = 1;       // pupil copies, 1..kSheetMostCopies
+    bool DifferentCopies = false;  // each copy its own questions, seed and sheet number
 };
 
 enum class TSheetCommand { Run, Help, Version, Fail };

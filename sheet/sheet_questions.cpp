@@ -2,20 +2,21 @@
 
 #include "practice.h"
 #include "question_generator.h"
+#include "question_text.h"
 #include "sheet_options.h"
 #include "test_state.h"
 
 namespace quillsum {
 
-std::vector<TColumnWorking> DrawSheetQuestions(const TSheetOptions& options, std::uint32_t seed,
+std::vector<TSheetQuestion> DrawSheetQuestions(const TSheetOptions& options, std::uint32_t seed,
                                                char separator) {
     TTestState state;
     state.SetDefaults();
     state.SetMultiplicandMax(options.MultiplicandMax);
     state.SetMultiplierMax(options.MultiplierMax);
     state.SetDecimalNumbers(options.Decimals);
-    SeedRandom(seed);
-    std::vector<TColumnWorking> questions;
+    const TScopedSeed scope(seed);
+    std::vector<TSheetQuestion> questions;
     questions.reserve(static_cast<std::size_t>(options.Questions));
     for (std::int32_t i = 0; i < options.Questions; ++i) {
         if (options.Practice) {
@@ -23,9 +24,24 @@ std::vector<TColumnWorking> DrawSheetQuestions(const TSheetOptions& options, std
         } else {
             MakeQuestion(state);
         }
-        questions.push_back(MakeColumnWorking(state.Multiplicand, state.Multiplier, separator));
+        questions.push_back({QuestionText(state.Multiplicand, state.Multiplier, separator),
+                             MakeColumnWorking(state.Multiplicand, state.Multiplier, separator)});
     }
     return questions;
+}
+
+std::vector<TSheetCopy> DrawSheets(const TSheetOptions& options, std::uint32_t seed,
+                                   char separator) {
+    const bool numbered = options.DifferentCopies && options.Copies > 1;
+    const int count = numbered ? options.Copies : 1;
+    std::vector<TSheetCopy> sheets;
+    sheets.reserve(static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        // Unsigned: the last seeds wrap round past 4294967295 to 0.
+        const std::uint32_t own = seed + static_cast<std::uint32_t>(k - 1);
+        sheets.push_back({own, numbered ? k : 0, DrawSheetQuestions(options, own, separator)});
+    }
+    return sheets;
 }
 
 }  // namespace quillsum

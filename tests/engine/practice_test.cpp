@@ -82,8 +82,15 @@ bool HasZeroInside(std::int64_t n) {
     return false;
 }
 
+// How far a focus may go past the Options maxima to keep its step: a factor may then take
+// three digits (999), the shifting practice's multiplier always may.
+struct TReach {
+    bool MultiplicandToThreeDigits = false;
+    bool MultiplierToThreeDigits = false;
+};
+
 // The rules every drawn question keeps, whatever its focus.
-void ExpectLaidOut(const TTestState& s, const TOptions& o, bool multiplicand_may_grow,
+void ExpectLaidOut(const TTestState& s, const TOptions& o, const TReach& reach,
                    const std::string& where) {
     const std::string a = NumberToText(s.Multiplicand, '.');
     const std::string b = NumberToText(s.Multiplier, '.');
@@ -100,8 +107,12 @@ void ExpectLaidOut(const TTestState& s, const TOptions& o, bool multiplicand_may
     ASSERT_LE(whole + static_cast<std::size_t>(decimals + (decimals > 0 ? 1 : 0)), 8u) << where;
     ASSERT_NO_THROW(MakeColumnWorking(s.Multiplicand, s.Multiplier, '.')) << where;
     // Within the maxima as the normal draw reads them: the digits before any decimal point.
-    ASSERT_LE(Written(s.Multiplier).Digits, o.MultiplierMax) << where;
-    ASSERT_LE(Written(s.Multiplicand).Digits, multiplicand_may_grow ? 999 : o.MultiplicandMax)
+    ASSERT_LE(Written(s.Multiplier).Digits,
+              reach.MultiplierToThreeDigits ? std::max(999, o.MultiplierMax) : o.MultiplierMax)
+        << where;
+    ASSERT_LE(Written(s.Multiplicand).Digits, reach.MultiplicandToThreeDigits
+                                                  ? std::max(999, o.MultiplicandMax)
+                                                  : o.MultiplicandMax)
         << where;
 }
 
@@ -109,6 +120,7 @@ struct TFocusCase {
     const char* Name;
     TPracticeFocus Focus;
     std::function<bool(const TTestState&)> Property;
+    TReach Reach = {};
 };
 
 const TFocusCase kFocusCases[] = {
@@ -128,11 +140,12 @@ const TFocusCase kFocusCases[] = {
          }
          return true;
      }},
-    {"Shift", TPracticeFocus::pfShift,
+    {"Shift",
+     TPracticeFocus::pfShift,
      [](const TTestState& s) {
          const auto b = Written(s.Multiplier);
          const auto digits = DigitsLastFirst(b.Digits);
-         if (b.Decimals != 0 || digits.size() < 2 || digits.size() > 4) {
+         if (b.Decimals != 0 || digits.size() < 2 || digits.size() > 3) {
              return false;
          }
          for (const int d : digits) {
@@ -141,12 +154,15 @@ const TFocusCase kFocusCases[] = {
              }
          }
          return true;
-     }},
-    {"Zeros", TPracticeFocus::pfZeros,
+     },
+     {false, true}},
+    {"Zeros",
+     TPracticeFocus::pfZeros,
      [](const TTestState& s) {
          return HasZeroInside(Written(s.Multiplicand).Digits) ||
                 HasZeroInside(Written(s.Multiplier).Digits);
-     }},
+     },
+     {true, true}},
     {"DecimalPoint", TPracticeFocus::pfDecimalPoint,
      [](const TTestState& s) {
          const int da = Written(s.Multiplicand).Decimals;
@@ -175,10 +191,7 @@ TEST_P(PracticeDraw, EveryQuestionHasTheFocusAndKeepsTheLayoutRules) {
                 std::to_string(o.MultiplierMax) + " draw " + std::to_string(i) + ": " +
                 NumberToText(state.Multiplicand, '.') + " x " + NumberToText(state.Multiplier, '.');
             ASSERT_TRUE(c.Property(state)) << where;
-            // Two-digit maxima leave no room for a 0 inside; only then may the multiplicand grow.
-            const bool may_grow = c.Focus == TPracticeFocus::pfZeros && o.MultiplicandMax < 100 &&
-                                  o.MultiplierMax < 100;
-            ExpectLaidOut(state, o, may_grow, where);
+            ExpectLaidOut(state, o, c.Reach, where);
             if (HasFatalFailure()) {
                 return;
             }
@@ -215,6 +228,37 @@ TEST_P(PracticeDraw, SameSeedSameQuestionsAndTheyVary) {
 INSTANTIATE_TEST_SUITE_P(Foci, PracticeDraw, testing::ValuesIn(kFocusCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Whatever the maxima, the step is there in most questions: two shifts (a multiplier of three
+// digits) in most shifting questions, the 0 inside the multiplier about as often as inside the
+// multiplicand.
+TEST(PracticeDraw, TheStepIsThereWhateverTheMaxima) {
+    for (const TOptions& o : kOptionSets) {
+        TTestState state;
+        state.SetDefaults();
+        state.SetMultiplicandMax(o.MultiplicandMax);
+        state.SetMultiplierMax(o.MultiplierMax);
+        SeedRandom(static_cast<std::uint32_t>(o.MultiplicandMax * 3 + o.MultiplierMax));
+        const std::string where =
+            std::to_string(o.MultiplicandMax) + "/" + std::to_string(o.MultiplierMax);
+        int twoShifts = 0;
+        for (int i = 0; i < kDrawsPerCase; ++i) {
+            MakePracticeQuestion(state, TPracticeFocus::pfShift);
+            twoShifts += Written(state.Multiplier).Digits >= 100 ? 1 : 0;
+        }
+        EXPECT_GT(twoShifts, kDrawsPerCase / 2) << where;
+        EXPECT_LT(twoShifts, kDrawsPerCase) << where << ": one shift is practised too";
+        int inMultiplier = 0;
+        int inMultiplicand = 0;
+        for (int i = 0; i < kDrawsPerCase; ++i) {
+            MakePracticeQuestion(state, TPracticeFocus::pfZeros);
+            inMultiplier += HasZeroInside(Written(state.Multiplier).Digits) ? 1 : 0;
+            inMultiplicand += HasZeroInside(Written(state.Multiplicand).Digits) ? 1 : 0;
+        }
+        EXPECT_GT(inMultiplier, kDrawsPerCase * 2 / 5) << where;
+        EXPECT_GT(inMultiplicand, kDrawsPerCase * 2 / 5) << where;
+    }
+}
+
 TEST(PracticeDraw, ShareTheGeneratorWithTheNormalDraw) {
     // A practice question between two normal ones moves the normal sequence on: one source.
     TTestState state;
@@ -240,7 +284,7 @@ TEST(PracticeFocusForFinding, EveryKindHasItsPracticeOrNone) {
         {fkFact, pfOneDigit},         {fkCarry, pfCarries},
         {fkShift, pfShift},           {fkRowMissing, pfShift},
         {fkRowWrong, pfOneDigit},     {fkAddition, std::nullopt},
-        {fkAdditionCarry, pfCarries}, {fkSeparator, pfDecimalPoint},
+        {fkAdditionCarry, pfCarries}, {fkSeparator, std::nullopt},
         {fkPoint, pfDecimalPoint},    {fkTrailingZero, pfDecimalPoint},
         {fkAlignment, std::nullopt},  {fkNoAnswer, std::nullopt},
     };

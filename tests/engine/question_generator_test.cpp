@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "locale_scope.h"
@@ -49,6 +50,39 @@ TEST(RandomSource, RandomIntTakesTheHighWordOfOneOutput) {
             const std::int32_t got = RandomInt(n);
             ASSERT_EQ(got, ExpectedInt(reference(), n)) << "seed " << seed << " draw " << i;
             ASSERT_TRUE(got >= 0 && got < n) << "seed " << seed << " n " << n;
+        }
+    }
+}
+
+// Inside the scope the draw is that of its seed; after it, the outer sequence goes on as if the
+// scope had never been, also when the scope ends by an exception; scopes nest.
+TEST(RandomSource, ScopedSeedLeavesTheOuterSequenceAsItFoundIt) {
+    for (const int drawnBefore : {0, 1, 623, 624, 1500}) {
+        std::mt19937 reference(11u);
+        reference.discard(static_cast<unsigned long long>(drawnBefore));
+        SeedRandom(11u);
+        for (int i = 0; i < drawnBefore; ++i) {
+            RandomInt(2);
+        }
+        {
+            const TScopedSeed outer(5u);
+            std::mt19937 inner(5u);
+            EXPECT_EQ(RandomInt(1000), ExpectedInt(inner(), 1000));
+            try {
+                const TScopedSeed nested(6u);
+                std::mt19937 deepest(6u);
+                EXPECT_EQ(RandomInt(1000), ExpectedInt(deepest(), 1000));
+                throw std::runtime_error("a question no sheet can hold");
+            } catch (const std::runtime_error&) {
+            }
+            EXPECT_EQ(RandomInt(1000), ExpectedInt(inner(), 1000)) << "after the nested scope";
+            for (int i = 0; i < 700; ++i) {
+                RandomInt(2);
+            }
+        }
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(RandomInt(1000), ExpectedInt(reference(), 1000))
+                << drawnBefore << " drawn before the scope, draw " << i << " after it";
         }
     }
 }

@@ -155,8 +155,11 @@ def main():
               "question line change announced")
         multiplicand, multiplier = line.split(" = ")[0].split(" x ")
         product = str(int(multiplicand) * int(multiplier))
+        # The boxes are named by their place, the units on the far right.
+        places = ["ten millions", "millions", "hundred thousands", "ten thousands",
+                  "thousands", "hundreds", "tens", "units"]
         for i, digit in enumerate(product):
-            box = find(frame, "text", "Result, column %d" % (9 - len(product) + i))
+            box = find(frame, "text", "Result, " + places[8 - len(product) + i])
             check(Atspi.EditableText.set_text_contents(box, digit), "writing the result")
         pump(0.1)
         heard.forget()

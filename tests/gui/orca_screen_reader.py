@@ -26,7 +26,7 @@ import time
 SKIP = 77
 TIMEOUT_S = 20
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?\{")
-QUESTION = re.compile(r"Question (\d+) of (\d+): ([0-9.,]+) x ([0-9.,]+)")
+QUESTION = re.compile(r"Question (\d+) of (\d+): (\d+(?:[.,]\d+)?) x (\d+(?:[.,]\d+)?)")
 
 failures = []
 
@@ -91,7 +91,7 @@ class Session:
         return config
 
     def begin(self):
-        for tool in ("orca", "speech-dispatcher", "script", "xdotool"):
+        for tool in ("orca", "speech-dispatcher", "script", "xdotool", "xprop"):
             if shutil.which(tool) is None:
                 raise Skipped("%s is not installed" % tool)
         launcher = next((p for p in ("/usr/libexec/at-spi-bus-launcher",
@@ -100,6 +100,19 @@ class Session:
         if launcher is None:
             raise Skipped("at-spi-bus-launcher is not installed")
         env = self.environment()
+        # A window manager, as on any desktop: it gives the focus back to the main window when a
+        # dialog closes.
+        if shutil.which("openbox") is None:
+            raise Skipped("openbox is not installed")
+        self.start(env, "openbox", "--sm-disable", stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+        end = time.monotonic() + TIMEOUT_S
+        while b"window id" not in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                capture_output=True).stdout:
+            if time.monotonic() > end:
+                raise Skipped("the window manager did not start")
+            time.sleep(0.05)
         self.start(env, launcher, "--launch-immediately")
         socket = os.path.join(self.work, "speechd.sock")
         self.start(env, "speech-dispatcher", "--run-single", "--timeout", "0",
@@ -181,7 +194,7 @@ class Session:
 
 def keys(env, *names):
     for name in names:
-        subprocess.run(["xdotool", "key", "--clearmodifiers", name], env=env, check=True)
+        subprocess.run(["xdotool", "key", name], env=env, check=True)
         time.sleep(0.15)
 
 
@@ -273,9 +286,15 @@ def answer(session, env, verdict, score):
 def run_scenario(session, env):
     # A test of five questions, chosen with the keyboard: Alt+O opens Options.
     since = session.mark()
-    keys(env, "alt+o")
+    if os.environ.get("EXP"):
+        subprocess.run(["xdotool","keydown","alt"],env=env); time.sleep(0.5)
+        subprocess.run(["xdotool","key","o"],env=env); time.sleep(2)
+        subprocess.run(["import","-window","root","/tmp/orcaspike/e1.png"],env=env)
+        subprocess.run(["xdotool","keyup","alt"],env=env); time.sleep(2)
+        subprocess.run(["import","-window","root","/tmp/orcaspike/e2.png"],env=env)
+    else:
+        keys(env, "alt+o")
     said(session, since, "Alt+O opens the Options menu", contains("Number of questions"))
-    time.sleep(2); subprocess.run(["import","-window","root","/tmp/orcaspike/o1.png"],env=env)
     keys(env, "Return")
     said(session, since, "the questions dialog", contains("Number of questions"))
     session.settle()
@@ -330,8 +349,19 @@ def run_scenario(session, env):
     said(session, since, "the help text read as the window opens", contains("Quillsum is a maths"))
     session.settle()
     since = session.mark()
-    keys(env, "KP_Down")
-    said(session, since, "Orca's review key reads the help's next line", contains("column"))
+    # Orca's review keys on the number pad: 9 the next line, 7 the line before.
+    keys(env, "KP_Prior")
+    said(session, since, "Orca's review key says the empty line after the first",
+         lambda line: line == "blank")
+    session.settle()
+    since = session.mark()
+    keys(env, "KP_Prior")
+    said(session, since, "Orca's review key reads the help's next line",
+         contains("To do a test, choose the options"))
+    session.settle()
+    since = session.mark()
+    keys(env, "KP_Home", "KP_Home")
+    said(session, since, "and the line before", contains("Quillsum is a maths"))
     session.settle()
     keys(env, "Escape")
     session.settle()

@@ -262,17 +262,19 @@ void TestMainLayout::menu() {
     QCOMPARE(captions(m.mTest),
              (QStringList{"New", "New for a pupil ...", "Example", "Review answer", "Practice ...",
                           "Print worksheet ...", "Results ...", "Exit"}));
-    QCOMPARE(captions(m.mOptions), (QStringList{"Number of questions ...", "Multiplicand maximum",
-                                                "Multiplier maximum", "Decimal numbers"}));
+    QCOMPARE(captions(m.mOptions),
+             (QStringList{"Number of questions ...", "Multiplicand maximum", "Multiplier maximum",
+                          "Decimal numbers", "Show the review after a wrong answer"}));
     QCOMPARE(captions(m.mOptionsMultiplicand), (QStringList{"    99", "  999", "9999"}));
     QCOMPARE(captions(m.mOptionsMultiplier), (QStringList{"    99", "  999", "9999"}));
     QCOMPARE(captions(m.mHelp), (QStringList{"Help", "About"}));
 
     // Only New, Review answer, Exit and Help carry keys; every other item has none.
-    const QMap<QString, QKeySequence> keys = {{QStringLiteral("mTestNew"), QKeySequence("Ctrl+N")},
-                                              {QStringLiteral("mTestReview"), QKeySequence("Ctrl+R")},
-                                              {QStringLiteral("mTestExit"), QKeySequence("Ctrl+Q")},
-                                              {QStringLiteral("mHelpHelp"), QKeySequence("F1")}};
+    const QMap<QString, QKeySequence> keys = {
+        {QStringLiteral("mTestNew"), QKeySequence("Ctrl+N")},
+        {QStringLiteral("mTestReview"), QKeySequence("Ctrl+R")},
+        {QStringLiteral("mTestExit"), QKeySequence("Ctrl+Q")},
+        {QStringLiteral("mHelpHelp"), QKeySequence("F1")}};
     for (QAction* a : m.findChildren<QAction*>()) {
         QVERIFY2(a->shortcut() == keys.value(a->objectName()), qPrintable(a->text()));
         QVERIFY2(!a->text().contains(u'&'), qPrintable(a->text()));
@@ -281,7 +283,7 @@ void TestMainLayout::menu() {
         {m.mOptionsMultiplicand99, false},  {m.mOptionsMultiplicand999, false},
         {m.mOptionsMultiplicand9999, true}, {m.mOptionsMultiplier99, true},
         {m.mOptionsMultiplier999, false},   {m.mOptionsMultiplier9999, false},
-        {m.mOptionsDecimal, false}};
+        {m.mOptionsDecimal, false},         {m.mOptionsReviewAfterWrong, false}};
     for (auto [item, checked] : marks) {
         QVERIFY2(item->isCheckable(), qPrintable(item->objectName()));
         QVERIFY2(item->isChecked() == checked, qPrintable(item->objectName()));
@@ -522,12 +524,12 @@ void TestMainLayout::resizeMovesNothing() {
 }
 
 void TestMainLayout::accessibleNames() {
-    QCOMPARE(Box("ed13")->accessibleName(), QStringLiteral("Multiplicand, column 3"));
-    QCOMPARE(Box("ed21")->accessibleName(), QStringLiteral("Multiplier, column 1"));
-    QCOMPARE(Box("ed38")->accessibleName(), QStringLiteral("Partial product 1, column 8"));
-    QCOMPARE(Box("ed64")->accessibleName(), QStringLiteral("Partial product 4, column 4"));
-    QCOMPARE(Box("edC2")->accessibleName(), QStringLiteral("Carry, column 2"));
-    QCOMPARE(Box("edR8")->accessibleName(), QStringLiteral("Result, column 8"));
+    QCOMPARE(Box("ed13")->accessibleName(), QStringLiteral("Multiplicand, hundred thousands"));
+    QCOMPARE(Box("ed21")->accessibleName(), QStringLiteral("Multiplier, ten millions"));
+    QCOMPARE(Box("ed38")->accessibleName(), QStringLiteral("Partial product 1, units"));
+    QCOMPARE(Box("ed64")->accessibleName(), QStringLiteral("Partial product 4, ten thousands"));
+    QCOMPARE(Box("edC2")->accessibleName(), QStringLiteral("Carry, millions"));
+    QCOMPARE(Box("edR8")->accessibleName(), QStringLiteral("Result, units"));
     QCOMPARE(Main().edSuccess->accessibleName(), QStringLiteral("Success"));
     QCOMPARE(Main().btQuestion->accessibleName(), QStringLiteral("Question"));
 

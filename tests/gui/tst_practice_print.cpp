@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "column_working.h"
@@ -31,6 +32,7 @@
 #include "practice_dialog.h"
 #include "print_sheet_dialog.h"
 #include "question_generator.h"
+#include "question_text.h"
 #include "quillsum_review.h"
 
 using quillsum::TdPractice;
@@ -150,10 +152,19 @@ private slots:
     void practiceDialogStartsAPracticeTest_data();
     void practiceDialogStartsAPracticeTest();
     void practiceCancelKeepsTheTest();
+    void practiceDialogProposesTheStep_data();
+    void practiceDialogProposesTheStep();
     void practiseThisFromTheReview_data();
     void practiseThisFromTheReview();
+    void saveAsPdfIsTheSheetToolsSheet_data();
     void saveAsPdfIsTheSheetToolsSheet();
+    void currentOptionsAreSpelledOutAndDrawn_data();
+    void currentOptionsAreSpelledOutAndDrawn();
     void printGoesThroughThePrintDialog();
+    void printersCopiesAreTheSheetsCopies_data();
+    void printersCopiesAreTheSheetsCopies();
+    void sheetLeavesTheTestsQuestionsAlone_data();
+    void sheetLeavesTheTestsQuestionsAlone();
     void failedSaveIsReportedAndTheDialogStays();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
@@ -268,6 +279,40 @@ void TestPracticePrint::practiceCancelKeepsTheTest() {
     QCOMPARE(Main().btQuestion->text(), QStringLiteral("Answer"));
 }
 
+void TestPracticePrint::practiceDialogProposesTheStep_data() {
+    QTest::addColumn<int>("focus");
+    for (const TPracticeFocus f : quillsum::kPracticeFoci) {
+        const std::string_view name = quillsum::PracticeFocusName(f);
+        QTest::newRow(std::string(name).c_str()) << int(f);
+    }
+}
+
+// The dialog opens on the step it is given; Test > Practice gives it the running practice's.
+void TestPracticePrint::practiceDialogProposesTheStep() {
+    QFETCH(int, focus);
+    const auto proposed = static_cast<TPracticeFocus>(focus);
+    {
+        TdPractice dialog(7, proposed);
+        QCOMPARE(dialog.Focus(), proposed);
+        QCOMPARE(dialog.Questions(), 7);
+        for (std::size_t i = 0; i < dialog.rbFocus.size(); ++i) {
+            QCOMPARE(dialog.rbFocus[i]->isChecked(), quillsum::kPracticeFoci[i] == proposed);
+        }
+    }
+    Main().StartPractice(proposed, 8);
+    TPracticeFocus shown = TPracticeFocus::pfOneDigit;
+    int questions = 0;
+    const auto seen = AnswerDialog<TdPractice>([&](TdPractice* d) {
+        shown = d->Focus();
+        questions = d->Questions();
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    Main().mTestPractice->trigger();
+    QVERIFY(*seen);
+    QCOMPARE(shown, proposed);
+    QCOMPARE(questions, 8);
+}
+
 void TestPracticePrint::WriteRow(int row, const std::string& text) {
     for (int c = 1; c <= 8; ++c) {
         const char ch = text[static_cast<std::size_t>(c - 1)];
@@ -337,7 +382,20 @@ void TestPracticePrint::practiseThisFromTheReview() {
     const std::string_view caption = quillsum::PracticeFocusCaption(focus);
     QCOMPARE(review->btPractise->toolTip(),
              QStringLiteral("Practice: ") + QString::fromLatin1(caption.data(), caption.size()));
+    // The test is under way: No changes nothing, Yes ends it for the practice.
+    const QString question = Main().edQuestion->text();
+    const auto no = quillsum::testing::AnswerMessageBox(QMessageBox::No);
     QTest::mouseClick(review->btPractise, Qt::LeftButton);
+    QVERIFY(no->seen);
+    QCOMPARE(no->text, QStringLiteral("End this test and start the practice?"));
+    QCOMPARE(no->icon, int(QMessageBox::Question));
+    QVERIFY(!Main().Practice());
+    QCOMPARE(Main().State().QuestionNumber, 1);
+    QCOMPARE(Main().edQuestion->text(), question);
+    QVERIFY(review->isVisible());
+    const auto yes = quillsum::testing::AnswerMessageBox(QMessageBox::Yes);
+    QTest::mouseClick(review->btPractise, Qt::LeftButton);
+    QVERIFY(yes->seen);
 
     QCOMPARE(Main().Practice(), std::optional<TPracticeFocus>(focus));
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - practice: ") +
@@ -349,22 +407,59 @@ void TestPracticePrint::practiseThisFromTheReview() {
     QVERIFY(HasFocus(focus, Main().State().Multiplicand, Main().State().Multiplier));
 }
 
+void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("kind");  // empty: the current options
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("different");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("toolArguments");
+    QTest::newRow("a practice with a title")
+        << QStringLiteral("Week 3") << 5 << QStringLiteral("Practice: Carrying") << false << 1
+        << false << QStringLiteral("after all sheets")
+        << QStringList{"--questions", "5", "--practice", "carries", "--title", "Week 3"};
+    QTest::newRow("large boxes, three different copies, the key after each")
+        << QString() << 5 << QString() << true << 3 << true << QStringLiteral("after each sheet")
+        << QStringList{"--questions", "5",           "--boxes", "large",     "--copies",
+                       "3",           "--different", "--key",   "after-each"};
+    QTest::newRow("two copies alike, one key after them")
+        << QString() << 4 << QString() << false << 2 << false << QStringLiteral("after all sheets")
+        << QStringList{"--questions", "4", "--copies", "2"};
+}
+
 void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
+    QFETCH(QString, title);
+    QFETCH(int, questions);
+    QFETCH(QString, kind);
+    QFETCH(bool, large);
+    QFETCH(int, copies);
+    QFETCH(bool, different);
+    QFETCH(QString, key);
+    QFETCH(QStringList, toolArguments);
     const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("week3.pdf"));
-    QString title;
-    int questions = 0;
-    QString source;
-    bool key = false;
+    QStringList proposed;
     std::shared_ptr<bool> files;
     const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
-        title = d->edTitle->text();
-        questions = d->seQuestions->value();
-        source = d->cbQuestions->currentText();
-        key = d->cbKey->isChecked();
-        d->edTitle->setText(QStringLiteral("Week 3"));
-        d->seQuestions->setValue(5);
-        d->cbQuestions->setCurrentIndex(
-            d->cbQuestions->findText(QStringLiteral("Practice: Carrying")));
+        proposed << d->edTitle->text() << QString::number(d->seQuestions->value())
+                 << d->cbQuestions->currentText() << d->cbBoxes->currentText()
+                 << QString::number(d->seCopies->value())
+                 << (d->cbDifferent->isChecked() ? QStringLiteral("different")
+                                                 : QStringLiteral("alike"))
+                 << d->cbKey->currentText();
+        if (!title.isEmpty()) {
+            d->edTitle->setText(title);
+        }
+        d->seQuestions->setValue(questions);
+        if (!kind.isEmpty()) {
+            d->cbQuestions->setCurrentIndex(d->cbQuestions->findText(kind));
+        }
+        d->cbBoxes->setCurrentIndex(
+            d->cbBoxes->findText(large ? QStringLiteral("Large") : QStringLiteral("Normal")));
+        d->seCopies->setValue(copies);
+        d->cbDifferent->setChecked(different);
+        d->cbKey->setCurrentIndex(d->cbKey->findText(key));
         files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
             // The suffix comes by itself.
             SaveInFileDialog(f, fixture_->Folder(), QStringLiteral("week3"));
@@ -374,37 +469,129 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
     Main().mTestPrint->trigger();
     QVERIFY(*seen);
     QVERIFY(files && *files);
-    QCOMPARE(title, QStringLiteral("Column multiplication"));
-    QCOMPARE(questions, 12);
-    QCOMPARE(source, QStringLiteral("Current options"));
-    QVERIFY(key);
+    QCOMPARE(proposed,
+             (QStringList{"Column multiplication", "12",
+                          "Current options: multiplicand up to 9999, multiplier up to 99, whole "
+                          "numbers",
+                          "Normal", "1", "alike", "after all sheets"}));
     QVERIFY2(QFile::exists(pdf), qPrintable(QDir(fixture_->Folder()).entryList().join(u' ')));
 
     const QString text = PdfText(pdf);
     static const QRegularExpression seedLine(QStringLiteral(R"(seed: (\d+))"));
     const auto m = seedLine.match(text);
     QVERIFY2(m.hasMatch(), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("Week 3")));
-    QVERIFY(text.contains(QStringLiteral("Answer key, page 1 of 1")));
+    QVERIFY(text.contains(title.isEmpty() ? QStringLiteral("Column multiplication") : title));
+    QVERIFY(text.contains(QStringLiteral("Answer key, page 1 of ")));
 
-    // The tool draws the same sheet from the same seed and choices.
+    // The tool draws the same sheets from the same seed and choices.
     const QString toolPdf = QDir(fixture_->Folder()).filePath(QStringLiteral("tool.pdf"));
     QProcess tool;
     tool.start(QStringLiteral(QUILLSUM_SHEET_TOOL),
-               {QStringLiteral("--seed"), m.captured(1), QStringLiteral("--questions"),
-                QStringLiteral("5"), QStringLiteral("--practice"), QStringLiteral("carries"),
-                QStringLiteral("--title"), QStringLiteral("Week 3"), QStringLiteral("--separator"),
-                QStringLiteral("."), QStringLiteral("--output"), toolPdf});
+               toolArguments + QStringList{QStringLiteral("--seed"), m.captured(1),
+                                           QStringLiteral("--separator"), QStringLiteral("."),
+                                           QStringLiteral("--output"), toolPdf});
     QVERIFY(tool.waitForFinished(30000));
     QCOMPARE(tool.exitCode(), 0);
     QCOMPARE(PdfText(pdf), PdfText(toolPdf));
+    QCOMPARE(PdfText(pdf).count(u'\f'), PdfText(toolPdf).count(u'\f'));
+}
+
+void TestPracticePrint::currentOptionsAreSpelledOutAndDrawn_data() {
+    QTest::addColumn<int>("multiplicandMax");
+    QTest::addColumn<int>("multiplierMax");
+    QTest::addColumn<bool>("decimals");
+    QTest::addColumn<bool>("inPractice");  // the dialog opened during a practice
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("the defaults")
+        << 9999 << 99 << false << false
+        << QStringLiteral(
+               "Current options: multiplicand up to 9999, multiplier up to 99, whole numbers");
+    QTest::newRow("small multiplicand, large multiplier, decimals")
+        << 99 << 9999 << true << false
+        << QStringLiteral(
+               "Current options: multiplicand up to 99, multiplier up to 9999, whole "
+               "and decimal numbers");
+    QTest::newRow("chosen instead of the practice proposed")
+        << 999 << 999 << false << true
+        << QStringLiteral(
+               "Current options: multiplicand up to 999, multiplier up to 999, whole numbers");
+}
+
+// The first kind of questions names the Options menu's choices, and choosing it prints the
+// normal draw under them, never a practice step's.
+void TestPracticePrint::currentOptionsAreSpelledOutAndDrawn() {
+    QFETCH(int, multiplicandMax);
+    QFETCH(int, multiplierMax);
+    QFETCH(bool, decimals);
+    QFETCH(bool, inPractice);
+    QFETCH(QString, caption);
+    const std::map<int, QAction*> multiplicands = {{99, Main().mOptionsMultiplicand99},
+                                                   {999, Main().mOptionsMultiplicand999},
+                                                   {9999, Main().mOptionsMultiplicand9999}};
+    const std::map<int, QAction*> multipliers = {{99, Main().mOptionsMultiplier99},
+                                                 {999, Main().mOptionsMultiplier999},
+                                                 {9999, Main().mOptionsMultiplier9999}};
+    multiplicands.at(multiplicandMax)->trigger();
+    multipliers.at(multiplierMax)->trigger();
+    if (decimals) {
+        Main().mOptionsDecimal->trigger();
+    }
+    if (inPractice) {
+        const auto practice = AnswerDialog<TdPractice>([](TdPractice* d) {
+            d->rbFocus[1]->click();
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        Main().mTestPractice->trigger();
+        QVERIFY(*practice);
+        QVERIFY(Main().Practice());
+    }
+
+    const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("options.pdf"));
+    QString first;
+    QString proposed;
+    std::shared_ptr<bool> files;
+    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+        first = d->cbQuestions->itemText(0);
+        proposed = d->cbQuestions->currentText();
+        d->cbQuestions->setCurrentIndex(0);
+        d->seQuestions->setValue(8);
+        files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
+            SaveInFileDialog(f, fixture_->Folder(), QStringLiteral("options.pdf"));
+        });
+        d->btSave->click();
+    });
+    Main().mTestPrint->trigger();
+    QVERIFY(*seen);
+    QVERIFY(files && *files);
+    QCOMPARE(first, caption);
+    QCOMPARE(proposed, inPractice ? QStringLiteral("Practice: Carrying") : caption);
+
+    const QString text = PdfText(pdf);
+    static const QRegularExpression seedLine(QStringLiteral(R"(seed: (\d+))"));
+    const auto m = seedLine.match(text);
+    QVERIFY2(m.hasMatch(), qPrintable(text));
+    quillsum::TTestState state;
+    state.SetDefaults();
+    state.SetMultiplicandMax(multiplicandMax);
+    state.SetMultiplierMax(multiplierMax);
+    state.SetDecimalNumbers(decimals);
+    quillsum::SeedRandom(static_cast<std::uint32_t>(m.captured(1).toULongLong()));
+    for (int i = 1; i <= 8; ++i) {
+        quillsum::MakeQuestion(state);
+        const QRegularExpression line(QStringLiteral(R"((^|\s)%1\.\s+%2\s+x\s+%3\s+=\s+\?)")
+                                          .arg(i)
+                                          .arg(QRegularExpression::escape(Text(state.Multiplicand)),
+                                               QRegularExpression::escape(Text(state.Multiplier))));
+        QVERIFY2(text.contains(line),
+                 qPrintable(line.pattern() + QStringLiteral(" not in ") + text));
+    }
 }
 
 void TestPracticePrint::printGoesThroughThePrintDialog() {
     const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("printed.pdf"));
     std::shared_ptr<bool> printing;
     const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
-        d->cbKey->setChecked(false);
+        d->cbKey->setCurrentIndex(d->cbKey->findText(QStringLiteral("none")));
         printing = AnswerDialog<QPrintDialog>([&](QPrintDialog* p) {
             p->printer()->setOutputFormat(QPrinter::PdfFormat);
             p->printer()->setOutputFileName(pdf);
@@ -423,6 +610,112 @@ void TestPracticePrint::printGoesThroughThePrintDialog() {
     QVERIFY(text.contains(QStringLiteral("12.")));
     QVERIFY2(!text.contains(QStringLiteral("Answer key")), "the key was switched off");
     QVERIFY(!text.contains(QStringLiteral("seed:")));
+}
+
+void TestPracticePrint::printersCopiesAreTheSheetsCopies_data() {
+    QTest::addColumn<bool>("different");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("pages");  // P: pupil page, K: key page, with its sheet number
+    QTest::newRow("alike: both copies, then one key")
+        << false << QStringLiteral("after all sheets") << QStringList{"P", "P", "K"};
+    QTest::newRow("different: both sheets, then both keys")
+        << true << QStringLiteral("after all sheets") << QStringList{"P1", "P2", "K1", "K2"};
+    QTest::newRow("different, each with its key")
+        << true << QStringLiteral("after each sheet") << QStringList{"P1", "K1", "P2", "K2"};
+}
+
+// The print dialog starts from the worksheet dialog's copies, and the copies asked for there
+// come out as the worksheet's own copies: the printer does not repeat the key with each.
+void TestPracticePrint::printersCopiesAreTheSheetsCopies() {
+    QFETCH(bool, different);
+    QFETCH(QString, key);
+    QFETCH(QStringList, pages);
+    const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("copies.pdf"));
+    int offered = 0;
+    std::shared_ptr<bool> printing;
+    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+        d->seQuestions->setValue(3);
+        d->seCopies->setValue(5);
+        d->cbDifferent->setChecked(different);
+        d->cbKey->setCurrentIndex(d->cbKey->findText(key));
+        printing = AnswerDialog<QPrintDialog>([&](QPrintDialog* p) {
+            offered = p->printer()->copyCount();
+            p->printer()->setOutputFormat(QPrinter::PdfFormat);
+            p->printer()->setOutputFileName(pdf);
+            p->printer()->setCopyCount(2);
+            p->done(QDialog::Accepted);
+        });
+        d->btPrint->click();
+    });
+    Main().mTestPrint->trigger();
+    QVERIFY(*seen);
+    QVERIFY(printing && *printing);
+    QCOMPARE(offered, 5);
+    QStringList got;
+    static const QRegularExpression pupilSheet(QStringLiteral(R"(Sheet (\d+))"));
+    static const QRegularExpression keySheet(QStringLiteral(R"(Answer key, sheet (\d+))"));
+    QStringList texts = PdfText(pdf).split(u'\f');
+    texts.removeAll(QString());
+    for (const QString& page : texts) {
+        const bool isKey = page.contains(QStringLiteral("Answer key"));
+        got << (isKey ? QStringLiteral("K") : QStringLiteral("P")) +
+                   (isKey ? keySheet : pupilSheet).match(page).captured(1);
+    }
+    QCOMPARE(got, pages);
+}
+
+void TestPracticePrint::sheetLeavesTheTestsQuestionsAlone_data() {
+    QTest::addColumn<bool>("print");
+    QTest::newRow("saved") << false;
+    QTest::newRow("printed") << true;
+}
+
+// The test's next questions are those it would have had without the sheet drawn meanwhile.
+void TestPracticePrint::sheetLeavesTheTestsQuestionsAlone() {
+    QFETCH(bool, print);
+    quillsum::TTestState expected = Main().State();
+    quillsum::SeedRandom(99);
+    std::vector<QString> lines;
+    for (int i = 0; i < 3; ++i) {
+        quillsum::MakeQuestion(expected);
+        lines.push_back(Text(expected.Multiplicand) + QStringLiteral(" x ") +
+                        Text(expected.Multiplier) + QStringLiteral(" = ? "));
+    }
+    quillsum::SeedRandom(99);
+    Main().btQuestion->click();
+    QCOMPARE(Main().edQuestion->text(), lines[0]);
+    fixture_->TypeProduct();
+    Main().btQuestion->click();
+
+    const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("between.pdf"));
+    std::shared_ptr<bool> inner;
+    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+        d->seCopies->setValue(2);
+        d->cbDifferent->setChecked(true);
+        if (print) {
+            inner = AnswerDialog<QPrintDialog>([&](QPrintDialog* p) {
+                p->printer()->setOutputFormat(QPrinter::PdfFormat);
+                p->printer()->setOutputFileName(pdf);
+                p->done(QDialog::Accepted);
+            });
+            d->btPrint->click();
+        } else {
+            inner = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
+                SaveInFileDialog(f, fixture_->Folder(), QStringLiteral("between.pdf"));
+            });
+            d->btSave->click();
+        }
+    });
+    Main().mTestPrint->trigger();
+    QVERIFY(*seen);
+    QVERIFY(inner && *inner);
+    QVERIFY(QFile::exists(pdf));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        Main().btQuestion->click();
+        QCOMPARE(Main().edQuestion->text(), lines[i]);
+        fixture_->TypeProduct();
+        Main().btQuestion->click();
+    }
 }
 
 void TestPracticePrint::failedSaveIsReportedAndTheDialogStays() {

@@ -2,6 +2,7 @@
 // items, the name dialog, what each answer leaves in the file, faults reported once, a killed
 // program, and the results window with its CSV export.
 
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -15,11 +16,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +131,12 @@ int RunKilledChild() {
     return QApplication::exec();
 }
 
+// The text the results window's tests table shows in that cell.
+QString TestCell(const quillsum::TfResults* results, int row, int column) {
+    const QAbstractItemModel* model = results->tbTests->model();
+    return model->index(row, column).data().toString();
+}
+
 }  // namespace
 
 class TestRecords : public QObject {
@@ -149,6 +158,8 @@ private slots:
     void practiceIsRecordedWithItsFocus();
     void findingsOfAWrongWorking();
     void resultsWindow();
+    void exportThatCannotBeWrittenIsReported_data();
+    void exportThatCannotBeWrittenIsReported();
 
 private:
     TProgramFixture& Fixture() { return *fixture_; }
@@ -265,6 +276,13 @@ void TestRecords::nameDialog_data() {
     QTest::newRow("empty") << "" << false << "";
     QTest::newRow("blank") << "   " << false << "";
     QTest::newRow("control") << QStringLiteral("Ada\u0007") << false << "";
+    QTest::newRow("decomposed") << QStringLiteral("Zoe\u0308") << true
+                                << QStringLiteral("Zo\u00eb");
+    QTest::newRow("zero-width joiner") << QStringLiteral("Anna\u200D") << false << "";
+    QTest::newRow("right-to-left mark") << QStringLiteral("\u200FAnna") << false << "";
+    QTest::newRow("zero-width space inside") << QStringLiteral("An\u200Bna") << false << "";
+    QTest::newRow("zero-width space alone") << QStringLiteral("\u200B") << false << "";
+    QTest::newRow("line separator") << QStringLiteral("An\u2028na") << false << "";
 }
 
 void TestRecords::nameDialog() {
@@ -280,6 +298,7 @@ void TestRecords::nameDialog() {
     }
     bool okEnabled = false;
     QStringList listed;
+    QString rule;
     const auto seen = AnswerModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
         if (dialog == nullptr) {
@@ -299,6 +318,7 @@ void TestRecords::nameDialog() {
             dialog->cbPupil->setEditText(typed);
         }
         okEnabled = dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
+        rule = dialog->laRule->text();
         dialog->bbButtons->button(okEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
             ->click();
     });
@@ -306,6 +326,17 @@ void TestRecords::nameDialog() {
     QVERIFY(seen->seen);
     QCOMPARE(seen->title, QStringLiteral("New for a pupil"));
     QCOMPARE(listed, QStringList{"Ben"});
+    // An invisible character is named beside the field; otherwise the rule stays.
+    const QList<uint> points = typed.toUcs4();
+    const bool invisible = std::any_of(points.begin(), points.end(), [](uint point) {
+        const auto category = QChar::category(static_cast<char32_t>(point));
+        return category == QChar::Other_Format || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph;
+    });
+    QCOMPARE(rule.startsWith("The name cannot hold the invisible character U+"), invisible);
+    if (!invisible && !typed.contains(u'\u0007')) {
+        QCOMPARE(rule, QStringLiteral("1 to 60 characters."));
+    }
     QCOMPARE(okEnabled, accepted);
     QCOMPARE(Main().windowTitle(), accepted ? QStringLiteral("Arithmetic trainer - ") + stored
                                             : QStringLiteral("Arithmetic trainer"));
@@ -328,6 +359,13 @@ void TestRecords::classInTheDialog_data() {
                                 << "The class is too long: 21 characters, at most 20.";
     QTest::newRow("line break") << "4\na" << false << ""
                                 << "The class cannot hold tabs or line breaks.";
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("4\u202Ea") << false << ""
+        << "The class cannot hold the invisible character U+202E.";
+    QTest::newRow("paragraph separator") << QStringLiteral("4a\u2029b") << false << ""
+                                         << "The class cannot hold the invisible character U+2029.";
+    QTest::newRow("decomposed") << QStringLiteral("4a\u0308") << true << QStringLiteral("4\u00e4")
+                                << rule;
 }
 
 void TestRecords::classInTheDialog() {
@@ -367,7 +405,11 @@ void TestRecords::classInTheDialog() {
         // The dialog's own focus widget: its window need not be active on every display.
         classFocused = dialog->focusWidget() == dialog->cbClass ||
                        dialog->focusWidget() == dialog->cbClass->lineEdit();
-        if (!typed.contains(u'\n') && !typed.contains(u'\t')) {
+        // Typed key by key where keys exist for it; set at once otherwise.
+        const bool typable = std::all_of(typed.begin(), typed.end(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+        });
+        if (typable) {
             QTest::keyClicks(dialog->cbClass->lineEdit(), typed);
         } else {
             dialog->cbClass->setEditText(typed);
@@ -428,8 +470,8 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QCOMPARE(listed, (QStringList{"Anna", "Anna (4a)", "Anna (4b)"}));
     QVERIFY(results->ChoosePupil("Anna", "4b"));
     QCOMPARE(results->lbPupils->currentRow(), 2);
-    QCOMPARE(results->tbTests->rowCount(), 1);
-    QCOMPARE(results->tbTests->item(0, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(results->tbTests->model()->rowCount(), 1);
+    QCOMPARE(TestCell(results, 0, 1), QStringLiteral("2"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
     // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog
@@ -476,7 +518,11 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QVERIFY(results->ChoosePupil("Anna", "4a"));
     auto* practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
     QVERIFY(practise != nullptr);
+    // Anna's test is under way: it ends only when the teacher says so.
+    const auto asked = AnswerMessageBox(QMessageBox::Yes);
     QTest::mouseClick(practise, Qt::LeftButton);
+    QVERIFY(asked->seen);
+    QCOMPARE(asked->text, QStringLiteral("End this test and start the practice?"));
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Anna (4a) - practice: Shifting the rows"));
     QCOMPARE(Rows(Path(),
@@ -673,21 +719,20 @@ void TestRecords::resultsWindow() {
     QCOMPARE(results->lbPupils->item(0)->text(), QStringLiteral("Ada"));
     QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
 
-    QCOMPARE(results->tbTests->rowCount(), 12);
+    QCOMPARE(results->tbTests->model()->rowCount(), 12);
     const auto cells = [results](int row) {
         QStringList texts;
-        for (int c = 0; c < results->tbTests->columnCount(); ++c) {
-            texts << results->tbTests->item(row, c)->text();
+        for (int c = 0; c < results->tbTests->model()->columnCount(); ++c) {
+            texts << TestCell(results, row, c);
         }
         return texts.mid(1);
     };
     QCOMPARE(cells(0), (QStringList{"4", "0", "0", ""}));
     QCOMPARE(cells(3), (QStringList{"4", "3", "75", ""}));
     QCOMPARE(cells(11), (QStringList{"4", "1", "25", "Shifting the rows"}));
-    QCOMPARE(results->tbTests->item(0, 0)->text(),
-             QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc())
-                 .toLocalTime()
-                 .toString("yyyy-MM-dd HH:mm"));
+    QCOMPARE(TestCell(results, 0, 0), QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc())
+                                          .toLocalTime()
+                                          .toString("yyyy-MM-dd HH:mm"));
 
     // One point per test at its own start; the last one a practice.
     const std::vector<quillsum::TChartSample>& samples = results->chResults->Samples();
@@ -701,14 +746,13 @@ void TestRecords::resultsWindow() {
     // The bands' colours as painted, each in the rows of its success.
     const QImage shot = results->chResults->grab().toImage();
     const quillsum::TChartFrame frame = results->chResults->Frame();
-    for (const auto& [band, percent] :
-         {std::pair{quillsum::TSuccessBand::sbLow, 10}, {quillsum::TSuccessBand::sbMiddle, 55},
-          {quillsum::TSuccessBand::sbHigh, 95}}) {
-        const QPoint at = quillsum::PlotPosition(frame, frame.FirstMs, percent).toPoint() +
-                          QPoint(2, 0);
+    for (const auto& [band, percent] : {std::pair{quillsum::TSuccessBand::sbLow, 10},
+                                        {quillsum::TSuccessBand::sbMiddle, 55},
+                                        {quillsum::TSuccessBand::sbHigh, 95}}) {
+        const QPoint at =
+            quillsum::PlotPosition(frame, frame.FirstMs, percent).toPoint() + QPoint(2, 0);
         QCOMPARE(shot.pixelColor(at).rgb(), quillsum::TResultsChart::BandFill(band).rgb());
-        QCOMPARE(quillsum::TResultsChart::BandFill(band).hue(),
-                 quillsum::BandColour(band).hue());
+        QCOMPARE(quillsum::TResultsChart::BandFill(band).hue(), quillsum::BandColour(band).hue());
     }
 
     // The last ten tests (2..11) only: wrong answers there are 4 - t % 5 each.
@@ -726,7 +770,7 @@ void TestRecords::resultsWindow() {
 
     // The other pupil: one test, nothing answered.
     results->ChoosePupil("Ben");
-    QCOMPARE(results->tbTests->rowCount(), 1);
+    QCOMPARE(results->tbTests->model()->rowCount(), 1);
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
     // Export of the chosen pupil through the real save dialog: the tool's rows exactly.
@@ -750,15 +794,30 @@ void TestRecords::resultsWindow() {
     QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
     results->ChoosePupil("Cleo");
     Answer(Fixture(), true);
-    QCOMPARE(results->tbTests->rowCount(), 1);
-    QCOMPARE(results->tbTests->item(0, 2)->text(), QStringLiteral("1"));
+    QCOMPARE(results->tbTests->model()->rowCount(), 1);
+    QCOMPARE(TestCell(results, 0, 2), QStringLiteral("1"));
     results->ChoosePupil("Ada");
 
     // "Practise this" starts the pupil's practice of that step, recorded for her.
     auto* practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
     QVERIFY(practise != nullptr);
     QVERIFY(results->tbMistakes->findChild<QPushButton*>("btPractise_fkAdditionCarry") != nullptr);
-    QTest::mouseClick(practise, Qt::LeftButton);
+    // Cleo's test is under way: No leaves it as it is, Yes ends it for Ada's practice.
+    const QString title = Main().windowTitle();
+    const auto no = AnswerMessageBox(QMessageBox::No);
+    // While the question is open, Cleo's recorded answer may refresh the window and its buttons.
+    practise->click();
+    QVERIFY(no->seen);
+    QCOMPARE(no->text, QStringLiteral("End this test and start the practice?"));
+    QCOMPARE(no->buttons.remove(u'&'), QStringLiteral("No|Yes"));
+    QCOMPARE(Main().windowTitle(), title);
+    QVERIFY(!Main().Practice());
+    QCOMPARE(Main().State().QuestionNumber, 1);
+    const auto yes = AnswerMessageBox(QMessageBox::Yes);
+    practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
+    QVERIFY(practise != nullptr);
+    practise->click();
+    QVERIFY(yes->seen);
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Ada - practice: Shifting the rows"));
     QCOMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfShift));
@@ -777,6 +836,82 @@ void TestRecords::resultsWindow() {
     QFile written(csv);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), fromTool);
+}
+
+// The window's export into a full disk (a small tmpfs, root only): a warning names the reason and
+// the earlier file is kept as it was.
+void TestRecords::exportThatCannotBeWrittenIsReported_data() {
+    QTest::addColumn<int>("freeKib");
+    QTest::addColumn<int>("answers");
+    QTest::newRow("full, a small export") << 0 << 5;
+    QTest::newRow("room for a part") << 8 << 400;
+}
+
+void TestRecords::exportThatCannotBeWrittenIsReported() {
+    QFETCH(int, freeKib);
+    QFETCH(int, answers);
+    if (geteuid() != 0) {
+        QSKIP("mounting a small tmpfs needs root");
+    }
+    {
+        auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
+        QVERIFY(opened.Db);
+        const auto test = opened.Db->StartTest(
+            {"Ada", QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc()), answers, 9999, 99,
+             false, std::nullopt});
+        QVERIFY(test);
+        for (int n = 1; n <= answers; ++n) {
+            QVERIFY(opened.Db->RecordAnswer(*test, {n, "12 x 34", "408", "408", true, 2.5, ""}));
+        }
+    }
+    const QString disk = home_->path() + "/small";
+    QVERIFY(QDir().mkpath(disk));
+    QCOMPARE(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "quillsum-test", disk}),
+             0);
+    const auto unmount = qScopeGuard([&disk] { QProcess::execute("umount", {disk}); });
+    const QString earlier = disk + "/earlier.csv";
+    {
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept\r\n");
+    }
+    {
+        QFile filler(disk + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, '\0')) == 4096) {
+        }
+        while (filler.write(QByteArray(1, '\0')) == 1) {
+        }
+        filler.close();
+        QVERIFY(filler.resize(filler.size() - freeKib * 1024));
+    }
+    Main().mTestResults->trigger();
+    quillsum::TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr);
+    QVERIFY(results->ChoosePupil("Ada"));
+    std::shared_ptr<TModalSeen> warning;
+    const auto save = AnswerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        dialog->selectFile(disk + "/new.csv");
+        warning = AnswerMessageBox(QMessageBox::Ok);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(results->btExport, Qt::LeftButton);
+    QVERIFY(save->seen);
+    QTRY_VERIFY(warning && warning->seen);
+    QCOMPARE(warning->title, QStringLiteral("Export CSV"));
+    QCOMPARE(warning->text, QStringLiteral("The answers could not be written to %1: No space left "
+                                           "on device")
+                                .arg(QDir::toNativeSeparators(disk + "/new.csv")));
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"earlier.csv", "filler"}));
+    QFile kept(earlier);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept\r\n"));
 }
 
 int main(int argc, char** argv) {

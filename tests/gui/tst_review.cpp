@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
+#include "box_name.h"
 #include "column_working.h"
 #include "gui_fixture.h"
 #include "number_text.h"
@@ -37,6 +40,11 @@ private slots:
     void keyboardOpensWalksAndCloses();
     void readOnlyAndLeavesTheScore();
     void separatorOfTheJudgedAnswer();
+    void chosenFindingIsHighlighted_data();
+    void chosenFindingIsHighlighted();
+    void legendShowsEveryMark();
+    void reviewAfterAWrongAnswer_data();
+    void reviewAfterAWrongAnswer();
 
 private:
     TfQuillsum& Main() { return fixture_->Main(); }
@@ -191,10 +199,13 @@ void TestReview::marksAndFindings() {
     // The mark is drawn and spoken: the accessible name says where, the description what.
     quillsum::TReviewCell* cell = review->grPupil->Cell(static_cast<TArea>(area), row, column);
     QCOMPARE(int(cell->Mark()), mark);
-    const QString place = area == int(TArea::arResult)
-                              ? QStringLiteral("Result, column %1").arg(column)
-                              : QStringLiteral("Row %1, column %2").arg(row).arg(column);
-    QCOMPARE(cell->accessibleName(), QStringLiteral("Your working, ") + place);
+    // Named as a pupil says it: the row by what it holds, the box by its place.
+    const std::string rowName = area == int(TArea::arResult)
+                                    ? std::string("result")
+                                    : quillsum::PartialRowName(review->Review().Expected, row - 3);
+    QCOMPARE(cell->accessibleName(),
+             QStringLiteral("Your working, ") +
+                 QString::fromStdString(quillsum::BoxName(rowName, column)));
     const QString wrote =
         QString::fromStdString(written.substr(static_cast<std::size_t>(column - 1), 1));
     const QString expected =
@@ -307,6 +318,200 @@ void TestReview::separatorOfTheJudgedAnswer() {
     QVERIFY(review != nullptr);
     QVERIFY(review->Review().ResultRight);
     QVERIFY(review->Review().Findings.empty());
+}
+
+// A fixed working shown in a review window of its own, as any caller may open one.
+struct THighlightCase {
+    double a;
+    double b;
+    std::array<const char*, 4> rows;  // the pupil's rows 3..6
+    const char* result;
+};
+
+Q_DECLARE_METATYPE(THighlightCase)
+
+void TestReview::chosenFindingIsHighlighted_data() {
+    QTest::addColumn<THighlightCase>("working");
+    QTest::addColumn<QStringList>("pupil");    // "row,column" of each box highlighted at first
+    QTest::addColumn<QStringList>("correct");  // the same in the correct working
+    // 5461 x 16: the rows written highest digit first, so the correct row is another one.
+    QTest::newRow("a fact in a row written second")
+        << THighlightCase{5461, 16, {"   5461 ", "   32767"}, "   87377"} << QStringList{"4,8"}
+        << QStringList{"3,8"};
+    QTest::newRow("a row one column too far right")
+        << THighlightCase{5461, 16, {"   32766", "    5461"}, "   38227"}
+        << QStringList{"4,4", "4,5", "4,6", "4,7", "4,8"}
+        << QStringList{"4,4", "4,5", "4,6", "4,7"};
+    QTest::newRow("a digit of the result")
+        << THighlightCase{5461, 16, {"   32766", "   5461 "}, "   87366"} << QStringList{"0,7"}
+        << QStringList{"0,7"};
+}
+
+void TestReview::chosenFindingIsHighlighted() {
+    QFETCH(THighlightCase, working);
+    QFETCH(QStringList, pupil);
+    QFETCH(QStringList, correct);
+    quillsum::TJudgedWorking judged;
+    judged.Sheet.PlaceRightAligned(1, quillsum::NumberToText(working.a, '.'));
+    judged.Sheet.PlaceRightAligned(2, quillsum::NumberToText(working.b, '.'));
+    for (int r = 0; r < 4; ++r) {
+        const std::string row = working.rows[static_cast<std::size_t>(r)] == nullptr
+                                    ? std::string()
+                                    : working.rows[static_cast<std::size_t>(r)];
+        for (int c = 1; c <= 8 && c <= static_cast<int>(row.size()); ++c) {
+            const char ch = row[static_cast<std::size_t>(c - 1)];
+            judged.Sheet.Table(3 + r, c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+        }
+    }
+    for (int c = 1; c <= 8; ++c) {
+        const char ch = working.result[c - 1];
+        judged.Sheet.ResultRow(c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+    }
+    judged.Multiplicand = working.a;
+    judged.Multiplier = working.b;
+    judged.Question = QStringLiteral("a x b = ? ");
+    TfReview review;
+    review.SetWorking(judged);
+    review.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&review));
+    const auto highlighted = [](const quillsum::TReviewGrid* grid) {
+        QStringList boxes;
+        for (int r = 0; r <= 6; ++r) {
+            for (int c = 1; c <= 8; ++c) {
+                const auto* cell = grid->Cell(r == 0 ? TArea::arResult : TArea::arTable, r, c);
+                if (cell->Highlighted()) {
+                    boxes << QStringLiteral("%1,%2").arg(r).arg(c);
+                }
+            }
+        }
+        for (int c = 1; c <= 8; ++c) {
+            if (grid->Cell(TArea::arCarry, 0, c)->Highlighted()) {
+                boxes << QStringLiteral("carry,%1").arg(c);
+            }
+        }
+        return boxes;
+    };
+    // The window opens with the first finding chosen and its boxes highlighted in both grids.
+    QVERIFY(!review.Review().Findings.empty());
+    QCOMPARE(review.lbFindings->currentRow(), 0);
+    QVERIFY(review.lbFindings->currentItem()->isSelected());
+    QCOMPARE(highlighted(review.grPupil), pupil);
+    QCOMPARE(highlighted(review.grCorrect), correct);
+    // The finding's place in the list is said in the boxes' own words.
+    const QString place =
+        review.lbFindings->item(0)->data(Qt::AccessibleDescriptionRole).toString();
+    QVERIFY2(place.startsWith(QStringLiteral("Your working, ")), qPrintable(place));
+    QVERIFY2(!place.contains(QRegularExpression(QStringLiteral("\\b([Rr]ow|[Cc]olumn) [0-9]"))),
+             qPrintable(place));
+    // Another finding moves the highlight; Enter still takes the focus into the pupil's grid.
+    if (review.lbFindings->count() > 1) {
+        review.lbFindings->setCurrentRow(1);
+        QVERIFY(highlighted(review.grPupil) != pupil);
+        review.lbFindings->setCurrentRow(0);
+        QCOMPARE(highlighted(review.grPupil), pupil);
+    }
+    QApplication::setActiveWindow(&review);
+    QVERIFY(QTest::qWaitForWindowActive(&review));
+    review.lbFindings->setFocus();
+    QTest::keyClick(review.lbFindings, Qt::Key_Return);
+    auto* focused = qobject_cast<quillsum::TReviewCell*>(QApplication::focusWidget());
+    QVERIFY(focused != nullptr);
+    QVERIFY(focused->Highlighted());
+    QCOMPARE(focused->parentWidget(), review.grPupil);
+}
+
+void TestReview::legendShowsEveryMark() {
+    fixture_->PressQuestion();
+    fixture_->PressQuestion();
+    TfReview* review = OpenReview();
+    QVERIFY(review != nullptr);
+    QVERIFY(review->wgLegend->isVisible());
+    // Under both grids.
+    const int gridsBottom =
+        std::max(review->grPupil->mapTo(review, QPoint(0, review->grPupil->height())).y(),
+                 review->grCorrect->mapTo(review, QPoint(0, review->grCorrect->height())).y());
+    QVERIFY(review->wgLegend->mapTo(review, QPoint(0, 0)).y() >= gridsBottom);
+    // Each mark drawn in a sample box beside its meaning in words; the samples are no Tab stops.
+    QList<TMark> marks;
+    int highlights = 0;
+    for (const auto* sample : review->wgLegend->findChildren<quillsum::TReviewCell*>()) {
+        marks << sample->Mark();
+        highlights += sample->Highlighted() ? 1 : 0;
+        QCOMPARE(sample->focusPolicy(), Qt::NoFocus);
+    }
+    QCOMPARE(marks, (QList<TMark>{TMark::mkRight, TMark::mkWrong, TMark::mkMissing, TMark::mkExtra,
+                                  TMark::mkNone}));
+    QCOMPARE(highlights, 1);
+    QStringList words;
+    for (const auto* label : review->wgLegend->findChildren<QLabel*>()) {
+        words << label->text();
+    }
+    QStringList meanings;
+    for (const TMark m : marks) {
+        meanings << quillsum::MarkMeaning(m);
+    }
+    QCOMPARE(words, meanings);
+    QVERIFY(words.join(u' ').contains(QStringLiteral("struck through")));
+    QVERIFY(words.join(u' ').contains(QStringLiteral("dashed")));
+    QVERIFY(words.join(u' ').contains(QStringLiteral("crossed out")));
+}
+
+void TestReview::reviewAfterAWrongAnswer_data() {
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("option off, wrong answer") << false << false << false;
+    QTest::newRow("option on, wrong answer") << true << false << true;
+    QTest::newRow("option on, right answer") << true << true << false;
+}
+
+void TestReview::reviewAfterAWrongAnswer() {
+    QFETCH(bool, option);
+    QFETCH(bool, right);
+    QFETCH(bool, opens);
+    QAction* item = Main().mOptionsReviewAfterWrong;
+    QVERIFY(item->isCheckable());
+    QVERIFY2(!item->isChecked(), "the option is off at start");
+    if (option) {
+        item->trigger();
+        QVERIFY(item->isChecked());
+    }
+    QApplication::setActiveWindow(&Main());
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    fixture_->PressQuestion();
+    if (right) {
+        fixture_->TypeProduct();
+    }
+    fixture_->PressQuestion();
+    TfReview* review = Main().ReviewWindow();
+    QCOMPARE(review != nullptr && review->isVisible(), opens);
+    if (opens) {
+        QVERIFY(QTest::qWaitForWindowExposed(review));
+        QVERIFY(!review->Review().ResultRight);
+        // Beside the main window (to its right, as far as the screen lets it), the Question
+        // button keeping the focus.
+        const QRect room = review->screen()->availableGeometry();
+        const bool fits =
+            room.right() - review->frameGeometry().width() >= Main().frameGeometry().right();
+        QVERIFY(!fits || review->frameGeometry().left() > Main().frameGeometry().right());
+        QTRY_COMPARE(QApplication::activeWindow(), &Main());
+        QCOMPARE(QApplication::focusWidget(), Main().btQuestion);
+        // The next wrong answer shows its own working in the same window.
+        fixture_->PressQuestion();
+        QVERIFY(!review->isVisible());
+        fixture_->PressQuestion();
+        QVERIFY(review->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &Main());
+        QCOMPARE(QApplication::focusWidget(), Main().btQuestion);
+    }
+    // Turned off again, a wrong answer opens nothing.
+    if (option) {
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        fixture_->PressQuestion();
+        fixture_->PressQuestion();
+        QVERIFY(Main().ReviewWindow() == nullptr || !Main().ReviewWindow()->isVisible());
+    }
 }
 
 QTEST_MAIN(TestReview)

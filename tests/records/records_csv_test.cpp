@@ -152,8 +152,10 @@ TEST_F(RecordsTest, ExportFiltersByNameAndClass) {
     auto db = OpenWritable(RecordsPath());
     ASSERT_TRUE(db);
     const QDateTime start(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
-    for (const auto& [name, className] : {std::pair{"Anna", "4b"}, std::pair{"Anna", "4a"},
-                                          std::pair{"Anna", ""}, std::pair{"Ben", "4a"}}) {
+    for (const auto& [name, className] :
+         {std::pair{"Anna", "4b"}, std::pair{"Anna", "4a"}, std::pair{"Anna", ""},
+          std::pair{"Ben", "4a"}, std::pair{"O'Brien", "4'c"},
+          std::pair{"x' OR '1'='1", "4a' OR '1'='1"}}) {
         const auto test = db->StartTest({name, start, 1, 99, 9, false, std::nullopt, className});
         ASSERT_TRUE(test);
         ASSERT_TRUE(db->RecordAnswer(*test, {1, "2 x 3", "6", "6", true, 1, ""}));
@@ -163,12 +165,20 @@ TEST_F(RecordsTest, ExportFiltersByNameAndClass) {
         TExportFilter filter;
         QStringList pupils;  // "name|class" of each line, in order
     } cases[] = {
-        {"everyone", {}, {"Anna|", "Anna|4a", "Anna|4b", "Ben|4a"}},
+        {"everyone",
+         {},
+         {"Anna|", "Anna|4a", "Anna|4b", "Ben|4a", "O'Brien|4'c", "x' OR '1'='1|4a' OR '1'='1"}},
         {"name_in_every_class", {"Anna", std::nullopt}, {"Anna|", "Anna|4a", "Anna|4b"}},
         {"name_and_class", {"Anna", "4b"}, {"Anna|4b"}},
         {"name_without_class", {"Anna", ""}, {"Anna|"}},
         {"whole_class", {std::nullopt, "4a"}, {"Anna|4a", "Ben|4a"}},
         {"nobody", {"Ben", "4b"}, {}},
+        // Bound, never pasted into the statement: a quote is a quote, not SQL.
+        {"quote_in_name", {"O'Brien", std::nullopt}, {"O'Brien|4'c"}},
+        {"quote_in_class", {std::nullopt, "4'c"}, {"O'Brien|4'c"}},
+        {"or_in_name", {"x' OR '1'='1", std::nullopt}, {"x' OR '1'='1|4a' OR '1'='1"}},
+        {"or_in_class", {std::nullopt, "4a' OR '1'='1"}, {"x' OR '1'='1|4a' OR '1'='1"}},
+        {"or_matching_no_one", {"Anna' OR 'a'='a", std::nullopt}, {}},
     };
     for (const auto& c : cases) {
         QStringList pupils;

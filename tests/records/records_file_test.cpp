@@ -103,6 +103,8 @@ TEST_F(RecordsTest, FoldersMadeWithAnOpenUmaskAreTheOwnersOnly) {
     EXPECT_EQ(Mode(path), 0600u);
 }
 
+#ifndef _WIN32
+// The XDG folders are Linux's; elsewhere the system's own data folder is used.
 struct TLocation {
     const char* name;
     const char* dataHome;  // nullptr: unset; "@" stands for the test's folder
@@ -152,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         TLocation{"relative_home", nullptr, "home", ""}, TLocation{"empty_home", nullptr, "", ""},
         TLocation{"absolute_without_home", "@/data", nullptr, "@/data/quillsum/records.sqlite"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#endif
 
 TEST_F(RecordsTest, ASecondTestOfThePupilReusesThePupilRow) {
     auto db = OpenWritable(RecordsPath());

@@ -87,6 +87,36 @@ int CutTheLastIndexPage(RecordsTest& test, const QString& path) {
     return 600;
 }
 
+// A file whose name index no longer matches its table (the state in which writing into a cut
+// file let a pupil in twice), then cut: one pupil "Kim" with both pupils' tests.
+TEST_F(RecordsTest, APupilLetInTwiceIsOnePupilWithEveryTest) {
+    const QString path = RecordsPath();
+    {
+        auto db = OpenWritable(path);
+        ASSERT_TRUE(db);
+        RecordSampleTest(*db, "Kim", 3, kStart);
+        RecordSampleTest(*db, "Kin", 4, kStart.addDays(1));
+    }
+    // "Kin" becomes "Kim" in the table's page only; the index still says "Kin".
+    const int page = PageOf(*this, path, "pupils", "leaf", false);
+    ASSERT_GT(page, 1);
+    QByteArray bytes = FileBytes(path);
+    const qint64 at = bytes.indexOf("Kin", static_cast<qint64>(page - 1) * kPageSize);
+    ASSERT_TRUE(at >= 0 && at < static_cast<qint64>(page) * kPageSize);
+    Overwrite(path, at, "Kim");
+    EXPECT_EQ(Rows(path, "SELECT name FROM pupils ORDER BY id"), (QStringList{"Kim", "Kim"}));
+    Cut(path, QFileInfo(path).size() - 1);
+
+    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
+    ASSERT_TRUE(opened.Db) << opened.Problem.toStdString();
+    EXPECT_TRUE(opened.Problem.endsWith("1 pupils, 2 tests and 7 answers."))
+        << opened.Problem.toStdString();
+    EXPECT_EQ(Rows(path, "SELECT id, name FROM pupils"), QStringList{"1|Kim"});
+    EXPECT_EQ(Rows(path, "SELECT id, pupil_id FROM tests ORDER BY id"),
+              (QStringList{"1|1", "2|1"}));
+    EXPECT_EQ(Rows(path, "PRAGMA integrity_check"), QStringList{"ok"});
+}
+
 class SalvageTest : public RecordsTest, public ::testing::WithParamInterface<TSalvageCase> {};
 
 TEST_P(SalvageTest, WhatCanBeReadIsCarriedIntoTheNewFile) {

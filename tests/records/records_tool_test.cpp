@@ -2,6 +2,9 @@
 // changes the records.
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,6 +13,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include "records_csv.h"
@@ -214,6 +218,7 @@ TEST_F(ToolTest, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
     }
 }
 
+#ifndef _WIN32
 // A FIFO named by --output is opened and written into: the reader gets the export and the FIFO
 // stays a FIFO.
 TEST_F(ToolTest, AFifoIsWrittenIntoNotReplaced) {
@@ -279,6 +284,85 @@ TEST_F(ToolTest, FindsTheRecordsOnlyInAnAbsoluteFolder) {
             EXPECT_TRUE(err.startsWith("quillsum-records: the system names no folder"))
                 << err.toStdString();
         }
+    }
+}
+
+// A file this user may read but not write beside (a backup on a read-only mount, another
+// user's records) is exported all the same, and nothing is made or changed there.
+TEST_F(ToolTest, ReadsAFileItMayNotWrite) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a read-only mount and another user need root";
+    }
+    const QByteArray records = FileBytes(RecordsPath());
+    ASSERT_FALSE(QFile::exists(RecordsPath() + "-wal"));
+    // Read-only media.
+    {
+        const QString folder = DataHome() + "/backup";
+        SmallMount mount(folder, 1024);
+        ASSERT_TRUE(mount.WhyNot().isEmpty()) << mount.WhyNot().toStdString();
+        ASSERT_TRUE(QFile::copy(RecordsPath(), folder + "/records.sqlite"));
+        ASSERT_TRUE(mount.MakeReadOnly());
+        QByteArray out;
+        QByteArray err;
+        EXPECT_EQ(
+            RunProgram(kTool, {"export", "--database", folder + "/records.sqlite"}, &out, &err), 0)
+            << err.toStdString();
+        EXPECT_EQ(out, expectedCsv_);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"records.sqlite"});
+    }
+    // Another user's file in a folder only its owner may write.
+    QTemporaryDir shared(QDir::tempPath() + "/quillsum-shared-XXXXXX");
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    const QString file = shared.path() + "/records.sqlite";
+    ASSERT_TRUE(QFile::copy(RecordsPath(), file));
+    ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0644), 0);
+    QByteArray out;
+    QByteArray err;
+    const int status = RunProgram(
+        "setpriv",
+        {"--reuid=65534", "--regid=65534", "--clear-groups", kTool, "export", "--database", file},
+        &out, &err);
+    if (err.contains("Permission denied") && !err.contains("quillsum-records")) {
+        GTEST_SKIP() << "the test's build folder is not open to another user: "
+                     << err.toStdString();
+    }
+    EXPECT_EQ(status, 0) << err.toStdString();
+    EXPECT_EQ(out, expectedCsv_);
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files), QStringList{"records.sqlite"});
+    EXPECT_EQ(FileBytes(file), records);
+}
+
+#endif
+
+// --database reads that file even where a school's server is set (here one that cannot be
+// reached: a socket folder that does not exist, so nothing leaves this machine).
+TEST_F(ToolTest, TheFileNamedIsReadEvenWhereAServerIsSet) {
+    const QString server =
+        QStringLiteral("postgresql:///quillsum?host=%1/no-server-here").arg(DataHome());
+    const struct {
+        const char* row;
+        QStringList arguments;
+        int status;
+        QByteArray out;
+    } cases[] = {
+        {"export_the_file", {"export", "--database", RecordsPath()}, 0, expectedCsv_},
+        {"pupils_of_the_file",
+         {"pupils", "--database", RecordsPath()},
+         0,
+         "Ada\nZoë \"the\" great\n"},
+        {"without_it_the_server", {"pupils"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QUILLSUM_RECORDS", server);
+        tool.setProcessEnvironment(environment);
+        tool.start(kTool, c.arguments);
+        ASSERT_TRUE(tool.waitForFinished());
+        const QByteArray err = tool.readAllStandardError();
+        EXPECT_EQ(tool.exitCode(), c.status) << c.row << " " << err.toStdString();
+        EXPECT_EQ(tool.readAllStandardOutput(), c.out) << c.row;
     }
 }
 

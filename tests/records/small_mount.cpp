@@ -1,6 +1,8 @@
 #include "small_mount.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <QDir>
 #include <QFile>
 
@@ -9,10 +11,15 @@
 namespace quillsum::testing {
 
 SmallMount::SmallMount(const QString& folder, int kibibytes) : folder_(folder) {
+#ifdef _WIN32
+    whyNot_ = QStringLiteral("a tmpfs is mounted on Linux only");
+    return;
+#else
     if (geteuid() != 0) {
         whyNot_ = QStringLiteral("mounting a small tmpfs needs root");
         return;
     }
+#endif
     QDir().mkpath(folder);
     QByteArray err;
     if (RunProgram("mount",

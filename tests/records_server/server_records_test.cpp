@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "class_overview.h"
 #include "pg_test_database.h"
 #include "server_connection.h"
 #include "server_schema.h"
@@ -147,6 +148,49 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
     // With the server up nothing waits on this computer: each answer passed through the queue
     // and left it once the server had it.
     EXPECT_EQ(QueueRows(), QStringList());
+}
+
+// The class view's reading and the newest tests, as the file gives them.
+TEST_F(ServerRecords, ClassOverviewAsTheFileGivesIt) {
+    TRecordsOpen file = OpenSqliteRecords(local_.filePath("same.sqlite"), TRecordsAccess::raWrite);
+    ASSERT_TRUE(file.Db) << file.Problem.toStdString();
+    for (const char* pupil : {"Anna", "Ben", "Anna"}) {
+        RecordOnServer(QString::fromLatin1(pupil));
+        RecordOneTest(
+            pupil, [&](const TTestStart& t) { return *file.Db->StartTest(t); },
+            [&](qint64 id, const TAnswerRecord& a) { return file.Db->RecordAnswer(id, a); },
+            [&](qint64 id, const QDateTime& at) { return file.Db->FinishTest(id, at); });
+    }
+    auto server = Reader();
+    ASSERT_TRUE(server);
+    for (const int recent : {1, 10}) {
+        QString error;
+        const auto onServer = ClassOverview(*server, std::nullopt, recent, error);
+        ASSERT_TRUE(onServer) << error.toStdString();
+        const auto inFile = ClassOverview(*file.Db, std::nullopt, recent, error);
+        ASSERT_TRUE(inFile) << error.toStdString();
+        ASSERT_EQ(onServer->size(), 2u);
+        ASSERT_EQ(inFile->size(), 2u);
+        for (std::size_t i = 0; i < inFile->size(); ++i) {
+            const TPupilOverview& s = (*onServer)[i];
+            const TPupilOverview& f = (*inFile)[i];
+            EXPECT_EQ(s.Pupil.Name, f.Pupil.Name);
+            EXPECT_EQ(s.Tests, f.Tests);
+            EXPECT_EQ(s.Counted, f.Counted);
+            EXPECT_EQ(s.Answered, f.Answered);
+            EXPECT_EQ(s.Correct, f.Correct);
+            EXPECT_EQ(s.Percent, f.Percent);
+            EXPECT_EQ(s.Mistakes, f.Mistakes);
+        }
+        EXPECT_EQ(onServer->front().Tests, 2);
+        EXPECT_EQ(onServer->front().Counted, std::min(recent, 2));
+        EXPECT_EQ(onServer->front().Answered, 3 * std::min(recent, 2));
+        const auto newest = server->RecentTests(onServer->front().Pupil.Id, recent);
+        ASSERT_TRUE(newest);
+        ASSERT_EQ(newest->size(), static_cast<std::size_t>(std::min(recent, 2)));
+        EXPECT_EQ(newest->back().Answered, 3);
+        EXPECT_EQ(newest->back().Correct, 1);
+    }
 }
 
 TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {

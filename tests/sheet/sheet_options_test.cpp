@@ -44,7 +44,9 @@ TEST_P(SheetArgumentsAccepted, GiveTheseOptions) {
     EXPECT_EQ(o.LargeBoxes, e.LargeBoxes) << c.name;
     EXPECT_EQ(o.Practice, e.Practice) << c.name;
     EXPECT_EQ(o.Title, e.Title) << c.name;
-    EXPECT_EQ(o.AnswerKey, e.AnswerKey) << c.name;
+    EXPECT_EQ(o.Key, e.Key) << c.name;
+    EXPECT_EQ(o.Copies, e.Copies) << c.name;
+    EXPECT_EQ(o.DifferentCopies, e.DifferentCopies) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                          o.LargeBoxes = true;
                          o.Practice = TPracticeFocus::pfCarries;
                          o.Title = "Week 3: times tables";
-                         o.AnswerKey = false;
+                         o.Key = TSheetKey::skNone;
                      })},
         AcceptedCase{
             "standard_output_and_the_other_words",
@@ -90,6 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
                 o.Output = "-";
                 o.Practice = TPracticeFocus::pfDecimalPoint;
             })},
+        AcceptedCase{"copies_different_and_the_key_after_each",
+                     {"--copies", "30", "--different", "--key", "after-each", "--output", "s.pdf"},
+                     With([](TSheetOptions& o) {
+                         o.Copies = 30;
+                         o.DifferentCopies = true;
+                         o.Key = TSheetKey::skAfterEach;
+                     })},
+        AcceptedCase{"most_copies_and_every_key_word",
+                     {"--copies=100", "--key=after-all", "--output", "s.pdf"},
+                     With([](TSheetOptions& o) { o.Copies = 100; })},
+        AcceptedCase{"key_none", {"--key", "none", "--output", "s.pdf"}, With([](TSheetOptions& o) {
+                         o.Key = TSheetKey::skNone;
+                     })},
         AcceptedCase{"smallest_count_and_seed_zero",
                      {"--output", "s.pdf", "--questions", "1", "--seed", "0"},
                      With([](TSheetOptions& o) {
@@ -166,6 +181,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{
             "title_too_long", {"--title", std::string(81, 'w'), "--output", "s.pdf"}, "1 to 80"},
         RefusedCase{"no_key_with_value", {"--no-key=1", "--output", "s.pdf"}, "--no-key"},
+        RefusedCase{"no_copies", {"--copies", "0", "--output", "s.pdf"}, "1 to 100"},
+        RefusedCase{"too_many_copies", {"--copies", "101", "--output", "s.pdf"}, "1 to 100"},
+        RefusedCase{"copies_in_words", {"--copies", "two", "--output", "s.pdf"}, "--copies"},
+        RefusedCase{"copies_without_a_value",
+                    {"--copies", "--different", "--output", "s.pdf"},
+                    "--copies needs"},
+        RefusedCase{"key_place_not_offered",
+                    {"--key", "after-some", "--output", "s.pdf"},
+                    "after-all, after-each or none"},
+        RefusedCase{"key_and_no_key",
+                    {"--key", "none", "--no-key", "--output", "s.pdf"},
+                    "--no-key and --key"},
+        RefusedCase{
+            "different_with_value", {"--different=yes", "--output", "s.pdf"}, "--different"},
         RefusedCase{
             "flag_given_twice", {"--no-key", "--no-key", "--output", "s.pdf"}, "more than once"},
         RefusedCase{"option_given_twice",
@@ -184,7 +213,7 @@ TEST(SheetArguments, HelpWinsOverEverythingElse) {
     for (const char* option :
          {"--questions", "--multiplicand-max", "--multiplier-max", "--decimals", "--seed",
           "--separator", "--output", "--help", "--paper", "--boxes", "--practice", "--title",
-          "--no-key", "--version"}) {
+          "--no-key", "--version", "--copies", "--different", "--key", "after-each"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

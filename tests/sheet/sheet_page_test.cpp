@@ -20,6 +20,7 @@
 #include "number_text.h"
 #include "practice.h"
 #include "question_generator.h"
+#include "question_text.h"
 #include "test_state.h"
 #include "tool_run.h"
 
@@ -365,6 +366,178 @@ TEST(SheetPractice, EveryFocusPrintsThePracticeDraw) {
         }
     }
 }
+
+struct CopiesCase {
+    const char* name;
+    QStringList args;  // besides --seed, --questions and --separator
+    std::uint32_t seed;
+    int questions;
+    // Each page in order: P for a pupil page, K for a key page, the sheet number when it has
+    // one, then the page's number in its part, e.g. "P2:1/2".
+    const char* pages;
+};
+
+void PrintTo(const CopiesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SheetCopies : public ::testing::TestWithParam<CopiesCase> {};
+
+// The engine's default draw from this seed, as the sheet writes each question.
+std::vector<TColumnWorking> DefaultQuestions(std::uint32_t seed, int count,
+                                             std::vector<std::string>& texts) {
+    TTestState state;
+    state.SetDefaults();
+    SeedRandom(seed);
+    std::vector<TColumnWorking> out;
+    for (int i = 0; i < count; ++i) {
+        MakeQuestion(state);
+        out.push_back(MakeColumnWorking(state.Multiplicand, state.Multiplier, '.'));
+        texts.push_back(QuestionText(state.Multiplicand, state.Multiplier, '.'));
+    }
+    return out;
+}
+
+// Pupil copies and keys come in the order asked for; a numbered sheet shows its number on its
+// pupil pages, beside the title and clear of the score box, and on its key; each sheet holds
+// the engine's draw from its own seed, which its key prints.
+TEST_P(SheetCopies, PagesComeInTheOrderAskedWithEachSheetsOwnQuestions) {
+    const CopiesCase& c = GetParam();
+    const auto sheet =
+        MakeSheet(c.args + QStringList{QStringLiteral("--seed"), QString::number(c.seed),
+                                       QStringLiteral("--questions"), QString::number(c.questions),
+                                       QStringLiteral("--separator"), QStringLiteral(".")});
+    static const QRegularExpression sheetLabel(QStringLiteral(R"(^Sheet (\d+) )"));
+    static const QRegularExpression keyLabel(QStringLiteral(R"(^Answer key, sheet (\d+) )"));
+    static const QRegularExpression pupilNumbering(QStringLiteral(R"( Page (\d+) of (\d+))"));
+    static const QRegularExpression keyNumbering(
+        QStringLiteral(R"(Answer key, page (\d+) of (\d+))"));
+    static const QRegularExpression seedLine(QStringLiteral(R"(seed: (\d+))"));
+    static const QRegularExpression questionLine(QStringLiteral(R"((\d+)\. (\S+ x \S+) = (\S+))"));
+    QStringList got;
+    for (std::size_t i = 0; i < sheet->pages.size(); ++i) {
+        const Page& page = sheet->pages[i];
+        const QString text = page.Text();
+        const std::string where =
+            std::string(c.name) + ", page " + std::to_string(i + 1) + ": " + text.toStdString();
+        const bool key = text.startsWith(QStringLiteral("Answer key"));
+        // The sheet number stands after the title on a pupil page, in the heading of a key.
+        QString number;
+        if (key) {
+            number = keyLabel.match(text).captured(1);
+        } else {
+            const Word* label = page.Find(QStringLiteral("Sheet"));
+            if (label != nullptr) {
+                const qsizetype at = text.indexOf(QStringLiteral(" Sheet "));
+                number = sheetLabel.match(text.mid(at + 1)).captured(1);
+                const Word* blank = page.Find(QStringLiteral("___"));
+                if (blank != nullptr) {
+                    EXPECT_LT(label->xMax + 20, blank->xMin) << where << ": into the score box";
+                }
+                // The title's words on the label's line, however long the title, end before it.
+                int titleWords = 0;
+                for (const Word& w : page.words) {
+                    const bool scoreBox = blank != nullptr && w.xMin >= blank->xMin;
+                    if (std::abs(w.cy() - label->cy()) < 3 && w.xMax < label->xMin + 1) {
+                        ++titleWords;
+                    } else if (std::abs(w.cy() - label->cy()) < 3 && !scoreBox &&
+                               w.xMin < label->xMax + 1 && w.xMax > label->xMin - 1 &&
+                               w.text != QStringLiteral("Sheet") && w.text != number) {
+                        ADD_FAILURE()
+                            << where << ": " << w.text.toStdString() << " over the sheet number";
+                    }
+                }
+                EXPECT_GT(titleWords, 0) << where << ": no title beside the sheet number";
+            }
+        }
+        const auto numbering = (key ? keyNumbering : pupilNumbering).match(text);
+        ASSERT_TRUE(numbering.hasMatch()) << where;
+        got << (key ? QStringLiteral("K") : QStringLiteral("P")) + number + u':' +
+                   numbering.captured(1) + u'/' + numbering.captured(2);
+
+        // The sheet's seed: its own for a numbered sheet, the one given otherwise.
+        const std::uint32_t seed =
+            number.isEmpty() ? c.seed : c.seed + static_cast<std::uint32_t>(number.toInt() - 1);
+        const auto seedShown = seedLine.match(text);
+        EXPECT_EQ(seedShown.hasMatch(), key) << where;
+        if (key) {
+            EXPECT_EQ(seedShown.captured(1).toULongLong(), seed) << where;
+        }
+        std::vector<std::string> texts;
+        const auto workings = DefaultQuestions(seed, c.questions, texts);
+        int lines = 0;
+        for (auto it = questionLine.globalMatch(text); it.hasNext(); ++lines) {
+            const auto m = it.next();
+            const auto n = static_cast<std::size_t>(m.captured(1).toInt());
+            ASSERT_TRUE(n >= 1 && n <= texts.size()) << where;
+            EXPECT_EQ(m.captured(2).toStdString(), texts[n - 1]) << where << ", question " << n;
+            const std::string& result = workings[n - 1].ResultRow;
+            EXPECT_EQ(m.captured(3).toStdString(),
+                      key ? result.substr(result.find_first_not_of(' ')) : std::string("?"))
+                << where << ", question " << n;
+        }
+        EXPECT_GT(lines, 0) << where;
+    }
+    EXPECT_EQ(got.join(u' ').toStdString(), c.pages) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ForAClass, SheetCopies,
+    ::testing::Values(
+        CopiesCase{"one_copy_as_before", {}, 40, 3, "P:1/1 K:1/1"},
+        CopiesCase{"same_copies_then_one_key",
+                   {QStringLiteral("--copies"), QStringLiteral("3")},
+                   40,
+                   3,
+                   "P:1/1 P:1/1 P:1/1 K:1/1"},
+        CopiesCase{"same_copies_each_with_its_key",
+                   {QStringLiteral("--copies=2"), QStringLiteral("--key=after-each")},
+                   40,
+                   3,
+                   "P:1/1 K:1/1 P:1/1 K:1/1"},
+        CopiesCase{"different_copies_then_their_keys",
+                   {QStringLiteral("--copies"), QStringLiteral("3"), QStringLiteral("--different")},
+                   40,
+                   3,
+                   "P1:1/1 P2:1/1 P3:1/1 K1:1/1 K2:1/1 K3:1/1"},
+        CopiesCase{"different_copies_of_two_pages_each_with_its_key",
+                   {QStringLiteral("--copies"), QStringLiteral("2"), QStringLiteral("--different"),
+                    QStringLiteral("--key"), QStringLiteral("after-each")},
+                   40,
+                   14,
+                   "P1:1/2 P1:2/2 K1:1/2 K1:2/2 P2:1/2 P2:2/2 K2:1/2 K2:2/2"},
+        CopiesCase{"different_copies_without_a_key",
+                   {QStringLiteral("--copies"), QStringLiteral("2"), QStringLiteral("--different"),
+                    QStringLiteral("--no-key")},
+                   40,
+                   3,
+                   "P1:1/1 P2:1/1"},
+        CopiesCase{"different_large_copies_key_none",
+                   {QStringLiteral("--copies"), QStringLiteral("2"), QStringLiteral("--different"),
+                    QStringLiteral("--key"), QStringLiteral("none"), QStringLiteral("--boxes"),
+                    QStringLiteral("large")},
+                   40,
+                   5,
+                   "P1:1/2 P1:2/2 P2:1/2 P2:2/2"},
+        CopiesCase{"longest_title_ends_before_the_sheet_number",
+                   {QStringLiteral("--copies"), QStringLiteral("2"), QStringLiteral("--different"),
+                    QStringLiteral("--title"),
+                    QStringLiteral("Times tables and more, times tables and more, times tables "
+                                   "and more, times")},
+                   40,
+                   14,
+                   "P1:1/2 P1:2/2 P2:1/2 P2:2/2 K1:1/2 K1:2/2 K2:1/2 K2:2/2"},
+        CopiesCase{"one_different_copy_has_no_number",
+                   {QStringLiteral("--different")},
+                   40,
+                   3,
+                   "P:1/1 K:1/1"},
+        CopiesCase{"seeds_wrap_round",
+                   {QStringLiteral("--copies"), QStringLiteral("2"), QStringLiteral("--different")},
+                   4294967295u,
+                   3,
+                   "P1:1/1 P2:1/1 K1:1/1 K2:1/1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SheetOutput, DashWritesThePdfToStandardOutputAndTheSeedToStandardError) {
     const ToolRun r = Execute(g_tool, {QStringLiteral("--seed"), QStringLiteral("5"),

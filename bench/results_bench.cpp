@@ -1,0 +1,238 @@
+// The results window with a pupil's long history, on a generated file: a pupil with 30,000 tests
+// and one with 3,000 (10 answers each). Opening the window on the long one (pupils, tests, chart,
+// mistakes, painted), and the cost of one answer of a test being recorded while the window shows
+// the pupil with 3,000 tests (the answer step as the pupil presses it, the window's update
+// included).
+//
+// The file is made once (a few seconds) in results-bench/ beside this program, which serves as
+// XDG_DATA_HOME, and reused by later runs; the answers recorded here are removed again.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "pupil_name_dialog.h"
+#include "pupil_recorder.h"
+#include "quillsum_help.h"
+#include "quillsum_main.h"
+#include "records_db.h"
+#include "records_location.h"
+#include "results_window.h"
+#include "sqlite_records.h"
+
+namespace {
+
+constexpr int kAnswersPerTest = 10;
+struct TBenchPupil {
+    const char* Name;
+    int Tests;
+};
+constexpr TBenchPupil kLong{"Long history", 30000};
+constexpr TBenchPupil kMiddle{"Three thousand", 3000};
+
+QString Folder() {
+    return QCoreApplication::applicationDirPath() + "/results-bench";
+}
+
+bool Generate() {
+    const QString path = quillsum::RecordsFilePath();
+    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
+    QFile::remove(path);
+    quillsum::TRecordsOpen opened =
+        quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
+    if (!opened.Db) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem));
+        return false;
+    }
+    QSqlDatabase db = opened.Db->Database();
+    std::mt19937 random(20261224u);
+    const QDateTime first(QDate(2016, 9, 1), QTime(8, 0), QTimeZone::utc());
+    const char* const kinds[] = {"fkFact", "fkCarry", "fkShift", "fkAdditionCarry", "fkPoint"};
+    db.transaction();
+    QSqlQuery pupil(db);
+    pupil.prepare("INSERT INTO pupils (id, name) VALUES (?, ?)");
+    QSqlQuery test(db);
+    test.prepare(
+        "INSERT INTO tests (id, pupil_id, started, finished, questions, multiplicand_max, "
+        "multiplier_max, decimals, practice) VALUES (?, ?, ?, ?, 10, 9999, 99, 0, ?)");
+    QSqlQuery answer(db);
+    answer.prepare(
+        "INSERT INTO answers (test_id, number, question, expected, given, correct, "
+        "seconds, findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    qint64 testId = 0;
+    int pupilId = 0;
+    for (const TBenchPupil& who : {kLong, kMiddle}) {
+        pupil.addBindValue(++pupilId);
+        pupil.addBindValue(QString::fromLatin1(who.Name));
+        if (!pupil.exec()) {
+            return false;
+        }
+        // Several tests a day over the years up to now.
+        const qint64 span = first.secsTo(QDateTime::currentDateTimeUtc()) - 86400;
+        for (int t = 0; t < who.Tests; ++t) {
+            const QDateTime started = first.addSecs(span * t / who.Tests);
+            test.addBindValue(++testId);
+            test.addBindValue(pupilId);
+            test.addBindValue(started.toString(Qt::ISODate));
+            test.addBindValue(started.addSecs(600).toString(Qt::ISODate));
+            test.addBindValue(t % 7 == 3 ? QVariant("carries")
+                                         : QVariant(QMetaType(QMetaType::QString)));
+            if (!test.exec()) {
+                return false;
+            }
+            for (int n = 1; n <= kAnswersPerTest; ++n) {
+                const bool right = random() % 4 != 0;
+                answer.addBindValue(testId);
+                answer.addBindValue(n);
+                answer.addBindValue(QStringLiteral("472 x 36"));
+                answer.addBindValue(QStringLiteral("16992"));
+                answer.addBindValue(right ? QStringLiteral("16992") : QStringLiteral("16892"));
+                answer.addBindValue(right ? 1 : 0);
+                answer.addBindValue(12.5);
+                answer.addBindValue(right ? QStringLiteral("")
+                                          : QString::fromLatin1(kinds[random() % 5]));
+                if (!answer.exec()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(answer.lastError().text()));
+                    return false;
+                }
+            }
+        }
+    }
+    return db.commit();
+}
+
+// The window opened and painted on the pupil with 30,000 tests.
+void BM_ResultsOpenLongHistory(benchmark::State& state) {
+    for (auto _ : state) {
+        quillsum::TfResults results(nullptr);
+        results.Reload();
+        results.ChoosePupil(QString::fromLatin1(kLong.Name));
+        const QPixmap painted = results.grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+        if (results.Tests().size() < static_cast<std::size_t>(kLong.Tests)) {
+            state.SkipWithError("wrong number of tests");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ResultsOpenLongHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The records' part of the opening: the long history's tests with their answers counted.
+void BM_TestsOfLongHistory(benchmark::State& state) {
+    quillsum::TRecordsOpen opened = quillsum::OpenSqliteRecords(
+        quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raReadOnly);
+    const auto pupil = opened.Db->FindPupil(QString::fromLatin1(kLong.Name));
+    if (!pupil || !*pupil) {
+        state.SkipWithError("no pupil");
+        return;
+    }
+    for (auto _ : state) {
+        const auto tests = opened.Db->Tests((*pupil)->Id);
+        if (!tests || tests->size() < static_cast<std::size_t>(kLong.Tests)) {
+            state.SkipWithError("wrong number of tests");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_TestsOfLongHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Presses btQuestion and lets both windows repaint; returns the seconds it took.
+double Press(quillsum::TfQuillsum& w) {
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mouseClick(w.btQuestion, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A test of endless questions for the pupil with 3,000 tests, recorded while the results window
+// shows that pupil; each answer press is timed.
+void BM_AnswerWithResultsOpen(benchmark::State& state) {
+    const QString name = QString::fromLatin1(kMiddle.Name);
+    quillsum::TfHelp help;
+    quillsum::TfQuillsum main;
+    main.SetHelpWindow(&help);
+    main.show();
+    QCoreApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            input->setTextValue(QStringLiteral("2147483647"));
+            input->accept();
+        }
+    });
+    main.mOptionsQuestions->trigger();
+    QTimer::singleShot(0, [&name] {
+        if (auto* ask = qobject_cast<quillsum::TfPupilName*>(QApplication::activeModalWidget())) {
+            ask->cbPupil->setEditText(name);
+            ask->bbButtons->button(QDialogButtonBox::Ok)->click();
+        }
+    });
+    main.mTestNewPupil->trigger();
+    main.mTestResults->trigger();
+    quillsum::TfResults* results = main.ResultsWindow();
+    if (main.Recorder().Pupil() != name || results == nullptr || !results->ChoosePupil(name)) {
+        state.SkipWithError("the recorded test could not be set up");
+        return;
+    }
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        if (main.btQuestion->text() != QStringLiteral("Answer")) {
+            Press(main);
+        }
+        state.SetIterationTime(Press(main));
+    }
+    if (results->Tests().empty() ||
+        results->Tests().back().Answered != static_cast<int>(state.iterations())) {
+        state.SkipWithError("the window did not follow the test");
+    }
+    main.Recorder().Stop();
+    // Leaves the file as generated for the next runs.
+    quillsum::TRecordsOpen opened =
+        quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raWrite);
+    QSqlQuery cleanup(opened.Db->Database());
+    const QString newer =
+        QStringLiteral("(SELECT id FROM tests WHERE id > %1)").arg(kLong.Tests + kMiddle.Tests);
+    cleanup.exec(QStringLiteral("DELETE FROM answers WHERE test_id IN ") + newer);
+    cleanup.exec(
+        QStringLiteral("DELETE FROM tests WHERE id > %1").arg(kLong.Tests + kMiddle.Tests));
+}
+BENCHMARK(BM_AnswerWithResultsOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    // The generated file is the records; no configured server takes part.
+    QDir().mkpath(Folder() + "/config");
+    qputenv("XDG_DATA_HOME", Folder().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (Folder() + "/config").toUtf8());
+    qputenv("XDG_CONFIG_DIRS", (Folder() + "/config").toUtf8());
+    qunsetenv("QUILLSUM_RECORDS");
+    quillsum::SetRecordsApplicationNames();
+    if (!QFile::exists(quillsum::RecordsFilePath()) && !Generate()) {
+        std::fprintf(stderr, "the benchmark file could not be made\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,281 @@
+#include "class_view.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <set>
+
+#include "export_dialog.h"
+#include "export_output.h"
+#include "finding_caption.h"
+#include "finding_kind_name.h"
+#include "practice.h"
+#include "pupil_name.h"
+#include "records_location.h"
+#include "results_chart.h"
+#include "table_csv.h"
+
+namespace quillsum {
+namespace {
+
+enum TFixedColumn { fcPupil, fcClass, fcTests, fcSuccess, fcFixed };
+
+constexpr int kRowRole = Qt::UserRole;
+
+QString Caption(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QTableWidgetItem* TextCell(const QString& text, int row) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setData(kRowRole, row);
+    return item;
+}
+
+// A number that sorts as a number; blank when there is none.
+QTableWidgetItem* NumberCell(std::optional<int> value, int row) {
+    auto* item = new QTableWidgetItem();
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    if (value) {
+        item->setData(Qt::DisplayRole, *value);
+    }
+    item->setData(kRowRole, row);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+std::optional<TPracticeFocus> FocusOf(const QString& kind) {
+    const auto known = FindingKindFromName(kind.toStdString());
+    return known ? PracticeFocusForFinding(*known) : std::nullopt;
+}
+
+}  // namespace
+
+TClassView::TClassView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("wgClassView"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout();
+    layout->addLayout(top);
+    auto* classLabel = new QLabel(QStringLiteral("Class:"), this);
+    top->addWidget(classLabel);
+    cbClass = new QComboBox(this);
+    cbClass->setObjectName(QStringLiteral("cbClass"));
+    cbClass->setAccessibleName(QStringLiteral("Class"));
+    classLabel->setBuddy(cbClass);
+    top->addWidget(cbClass);
+    top->addStretch(1);
+
+    laClassStatus = new QLabel(this);
+    laClassStatus->setObjectName(QStringLiteral("laClassStatus"));
+    laClassStatus->setWordWrap(true);
+    laClassStatus->hide();
+    layout->addWidget(laClassStatus);
+
+    tbClass = new QTableWidget(0, fcFixed, this);
+    tbClass->setObjectName(QStringLiteral("tbClass"));
+    tbClass->setAccessibleName(QStringLiteral("Pupils over their last ten tests"));
+    tbClass->verticalHeader()->hide();
+    tbClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbClass->setSelectionMode(QAbstractItemView::SingleSelection);
+    tbClass->setSortingEnabled(true);
+    layout->addWidget(tbClass, 1);
+
+    auto* buttons = new QHBoxLayout();
+    layout->addLayout(buttons);
+    btPractiseClass = new QPushButton(QStringLiteral("Practise this"), this);
+    btPractiseClass->setObjectName(QStringLiteral("btPractiseClass"));
+    buttons->addWidget(btPractiseClass);
+    buttons->addStretch(1);
+    btExportClass = new QPushButton(QStringLiteral("Export CSV ..."), this);
+    btExportClass->setObjectName(QStringLiteral("btExportClass"));
+    buttons->addWidget(btExportClass);
+
+    connect(cbClass, &QComboBox::currentIndexChanged, this, [this] { Show(); });
+    connect(tbClass, &QTableWidget::currentCellChanged, this, [this] { UpdatePractise(); });
+    const auto practise = [this] {
+        if (const auto choice = CurrentChoice()) {
+            emit practiseRequested(choice->Row->Pupil.Name, choice->Row->Pupil.Class,
+                                   choice->Focus);
+        }
+    };
+    connect(tbClass, &QTableWidget::cellActivated, this, practise);
+    connect(btPractiseClass, &QPushButton::clicked, this, practise);
+    connect(btExportClass, &QPushButton::clicked, this, [this] { ExportCsv(); });
+    UpdatePractise();
+}
+
+void TClassView::SetRecords(TRecordsDb* records, const std::vector<TPupil>& pupils) {
+    records_ = records;
+    const std::optional<QString> chosen = ChosenClass();
+    std::set<QString> classes;
+    for (const TPupil& pupil : pupils) {
+        classes.insert(pupil.Class);
+    }
+    {
+        const QSignalBlocker quiet(cbClass);
+        cbClass->clear();
+        cbClass->addItem(QStringLiteral("Every pupil"));
+        for (const QString& name : classes) {
+            cbClass->addItem(name.isEmpty() ? QStringLiteral("No class") : name, name);
+        }
+        if (chosen) {
+            ChooseClass(chosen);
+        }
+    }
+    Refresh();
+}
+
+void TClassView::Refresh() {
+    stale_ = true;
+    if (isVisible()) {
+        Show();
+    }
+}
+
+bool TClassView::ChooseClass(const std::optional<QString>& className) {
+    // Item 0 is every pupil and has no class data; an empty class is "No class".
+    const int index = className ? cbClass->findData(*className) : 0;
+    if (index < 0 || (className && index == 0)) {
+        return false;
+    }
+    cbClass->setCurrentIndex(index);
+    return true;
+}
+
+std::optional<QString> TClassView::ChosenClass() const {
+    const int index = cbClass->currentIndex();
+    if (index <= 0) {
+        return std::nullopt;
+    }
+    return cbClass->itemData(index).toString();
+}
+
+void TClassView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) {
+        Show();
+    }
+}
+
+void TClassView::Show() {
+    stale_ = false;
+    rows_.clear();
+    QString problem;
+    if (records_ != nullptr) {
+        if (auto rows = ClassOverview(*records_, ChosenClass(), kOverviewTests, problem)) {
+            rows_ = std::move(*rows);
+        }
+    }
+    laClassStatus->setText(problem);
+    laClassStatus->setVisible(!problem.isEmpty());
+    kinds_ = CountedMistakeKinds(rows_);
+
+    tbClass->setSortingEnabled(false);
+    tbClass->clear();
+    tbClass->setColumnCount(fcFixed + static_cast<int>(kinds_.size()));
+    QStringList headers{QStringLiteral("Pupil"), QStringLiteral("Class"), QStringLiteral("Tests"),
+                        QStringLiteral("Success %")};
+    for (const QString& kind : kinds_) {
+        headers << FindingCaption(kind);
+    }
+    tbClass->setHorizontalHeaderLabels(headers);
+    tbClass->setRowCount(static_cast<int>(rows_.size()));
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const TPupilOverview& row = rows_[i];
+        const int r = static_cast<int>(i);
+        tbClass->setItem(r, fcPupil, TextCell(row.Pupil.Name, r));
+        tbClass->setItem(r, fcClass, TextCell(row.Pupil.Class, r));
+        tbClass->setItem(r, fcTests, NumberCell(row.Tests, r));
+        QTableWidgetItem* success =
+            NumberCell(row.Answered > 0 ? std::optional(row.Percent) : std::nullopt, r);
+        if (row.Band != TSuccessBand::sbNone) {
+            // The band's colour behind the figure, as the chart shows it.
+            success->setBackground(TResultsChart::BandFill(row.Band));
+            success->setForeground(Qt::black);
+        }
+        tbClass->setItem(r, fcSuccess, success);
+        for (std::size_t k = 0; k < kinds_.size(); ++k) {
+            const auto count = row.Mistakes.find(kinds_[k]);
+            tbClass->setItem(r, fcFixed + static_cast<int>(k),
+                             NumberCell(count == row.Mistakes.end() ? 0 : count->second, r));
+        }
+    }
+    tbClass->setSortingEnabled(true);
+    tbClass->resizeColumnsToContents();
+    btExportClass->setEnabled(!rows_.empty());
+    UpdatePractise();
+}
+
+std::optional<TClassView::TChoice> TClassView::CurrentChoice() const {
+    const QTableWidgetItem* item = tbClass->currentItem();
+    const int column = tbClass->currentColumn();
+    if (item == nullptr || column < fcFixed ||
+        static_cast<std::size_t>(column - fcFixed) >= kinds_.size()) {
+        return std::nullopt;
+    }
+    const auto row = static_cast<std::size_t>(item->data(kRowRole).toInt());
+    const auto focus = FocusOf(kinds_[static_cast<std::size_t>(column - fcFixed)]);
+    if (row >= rows_.size() || !focus || item->data(Qt::DisplayRole).toInt() <= 0) {
+        return std::nullopt;
+    }
+    return TChoice{&rows_[row], *focus};
+}
+
+void TClassView::UpdatePractise() {
+    const std::optional<TChoice> choice = CurrentChoice();
+    btPractiseClass->setEnabled(choice.has_value());
+    btPractiseClass->setAccessibleName(
+        choice ? QStringLiteral("Practise this: %1 for %2")
+                     .arg(Caption(PracticeFocusCaption(choice->Focus)),
+                          PupilLabel(choice->Row->Pupil.Name, choice->Row->Pupil.Class))
+               : QStringLiteral("Practise this"));
+}
+
+void TClassView::ExportCsv() {
+    const std::optional<QString> className = ChosenClass();
+    const std::optional<QString> path = AskCsvPath(
+        this, className ? QStringLiteral("class - %1.csv")
+                              .arg(className->isEmpty() ? QStringLiteral("no class") : *className)
+                        : QStringLiteral("class.csv"));
+    if (!path) {
+        return;
+    }
+    // The table as shown: its columns and its present order.
+    std::vector<QString> header;
+    for (int c = 0; c < tbClass->columnCount(); ++c) {
+        header.push_back(tbClass->horizontalHeaderItem(c)->text());
+    }
+    std::vector<std::vector<TCsvCell>> lines;
+    for (int r = 0; r < tbClass->rowCount(); ++r) {
+        std::vector<TCsvCell> cells;
+        for (int c = 0; c < tbClass->columnCount(); ++c) {
+            const QTableWidgetItem* item = tbClass->item(r, c);
+            cells.push_back({item != nullptr ? item->text() : QString(), c >= fcTests});
+        }
+        lines.push_back(std::move(cells));
+    }
+    QString error;
+    const bool written = WriteExport(
+        *path, RecordsFilePath(),
+        [&header, &lines](QIODevice& out, QString& failure) {
+            return WriteTableCsv(out, header, lines, failure);
+        },
+        error);
+    if (!written) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
+                        QStringLiteral("The table could not be written to %1: %2")
+                            .arg(QDir::toNativeSeparators(*path), error),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+}
+
+}  // namespace quillsum

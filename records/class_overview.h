@@ -1,0 +1,38 @@
+#pragma once
+// A class at a glance: for each pupil the tests taken and, over their last tests, the success
+// and how often each kind of mistake was found.
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "records_db.h"
+
+namespace quillsum {
+
+// The tests a class view counts each pupil's success and mistakes over.
+inline constexpr int kOverviewTests = 10;
+
+struct TPupilOverview {
+    TPupil Pupil;
+    int Tests = 0;     // every test of the pupil
+    int Counted = 0;   // of those, the last ones counted below (at most the number asked for)
+    int Answered = 0;  // answers in the counted tests
+    int Correct = 0;
+    int Percent = 0;  // the program's own success percent of Answered; 0 with nothing answered
+    TSuccessBand Band = TSuccessBand::sbNone;  // sbNone when nothing was answered
+    std::map<QString, int> Mistakes;           // finding kind name ("fkShift"): how often found
+};
+
+// One row per pupil of the class (every pupil when className is nothing; an empty class: the
+// pupils without one), by name and class, over each pupil's last `recent` tests; nothing, with
+// error set, when the database fails.
+std::optional<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
+                                                         const std::optional<QString>& className,
+                                                         int recent, QString& error);
+// The kinds of mistake any of the rows counts: the review's kinds in its own order, then any
+// other name in alphabetical order.
+std::vector<QString> CountedMistakeKinds(const std::vector<TPupilOverview>& rows);
+
+}  // namespace quillsum

@@ -1,0 +1,38 @@
+#include "table_csv.h"
+
+#include "records_csv.h"
+
+namespace quillsum {
+
+bool WriteTableCsv(QIODevice& out, const std::vector<QString>& header,
+                   const std::vector<std::vector<TCsvCell>>& rows, QString& error) {
+    const auto line = [&out, &error](const auto& cells, const auto& field) {
+        QByteArray bytes;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0) {
+                bytes += ',';
+            }
+            bytes += field(cells[i]);
+        }
+        bytes += "\r\n";
+        if (out.write(bytes) != bytes.size()) {
+            error = out.errorString();
+            return false;
+        }
+        return true;
+    };
+    if (!line(header, [](const QString& text) { return CsvTextField(text); })) {
+        return false;
+    }
+    for (const std::vector<TCsvCell>& row : rows) {
+        const auto field = [](const TCsvCell& cell) {
+            return cell.Number ? CsvField(cell.Text) : CsvTextField(cell.Text);
+        };
+        if (!line(row, field)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace quillsum

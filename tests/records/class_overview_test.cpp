@@ -1,0 +1,148 @@
+// A class at a glance, read from the real file: each pupil's tests, and over their last tests
+// (by start, whatever order they were written in) the success and each kind of mistake, agreeing
+// with what the results window reads for one pupil.
+
+#include <QTimeZone>
+#include <algorithm>
+
+#include "class_overview.h"
+#include "records_fixture.h"
+
+namespace quillsum::testing {
+namespace {
+
+const QDateTime kFirst(QDate(2026, 9, 1), QTime(8, 0), QTimeZone::utc());
+
+struct TPupilPlan {
+    const char* Name;
+    const char* Class;
+    int Tests;  // of three answers each; none when 0 answers below
+    int Answers;
+};
+
+// Four pupils: Ada (4a) with 14 tests written newest first after the first two, Ben (4a) with a
+// test and no answer, Cleo (4b), Dan without a class.
+class ClassOverviewTest : public RecordsTest {
+protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        db_ = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db_);
+        const TPupilPlan plans[] = {
+            {"Ada", "4a", 14, 3}, {"Ben", "4a", 1, 0}, {"Cleo", "4b", 3, 3}, {"Dan", "", 2, 3}};
+        const char* const findings[] = {"fkShift", "fkCarry,fkAdditionCarry", "", "fkSomethingNew"};
+        for (const TPupilPlan& plan : plans) {
+            for (int t = 0; t < plan.Tests; ++t) {
+                // Written out of time order: the order is the start's, not the id's.
+                const int day = t < 2 ? t : plan.Tests + 1 - t;
+                TTestStart start{plan.Name, kFirst.addDays(day), 3,         999, 99,
+                                 false,     std::nullopt,        plan.Class};
+                const auto test = db_->StartTest(start);
+                ASSERT_TRUE(test) << db_->LastError().toStdString();
+                for (int n = 1; n <= plan.Answers; ++n) {
+                    const bool right = (n + day) % 3 == 0;
+                    ASSERT_TRUE(
+                        db_->RecordAnswer(*test, {n, "12 x 34", "408", right ? "408" : "48", right,
+                                                  3.0, right ? "" : findings[(day + n) % 4]}));
+                }
+            }
+        }
+    }
+
+    std::vector<TPupilOverview> Overview(const std::optional<QString>& className, int recent) {
+        QString error;
+        auto rows = ClassOverview(*db_, className, recent, error);
+        EXPECT_TRUE(rows) << error.toStdString();
+        return rows ? *rows : std::vector<TPupilOverview>{};
+    }
+
+    std::unique_ptr<TRecordsDb> db_;
+};
+
+QStringList Names(const std::vector<TPupilOverview>& rows) {
+    QStringList names;
+    for (const TPupilOverview& row : rows) {
+        names << row.Pupil.Name;
+    }
+    return names;
+}
+
+TEST_F(ClassOverviewTest, OnePupilPerRowOfTheClassChosen) {
+    EXPECT_EQ(Names(Overview(std::nullopt, kOverviewTests)),
+              (QStringList{"Ada", "Ben", "Cleo", "Dan"}));
+    EXPECT_EQ(Names(Overview(QStringLiteral("4a"), kOverviewTests)), (QStringList{"Ada", "Ben"}));
+    EXPECT_EQ(Names(Overview(QStringLiteral("4b"), kOverviewTests)), QStringList{"Cleo"});
+    EXPECT_EQ(Names(Overview(QStringLiteral(""), kOverviewTests)), QStringList{"Dan"});
+    EXPECT_EQ(Names(Overview(QStringLiteral("4c"), kOverviewTests)), QStringList{});
+    // A class is compared as stored: "4A" is another class, and quotes are only text.
+    EXPECT_EQ(Names(Overview(QStringLiteral("4A"), kOverviewTests)), QStringList{});
+    EXPECT_EQ(Names(Overview(QStringLiteral("4a' OR '1'='1"), kOverviewTests)), QStringList{});
+}
+
+TEST_F(ClassOverviewTest, APupilWithoutAnswersHasNoSuccess) {
+    const auto rows = Overview(QStringLiteral("4a"), kOverviewTests);
+    ASSERT_EQ(rows.size(), 2u);
+    const TPupilOverview& ben = rows[1];
+    EXPECT_EQ(ben.Tests, 1);
+    EXPECT_EQ(ben.Counted, 1);
+    EXPECT_EQ(ben.Answered, 0);
+    EXPECT_EQ(ben.Percent, 0);
+    EXPECT_EQ(ben.Band, TSuccessBand::sbNone);
+    EXPECT_TRUE(ben.Mistakes.empty());
+}
+
+TEST_F(ClassOverviewTest, KindsInTheReviewsOrderThenUnknownNames) {
+    const auto rows = Overview(std::nullopt, 100);
+    EXPECT_EQ(CountedMistakeKinds(rows),
+              (std::vector<QString>{"fkCarry", "fkShift", "fkAdditionCarry", "fkSomethingNew"}));
+    EXPECT_EQ(CountedMistakeKinds({}), std::vector<QString>{});
+}
+
+// Over the last `recent` tests each row agrees with the results window's own reading of the
+// pupil: the recent tests' answers and the mistakes that recur.
+class ClassOverviewRecentTest : public ClassOverviewTest,
+                                public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClassOverviewRecentTest, AgreesWithThePupilsOwnRecords) {
+    const int recent = GetParam();
+    const auto rows = Overview(std::nullopt, recent);
+    ASSERT_EQ(rows.size(), 4u);
+    for (const TPupilOverview& row : rows) {
+        SCOPED_TRACE(row.Pupil.Name.toStdString());
+        const auto all = db_->Tests(row.Pupil.Id);
+        const auto last = db_->RecentTests(row.Pupil.Id, recent);
+        const auto found = db_->RecurringFindings(row.Pupil.Id, recent);
+        ASSERT_TRUE(all && last && found);
+        EXPECT_EQ(row.Tests, static_cast<int>(all->size()));
+        EXPECT_EQ(row.Counted, std::min(recent, static_cast<int>(all->size())));
+        ASSERT_EQ(last->size(), static_cast<std::size_t>(row.Counted));
+        // The recent ones are the newest by start, oldest first.
+        EXPECT_TRUE(std::equal(last->begin(), last->end(), all->end() - row.Counted,
+                               [](const TTestSummary& a, const TTestSummary& b) {
+                                   return a.Id == b.Id && a.Answered == b.Answered &&
+                                          a.Correct == b.Correct;
+                               }));
+        int answered = 0;
+        int correct = 0;
+        for (const TTestSummary& test : *last) {
+            answered += test.Answered;
+            correct += test.Correct;
+        }
+        EXPECT_EQ(row.Answered, answered);
+        EXPECT_EQ(row.Correct, correct);
+        TTestState state;
+        state.QuestionNumber = answered;
+        state.CorrectAnswers = correct;
+        EXPECT_EQ(row.Percent, answered > 0 ? state.GetScore().SuccessPercent : 0);
+        std::map<QString, int> expected;
+        for (const TFindingCount& count : *found) {
+            expected[count.Kind] = count.Count;
+        }
+        EXPECT_EQ(row.Mistakes, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LastTests, ClassOverviewRecentTest, ::testing::Values(0, 1, 3, 10, 100));
+
+}  // namespace
+}  // namespace quillsum::testing

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "answer_findings.h"
+#include "answer_working.h"
 #include "configured_records.h"
 #include "number_text.h"
 #include "pupil_name.h"
@@ -93,6 +94,20 @@ void TPupilRecorder::Stop() {
     }
 }
 
+void TPupilRecorder::FollowChange(const TPupil& before, const std::optional<TPupil>& after) {
+    if (pupil_ != before.Name || class_ != before.Class) {
+        return;
+    }
+    if (!after) {
+        // Recording on would bring the deleted pupil back.
+        Stop();
+        return;
+    }
+    pupil_ = after->Name;
+    class_ = after->Class;
+    emit pupilChanged();
+}
+
 QString TPupilRecorder::RecordsPath() const {
     return writer_ && pupil_ ? writer_->FilePath() : QString();
 }
@@ -146,6 +161,7 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
     answer.Correct = correct;
     answer.Seconds = clock_.isValid() ? static_cast<double>(clock_.elapsed()) / 1000.0 : 0.0;
     answer.Findings = AnswerFindings(main_.Worksheet(), state.Multiplicand, state.Multiplier);
+    answer.Working = WorkingText(main_.Worksheet());
     if (!writer_->RecordAnswer(test_, answer)) {
         GiveUp();
         return;

@@ -31,6 +31,9 @@ public:
     void Choose(const QString& pupil, const QString& pupilClass = QString());
     // Ends the recording; the file is closed.
     void Stop();
+    // A pupil was renamed or merged into another (after) or deleted (none) in the records: the
+    // recorded pupil's tests go on under the new name, or are no longer recorded.
+    void FollowChange(const TPupil& before, const std::optional<TPupil>& after);
     // The pupil being recorded.
     std::optional<QString> Pupil() const { return pupil_; }
     // The recorded pupil's class, empty for none.

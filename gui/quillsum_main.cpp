@@ -24,6 +24,7 @@
 #include "edit_cell.h"
 #include "handler_guard.h"
 #include "locale_watcher.h"
+#include "menu_accessible.h"
 #include "menu_keys.h"
 #include "number_text.h"
 #include "practice.h"
@@ -39,6 +40,7 @@
 #include "rule.h"
 #include "spoken_notice.h"
 #include "spoken_texts.h"
+#include "teacher_password_dialog.h"
 #include "verdict_picture_path.h"
 #include "window_title.h"
 #include "worksheet_keys.h"
@@ -78,6 +80,7 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFont(SizedFont(font(), 17));
+    InstallMenuAccessibility();
     BuildMenu();
     BuildControls();
     BuildTabOrder();
@@ -557,6 +560,10 @@ void TfQuillsum::mTestNewPupilClick() {
 }
 
 void TfQuillsum::mTestResultsClick() {
+    // Once a teacher password is set, the results are for the teacher.
+    if (!TfTeacherPassword::Ask(this)) {
+        return;
+    }
     if (fResults_ == nullptr) {
         fResults_ = new TfResults(this);
         connect(fResults_, &TfResults::practiseRequested, this,
@@ -565,6 +572,7 @@ void TfQuillsum::mTestResultsClick() {
                         PractiseForPupil(pupil, pupilClass, focus);
                     });
                 });
+        connect(fResults_, &TfResults::pupilChanged, recorder_, &TPupilRecorder::FollowChange);
     }
     fResults_->Reload();
     fResults_->show();

@@ -16,6 +16,7 @@ constexpr double kBandOpacity = 90 / 255.0;
 constexpr double kPointRadius = 3.5;
 constexpr double kHollowRadius = 4.0;
 constexpr double kLineWidth = 2.0;
+constexpr double kSpread = 3 * kHollowRadius;
 constexpr int kPercentStep = 20;
 constexpr double kTickLength = 4;
 constexpr double kSpace = 6;
@@ -131,6 +132,10 @@ TChartFrame TResultsChart::Frame() const {
     return Laid().Frame;
 }
 
+const TChartMarks& TResultsChart::Marks() const {
+    return Laid().Marks;
+}
+
 std::vector<TDateLabel> TResultsChart::DateLabels() const {
     return Laid().Labels;
 }
@@ -169,7 +174,8 @@ const TResultsChart::TLayout& TResultsChart::Laid() const {
                       std::max(1.0, height() - top - bottom));
     TLayout laid;
     laid.Frame = ChartFrame(plot, samples_, QDateTime::currentMSecsSinceEpoch());
-    laid.Marks = ChartMarks(laid.Frame, samples_);
+    // Two tests close in time still show as two points with a line between.
+    laid.Marks = ChartMarks(laid.Frame, samples_, kSpread);
     TDateAxis axis;
     axis.FirstMs = laid.Frame.FirstMs;
     axis.LastMs = laid.Frame.LastMs;

@@ -30,7 +30,9 @@
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
+#include "results_teacher.h"
 #include "sqlite_records.h"
+#include "teacher_password_dialog.h"
 #include "tests_table_model.h"
 
 namespace quillsum {
@@ -95,6 +97,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     lbPupils->setAccessibleName(pupilsLabel->text());
     lbPupils->setMaximumWidth(220);
     pupilsColumn->addWidget(lbPupils);
+    auto* pupilButtons = new QVBoxLayout();
+    pupilsColumn->addLayout(pupilButtons);
     body->addLayout(pupilsColumn);
 
     auto* details = new QVBoxLayout();
@@ -135,6 +139,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     btClose = new QPushButton(QStringLiteral("Close"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     buttons->addWidget(btClose);
+
+    teacher_ = new TResultsTeacher(*this, pupilButtons, buttons);
 
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { ShowPupil(); });
     connect(btExport, &QPushButton::clicked, this, [this] { ExportCsv(); });
@@ -255,6 +261,7 @@ void TfResults::ShowPupil() {
     testsModel_->SetTests(std::move(tests), zone_);
     tbTests->resizeColumnsToContents();
     tbTests->scrollToBottom();
+    teacher_->UpdateButtons();
 }
 
 void TfResults::ShowMistakes(const TPupil& pupil) {
@@ -285,7 +292,7 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
 }
 
 void TfResults::ExportCsv() {
-    if (!db_) {
+    if (!db_ || !TfTeacherPassword::Ask(this)) {
         return;
     }
     const std::optional<TPupil> pupil = Chosen();

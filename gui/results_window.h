@@ -23,6 +23,7 @@ namespace quillsum {
 class TClassView;
 class TRecordsDb;
 class TResultsChart;
+class TResultsTeacher;
 class TTestsTableModel;
 
 class TfResults final : public QWidget {
@@ -44,6 +45,10 @@ public:
     std::optional<TPupil> Chosen() const;
     // The tests shown for the chosen pupil, oldest first.
     const std::vector<TTestSummary>& Tests() const;
+    // The records read, null when they cannot be.
+    TRecordsDb* Records() const { return db_.get(); }
+    // Renaming, merging and deleting pupils, the password and the answers of a test.
+    TResultsTeacher& Teacher() const { return *teacher_; }
 
     QLabel* laStatus = nullptr;
     QListWidget* lbPupils = nullptr;
@@ -58,6 +63,8 @@ public:
 signals:
     // "Practise this" was pressed for the pupil's mistake.
     void practiseRequested(const QString& pupil, const QString& pupilClass, TPracticeFocus focus);
+    // A pupil was renamed or merged into another (after) or deleted (none).
+    void pupilChanged(const TPupil& before, const std::optional<TPupil>& after);
 
 private:
     void ShowPupil();
@@ -68,6 +75,7 @@ private:
     std::vector<TPupil> pupils_;
     TTestsTableModel* testsModel_ = nullptr;
     QTimeZone zone_;  // the dates' zone, read once per reload
+    TResultsTeacher* teacher_ = nullptr;
 };
 
 }  // namespace quillsum

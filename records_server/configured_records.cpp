@@ -10,7 +10,9 @@
 
 namespace quillsum {
 
-TConfiguredRecords OpenConfiguredRecords() {
+namespace {
+
+TConfiguredRecords Open(bool change, bool create) {
     TConfiguredRecords result;
     const TRecordsDestination destination = FindRecordsDestination();
     if (destination.kind == TRecordsDestination::TKind::rkInvalid) {
@@ -19,18 +21,35 @@ TConfiguredRecords OpenConfiguredRecords() {
     }
     if (destination.kind == TRecordsDestination::TKind::rkServer) {
         result.OnServer = true;
-        result.Db = TServerRecords::OpenReader(destination.server, result.Problem);
+        result.Db =
+            TServerRecords::OpenReader(destination.server, result.Problem,
+                                       change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
         result.NothingRecorded =
             !result.Db &&
             result.Problem == QLatin1String("There are no records on the server yet.");
         return result;
     }
     const QString path = RecordsFilePath();
-    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
+    if (!QFileInfo::exists(path) && !(change && create)) {
+        result.NothingRecorded = true;
+        result.Problem = QStringLiteral("No pupil has been recorded yet.");
+        return result;
+    }
+    TRecordsOpen opened =
+        OpenSqliteRecords(path, change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
     result.Db = std::move(opened.Db);
     result.Problem = opened.Problem;
-    result.NothingRecorded = !result.Db && !QFileInfo::exists(path);
     return result;
+}
+
+}  // namespace
+
+TConfiguredRecords OpenConfiguredRecords() {
+    return Open(false, false);
+}
+
+TConfiguredRecords OpenConfiguredRecordsForChange(bool create) {
+    return Open(true, create);
 }
 
 TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) {

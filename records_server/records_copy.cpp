@@ -103,7 +103,8 @@ constexpr const char* kStaging[] = {
     "finished timestamptz, questions integer, multiplicand_max integer, multiplier_max integer, "
     "decimals integer, practice text) ON COMMIT DELETE ROWS",
     "CREATE TEMP TABLE copy_answers (uid text, test_uid text, number integer, question text, "
-    "expected text, given text, correct integer, seconds double precision, findings text) "
+    "expected text, given text, correct integer, seconds double precision, findings text, "
+    "working text) "
     "ON COMMIT DELETE ROWS",
     "CREATE TEMP TABLE copy_done (id bigint, uid text, fresh boolean) ON COMMIT DELETE ROWS",
 };
@@ -121,16 +122,17 @@ constexpr const char* kAddTests =
 // The answers of the tests new on the server: nothing of theirs can be there yet.
 constexpr const char* kAddFreshAnswers =
     "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
-    "correct, seconds, findings) SELECT c.uid, d.id, c.number, c.question, c.expected, c.given, "
-    "c.correct, c.seconds, c.findings FROM copy_answers c JOIN copy_done d ON d.uid = c.test_uid "
-    "WHERE d.fresh RETURNING 1) "
+    "correct, seconds, findings, working) SELECT c.uid, d.id, c.number, c.question, c.expected, "
+    "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN copy_done d "
+    "ON d.uid = c.test_uid WHERE d.fresh RETURNING 1) "
     "SELECT (SELECT COUNT(*) FROM added), (SELECT COUNT(*) FROM copy_done WHERE fresh)";
 // The answers of tests copied before that are not there yet, and how many such tests gained
 // answers or their end.
 constexpr const char* kAddLaterAnswers =
     "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
-    "correct, seconds, findings) SELECT c.uid, t.id, c.number, c.question, c.expected, c.given, "
-    "c.correct, c.seconds, c.findings FROM copy_answers c JOIN tests t ON t.uid = c.test_uid "
+    "correct, seconds, findings, working) SELECT c.uid, t.id, c.number, c.question, c.expected, "
+    "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN tests t ON "
+    "t.uid = c.test_uid "
     "WHERE NOT EXISTS (SELECT 1 FROM copy_done d WHERE d.fresh AND d.uid = c.test_uid) "
     "ON CONFLICT (uid) DO NOTHING RETURNING test_id) "
     "SELECT (SELECT COUNT(*) FROM added), "
@@ -202,6 +204,15 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 connection = nullptr;
             }
         }
+        // A file before the third format keeps no working: its answers are copied without.
+        bool hasWorking = false;
+        if (connection != nullptr) {
+            QSqlQuery columns(file);
+            hasWorking = columns.exec(QStringLiteral(
+                             "SELECT COUNT(*) FROM pragma_table_info('answers') WHERE name = "
+                             "'working'")) &&
+                         columns.next() && columns.value(0).toInt() == 1;
+        }
         QSqlQuery answers(file);
         answers.setForwardOnly(true);
         const std::vector<TFileTest>& tests = shared.tests;
@@ -228,9 +239,12 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 AddField(testRows, t.decimals);
                 AddField(testRows, t.practice, true);
             }
-            answers.prepare(QStringLiteral(
-                "SELECT test_id, number, question, expected, given, correct, seconds, findings "
-                "FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, number, id"));
+            answers.prepare(
+                QStringLiteral(
+                    "SELECT test_id, number, question, expected, given, correct, seconds, "
+                    "findings, %1 FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, "
+                    "number, id")
+                    .arg(hasWorking ? QStringLiteral("working") : QStringLiteral("NULL")));
             answers.addBindValue(tests[first].id);
             answers.addBindValue(tests[end - 1].id);
             if (!answers.exec()) {
@@ -251,10 +265,10 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 }
                 AddField(answerRows, AnswerUid(tests[at].uid, answers.value(1).toInt()));
                 AddField(answerRows, tests[at].uid);
-                for (int column = 1; column <= 6; ++column) {
+                for (int column = 1; column <= 7; ++column) {
                     AddField(answerRows, answers.value(column));
                 }
-                AddField(answerRows, answers.value(7), true);
+                AddField(answerRows, answers.value(8), true);
             }
             if (answers.lastError().isValid()) {
                 stop(answers.lastError().text());

@@ -115,7 +115,8 @@ void TServerRecords::SetChangeListener(std::function<void()> listener) {
     problems_->SetListener(std::move(listener));
 }
 
-std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QString& problem) {
+std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QString& problem,
+                                                       TSchemaUse use) {
     const QString name = NewConnectionName();
     QSqlDatabase db = AddServerDatabase(uri, name);
     if (!db.open()) {
@@ -125,7 +126,7 @@ std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QS
         QSqlDatabase::removeDatabase(name);
         return nullptr;
     }
-    const TServerSchemaCheck schema = EnsureServerSchema(db, TSchemaUse::suReadOnly);
+    const TServerSchemaCheck schema = EnsureServerSchema(db, use);
     db = QSqlDatabase();
     auto reader = std::make_unique<TRecordsDb>(name);
     if (!schema.usable) {

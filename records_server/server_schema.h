@@ -8,7 +8,7 @@
 namespace quillsum {
 
 // The schema version this program writes; the file's PRAGMA user_version counts the same steps.
-inline constexpr int kServerSchemaVersion = 2;
+inline constexpr int kServerSchemaVersion = 3;
 
 struct TServerSchemaCheck {
     bool usable = false;

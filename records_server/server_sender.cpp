@@ -313,8 +313,8 @@ bool TServerSender::Send(const TServerEvent& event) {
             const TAnswerRecord& a = event.Answer;
             query.prepare(QStringLiteral(
                 "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, "
-                "seconds, findings) SELECT ?, id, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE uid = ? "
-                "ON CONFLICT (uid) DO NOTHING"));
+                "seconds, findings, working) SELECT ?, id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests "
+                "WHERE uid = ? ON CONFLICT (uid) DO NOTHING"));
             query.addBindValue(event.Uid);
             query.addBindValue(a.Number);
             query.addBindValue(a.Question.isNull() ? QStringLiteral("") : a.Question);
@@ -323,6 +323,7 @@ bool TServerSender::Send(const TServerEvent& event) {
             query.addBindValue(a.Correct ? 1 : 0);
             query.addBindValue(a.Seconds);
             query.addBindValue(a.Findings.isNull() ? QStringLiteral("") : a.Findings);
+            query.addBindValue(OptionalText(a.Working));
             query.addBindValue(event.TestUid);
             return run();
         }

@@ -10,7 +10,9 @@ help text and Orca's own review keys in it, the menus opened with Alt and a lett
 check marks said on and off, and the review window's question, verdict and findings.
 
 Usage: orca_screen_reader.py PROGRAM [SPOKEN_LINES_FILE]  (run in a folder with the verdict
-pictures, under an X server and a D-Bus session of its own, such as run_on_xvfb gives).
+pictures, under an X server and a D-Bus session of its own, such as run_on_xvfb gives). The
+spoken lines go to SPOKEN_LINES_FILE, or to $QUILLSUM_ORCA_SPOKEN; QUILLSUM_ORCA_KEEP=1 keeps
+Orca's whole log.
 Exits 77 with the reason when Orca cannot start here.
 """
 
@@ -25,7 +27,8 @@ import time
 
 SKIP = 77
 TIMEOUT_S = 20
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?\{")
+ENTRY = re.compile(r"\d\d:\d\d:\d\d\.\d+ - ")
+SPOKEN = re.compile(r"^\S+ - SPEECH OUTPUT: '(.*)'(?: voice=\w+)? ?[\[{]")
 QUESTION = re.compile(r"Question (\d+) of (\d+): (\d+(?:[.,]\d+)?) x (\d+(?:[.,]\d+)?)")
 
 failures = []
@@ -50,6 +53,7 @@ class Session:
         self.children = []
         self.log = os.path.join(work, "orca.log")
         self.read_to = 0
+        self.entry = None
         self.heard = []
 
     def environment(self):
@@ -149,6 +153,8 @@ class Session:
                     child.wait()
 
     def read(self):
+        """Takes in the log's new entries. An entry starts with a time; a spoken text that ends
+        in a line break goes on, indented, on the next line."""
         try:
             with open(self.log, "rb") as log:
                 log.seek(self.read_to)
@@ -158,10 +164,20 @@ class Session:
         cut = data.rfind(b"\n") + 1
         self.read_to += cut
         for raw in data[:cut].decode("utf-8", "replace").splitlines():
-            found = SPOKEN.search(raw)
-            if found:
-                self.heard.append(found.group(1))
-                print("heard: " + found.group(1), flush=True)
+            raw = raw.rstrip("\r")
+            if ENTRY.match(raw):
+                self.take(self.entry)
+                self.entry = raw
+            elif self.entry is not None:
+                self.entry += " " + raw.strip()
+        # The last entry is complete once Orca writes the next one, which follows at once.
+
+    def take(self, entry):
+        found = SPOKEN.search(entry or "")
+        if found:
+            line = found.group(1).strip()
+            self.heard.append(line)
+            print("heard: " + line, flush=True)
 
     def mark(self):
         self.read()
@@ -214,7 +230,7 @@ def contains(*parts):
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    spoken_file = sys.argv[2] if len(sys.argv) > 2 else None
+    spoken_file = sys.argv[2] if len(sys.argv) > 2 else os.environ.get("QUILLSUM_ORCA_SPOKEN")
     work = tempfile.mkdtemp(prefix="quillsum-orca.")
     session = Session(work)
     child = None
@@ -305,6 +321,35 @@ def run_scenario(session, env):
     keys(env, "ctrl+n")
     session.settle()
 
+    # Check marks: said on and off as the pupil moves over the items.
+    for state in ("not checked", "checked"):
+        since = session.mark()
+        keys(env, "alt+o")
+        said(session, since, "Alt+O opens Options again", contains("Number of questions"))
+        session.settle()
+        since = session.mark()
+        keys(env, "Up")
+        said(session, since, "Decimal numbers said %s" % state,
+             lambda line, state=state: "Decimal numbers" in line
+             and re.search(r"(^|\W)%s(\W|$)" % state, line) is not None)
+        session.settle()
+        keys(env, "Return")
+        session.settle()
+    since = session.mark()
+    keys(env, "alt+o", "Down", "Down", "Right")
+    said(session, since, "the multiplier's maximum 99 said checked",
+         lambda line: re.search(r"(^|\s)99\b.*(?<!not )checked", line) is not None)
+    session.settle()
+    since = session.mark()
+    keys(env, "Down")
+    said(session, since, "the multiplier's maximum 999 said not checked",
+         contains("999", "not checked"))
+    session.settle()
+    since = session.mark()
+    keys(env, "Escape", "Escape", "Escape")
+    said(session, since, "Escape leaves the menus", contains("Question push button"))
+    session.settle()
+
     products = []
     right = 0
     for number in range(1, 6):
@@ -342,6 +387,20 @@ def run_scenario(session, env):
             said(session, since, "the final score reached again by the keyboard",
                  contains("End of test. " + score))
         session.settle()
+
+    # The review of the last answer, which was wrong.
+    since = session.mark()
+    keys(env, "ctrl+r")
+    said(session, since, "the review window", contains("Review"))
+    session.settle()
+    keys(env, "Down")
+    session.settle()
+    keys(env, "Tab")
+    session.settle()
+    keys(env, "Tab")
+    session.settle()
+    keys(env, "Escape")
+    session.settle()
 
     # The help: its text is read as the window opens, and Orca's review keys reach it.
     since = session.mark()

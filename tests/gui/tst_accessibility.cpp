@@ -1,11 +1,15 @@
-// What the accessibility interfaces of the windows say, on any platform: the verdict after each
-// answer (also when its picture cannot be shown), the button's account of the score, Clear, and
-// the help window's role. gui_x11_atspi checks the same over the real accessibility bus.
+// What the accessibility interfaces of the windows say, on any platform: the question with the
+// box that takes the focus, the verdict after each answer (also when its picture cannot be
+// shown) and the score, by the button or by the notice when the button keeps the focus, the
+// score at the end of a test, the menus' check marks, Clear, and the help window's role.
+// gui_x11_atspi checks the same over the real accessibility bus, gui_x11_orca with Orca.
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,8 +17,10 @@
 #include <memory>
 
 #include "gui_fixture.h"
+#include "spoken_notice.h"
 
 using quillsum::testing::AnswerMessageBox;
+using quillsum::testing::AnswerModal;
 using quillsum::testing::TProgramFixture;
 
 namespace {
@@ -35,6 +41,11 @@ private slots:
 
     void verdict_data();
     void verdict();
+    void questionSaid();
+    void verdictNotice_data();
+    void verdictNotice();
+    void endOfTest();
+    void checkMarks();
     void clearButton();
     void helpWindow();
 
@@ -93,6 +104,144 @@ void TestAccessibility::verdict() {
     m.mTestNew->trigger();
     QCOMPARE(Said(m.imSuccess), QStringLiteral("Verdict"));
     QCOMPARE(Said(m.btQuestion, QAccessible::Description), QString());
+}
+
+void TestAccessibility::questionSaid() {
+    quillsum::TfQuillsum& m = fixture_->Main();
+    QLineEdit* first = m.edTable[3][8];
+    const QString name = Said(first);
+    for (int number : {1, 2}) {
+        fixture_->PressQuestion();
+        // "1234 x 56 = ? " on the question line is said "Question 1 of 10: 1234 x 56".
+        const QString line = m.edQuestion->text();
+        const QString factors = line.left(line.indexOf(QStringLiteral(" = ")));
+        QCOMPARE(Said(first, QAccessible::Description),
+                 QStringLiteral("Question %1 of 10: %2").arg(number).arg(factors));
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(Said(first), name);
+        const auto none = AnswerMessageBox(QMessageBox::Ok);
+        fixture_->PressQuestion();
+        // Said again when the pupil comes back to the box while the answer is shown.
+        QVERIFY(Said(first, QAccessible::Description).startsWith(QStringLiteral("Question ")));
+    }
+    // An emptied sheet asks nothing.
+    m.mTestExample->trigger();
+    QCOMPARE(Said(first, QAccessible::Description), QString());
+    fixture_->PressQuestion();
+    m.mTestNew->trigger();
+    QCOMPARE(Said(first, QAccessible::Description), QString());
+}
+
+void TestAccessibility::verdictNotice_data() {
+    QTest::addColumn<bool>("buttonFocused");
+    QTest::newRow("the button keeps the focus") << true;
+    QTest::newRow("the button gains the focus") << false;
+}
+
+void TestAccessibility::verdictNotice() {
+    QFETCH(bool, buttonFocused);
+    quillsum::TfQuillsum& m = fixture_->Main();
+    quillsum::TSpokenNotice* notice = m.spokenNotice;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(notice);
+    QVERIFY(face != nullptr);
+    QCOMPARE(face->role(), QAccessible::Notification);
+    QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+
+    fixture_->PressQuestion();
+    fixture_->TypeProduct();
+    if (buttonFocused) {
+        m.btQuestion->setFocus();
+    } else {
+        m.edResult[8]->setFocus();
+    }
+    m.btQuestion->click();
+    const QString verdict =
+        QStringLiteral("Correct. Questions 1, correct 1, false 0, success 100%");
+    QCOMPARE(Said(m.btQuestion, QAccessible::Description), verdict);
+    QCOMPARE(QApplication::focusWidget(), m.btQuestion);
+    // Only a button that had the focus already needs the notice to say it.
+    QCOMPARE(notice->Said(), buttonFocused ? verdict : QString());
+    QCOMPARE(Said(notice), notice->Said());
+    QCOMPARE(notice->isVisible(), buttonFocused);
+}
+
+void TestAccessibility::endOfTest() {
+    quillsum::TfQuillsum& m = fixture_->Main();
+    for (int i = 1; i < 10; ++i) {
+        fixture_->PressQuestion();
+        fixture_->PressQuestion();
+    }
+    fixture_->PressQuestion();
+    fixture_->TypeProduct();
+    auto described = std::make_shared<QString>();
+    const auto seen = AnswerModal([described](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        *described = Said(box->button(QMessageBox::Ok), QAccessible::Description);
+        box->button(QMessageBox::Ok)->click();
+    });
+    fixture_->PressQuestion();
+    QVERIFY(seen->seen);
+    // The message's text stays as it is; its button says the last verdict and the score.
+    QCOMPARE(seen->text, QStringLiteral("All questions have been done. End of test."));
+    QCOMPARE(*described, QStringLiteral("Correct. Questions 10, correct 1, false 9, success 10%"));
+    // The disabled button hands the focus on; the first box keeps the score to be found again.
+    QVERIFY(!m.btQuestion->isEnabled());
+    QCOMPARE(Said(m.edTable[3][8], QAccessible::Description),
+             QStringLiteral("End of test. Questions 10, correct 1, false 9, success 10%"));
+    QVERIFY(m.edTable[3][8]->focusPolicy() & Qt::TabFocus);
+}
+
+void TestAccessibility::checkMarks() {
+    quillsum::TfQuillsum& m = fixture_->Main();
+    const auto item = [](QMenu* menu, QAction* action) -> QAccessibleInterface* {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+        const int index = static_cast<int>(menu->actions().indexOf(action));
+        QAccessibleInterface* child = list != nullptr ? list->child(index) : nullptr;
+        // The menu must know the item as its own, or a screen reader drops it as gone.
+        return child != nullptr && list->indexOfChild(child) == index ? child : nullptr;
+    };
+    struct Case {
+        QMenu* menu;
+        QAction* action;
+    };
+    const std::vector<Case> cases = {
+        {m.mOptionsMultiplicand, m.mOptionsMultiplicand99},
+        {m.mOptionsMultiplicand, m.mOptionsMultiplicand999},
+        {m.mOptionsMultiplicand, m.mOptionsMultiplicand9999},
+        {m.mOptionsMultiplier, m.mOptionsMultiplier99},
+        {m.mOptionsMultiplier, m.mOptionsMultiplier999},
+        {m.mOptionsMultiplier, m.mOptionsMultiplier9999},
+        {m.mOptions, m.mOptionsDecimal},
+    };
+    const auto checkAll = [&] {
+        for (const Case& c : cases) {
+            QAccessibleInterface* face = item(c.menu, c.action);
+            QVERIFY2(face != nullptr, qPrintable(c.action->objectName()));
+            QCOMPARE(face->role(), QAccessible::MenuItem);
+            QCOMPARE(face->state().checked, c.action->isChecked());
+            // Said "checked" by the mark, "not checked" by the name.
+            QCOMPARE(face->text(QAccessible::Name),
+                     c.action->isChecked() ? c.action->text()
+                                           : c.action->text() + QStringLiteral(", not checked"));
+        }
+    };
+    checkAll();
+    QVERIFY(m.mOptionsMultiplier99->isChecked());
+    m.mOptionsMultiplier9999->trigger();
+    m.mOptionsDecimal->trigger();
+    QVERIFY(m.mOptionsDecimal->isChecked() && !m.mOptionsMultiplier99->isChecked());
+    checkAll();
+    // Choosing through the accessibility bus is choosing the item.
+    item(m.mOptions, m.mOptionsDecimal)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!m.mOptionsDecimal->isChecked());
+    QVERIFY(!m.State().DecimalNumbers);
+    // Items without a mark are the toolkit's own.
+    QAccessibleInterface* exit = item(m.mTest, m.mTestExit);
+    QVERIFY(exit != nullptr);
+    QCOMPARE(exit->text(QAccessible::Name), QStringLiteral("Exit"));
 }
 
 void TestAccessibility::clearButton() {

@@ -1,7 +1,9 @@
 // The help window on the screen and under the keyboard: kept within the screen's available area
-// at its designed size, Escape closes it, and the keys scroll its text without giving it focus.
+// at its designed size, its text takes the focus as it opens (no Tab stop all the same), Escape
+// closes it, and the keys scroll its text, after a screen reader has had its own keys.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +30,8 @@ private slots:
     void escapeCloses();
     void keysScroll_data();
     void keysScroll();
+    void textTakesFocus();
+    void readerKeysReachText();
 
 private:
     quillsum::TfHelp& Help() { return fixture_->Help(); }
@@ -140,6 +144,62 @@ void TestHelpWindow::keysScroll() {
     QTest::keyClick(Help().btClose, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Help().btClose);
     QVERIFY(Help().isVisible());
+}
+
+void TestHelpWindow::textTakesFocus() {
+    int scrolled = 0;
+    for (int round = 0; round < 2; ++round) {
+        ShowActive();
+        QCOMPARE(QApplication::focusWidget(), Help().Memo1);
+        QCOMPARE(Help().Memo1->textCursor().position(), 0);
+        // Shown again as it was left.
+        QCOMPARE(Help().Memo1->verticalScrollBar()->value(), scrolled);
+        // Tab leaves the text for the Close button, and does not come back to it.
+        QTest::keyClick(Help().Memo1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Help().btClose);
+        QTest::keyClick(Help().btClose, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Help().btClose);
+        QTest::keyClick(Help().btClose, Qt::Key_End);
+        scrolled = Help().Memo1->verticalScrollBar()->value();
+        Help().close();
+    }
+}
+
+namespace {
+
+// Takes the number pad's keys before the program, as a screen reader takes its review keys.
+class TReaderKeys final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            if (static_cast<QKeyEvent*>(event)->modifiers() & Qt::KeypadModifier) {
+                ++taken;
+                return true;
+            }
+        }
+        return false;
+    }
+
+public:
+    int taken = 0;
+};
+
+}  // namespace
+
+void TestHelpWindow::readerKeysReachText() {
+    ShowActive();
+    QScrollBar* bar = Help().Memo1->verticalScrollBar();
+    TReaderKeys reader;
+    qApp->installEventFilter(&reader);
+    for (Qt::Key key : {Qt::Key_PageDown, Qt::Key_Down, Qt::Key_End}) {
+        QTest::keyClick(Help().Memo1, key, Qt::KeypadModifier);
+    }
+    qApp->removeEventFilter(&reader);
+    QVERIFY(reader.taken >= 3);
+    QCOMPARE(bar->value(), 0);
+    // Without a reader the number pad scrolls as the other keys do.
+    QTest::keyClick(Help().Memo1, Qt::Key_PageDown, Qt::KeypadModifier);
+    QCOMPARE(bar->value(), std::min(bar->pageStep(), bar->maximum()));
 }
 
 QTEST_MAIN(TestHelpWindow)

@@ -1,9 +1,12 @@
 // The main window by keyboard alone: arrow keys through the worksheet beside the unchanged Tab
-// walk, the standard keys of the menu items, and a whole question with its carries.
+// walk, the standard keys of the menu items, Alt and a menu's first letter, and a whole question
+// with its carries.
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +31,8 @@ private slots:
     void tabWalkAfterArrows();
     void menuKeys_data();
     void menuKeys();
+    void altOpensMenu_data();
+    void altOpensMenu();
     void wholeQuestionByKeyboard();
 
 private:
@@ -155,6 +160,45 @@ void TestKeyboard::menuKeys() {
     } else {
         QVERIFY(!Main().isVisible());
     }
+}
+
+void TestKeyboard::altOpensMenu_data() {
+    QTest::addColumn<Qt::Key>("letter");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("Alt+T") << Qt::Key_T << "mTest"
+                           << "mTestNew";
+    QTest::newRow("Alt+O") << Qt::Key_O << "mOptions"
+                           << "mOptionsQuestions";
+    QTest::newRow("Alt+H") << Qt::Key_H << "mHelp"
+                           << "mHelpHelp";
+}
+
+void TestKeyboard::altOpensMenu() {
+    QFETCH(Qt::Key, letter);
+    QFETCH(QString, menu);
+    QFETCH(QString, first);
+    auto* opened = Main().findChild<QMenu*>(menu);
+    QVERIFY(opened != nullptr);
+    const QString title = opened->title();
+    QTest::mouseClick(Box("ed38"), Qt::LeftButton);
+    // QTest presses and releases Alt around the letter, as a keyboard does.
+    QTest::keyClick(Box("ed38"), letter, Qt::AltModifier);
+    QTRY_VERIFY(opened->isVisible());
+    QCOMPARE(opened->activeAction()->objectName(), first);
+    QCOMPARE(Main().mMenu->activeAction(), opened->menuAction());
+    // Its caption keeps no mnemonic mark.
+    QCOMPARE(opened->title(), title);
+
+    // A screen reader hands on the keys that opened it late: their Alt keeps it open.
+    QTest::keyClick(opened, Qt::Key_Alt);
+    QVERIFY(opened->isVisible());
+    QTest::keyClick(opened, Qt::Key_Down);
+    QVERIFY(opened->activeAction()->objectName() != first);
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QTRY_VERIFY(!opened->isVisible());
+    // The worksheet did not take the letter.
+    QCOMPARE(Box("ed38")->text(), QString());
 }
 
 void TestKeyboard::wholeQuestionByKeyboard() {

@@ -471,7 +471,7 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QVERIFY(results->ChoosePupil("Anna", "4b"));
     QCOMPARE(results->lbPupils->currentRow(), 2);
     QCOMPARE(results->tbTests->model()->rowCount(), 1);
-    QCOMPARE(TestCell(results, 0, 1), QStringLiteral("2"));
+    QCOMPARE(TestCell(results, 0, 1), QStringLiteral("2 of 10"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
     // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog

@@ -37,9 +37,10 @@ TTestStart MakeTest(const QString& pupil) {
 }
 
 std::vector<TAnswerRecord> MakeAnswers() {
+    // The first as recorded before the working was kept.
     return {{1, "12 x 3", "36", "36", true, 4.25, ""},
-            {2, "4,5 x 12", "54", "5,4", false, 11.5, "fkDecimalPoint"},
-            {3, "307 x 24", "7368", "6368", false, 30, "fkShift,fkAdditionCarry"}};
+            {2, "4,5 x 12", "54", "5,4", false, 11.5, "fkDecimalPoint", "[\"4\",\",\"]"},
+            {3, "307 x 24", "7368", "6368", false, 30, "fkShift,fkAdditionCarry", "[\"'\"]"}};
 }
 
 // Records one test through the given start/answer/finish steps.
@@ -132,6 +133,8 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
         EXPECT_EQ((*answers)[i].Correct, expected[i].Correct);
         EXPECT_DOUBLE_EQ((*answers)[i].Seconds, expected[i].Seconds);
         EXPECT_EQ((*answers)[i].Findings, expected[i].Findings);
+        EXPECT_EQ((*answers)[i].Working, expected[i].Working);
+        EXPECT_EQ((*answers)[i].Working, file.Db->Answers(f.Id)->at(i).Working);
     }
     const auto recurring = server->RecurringFindings(pupils->front().Id, 10);
     ASSERT_TRUE(recurring);

@@ -374,7 +374,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
         if (!db.open()) {
             fail(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
         } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.Usable) {
-            fail(schema.Problem);
+            fail(schema.Problem.Text);
         } else if (!db.transaction()) {
             fail(ServerErrorText(db));
         } else {

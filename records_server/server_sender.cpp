@@ -215,14 +215,15 @@ bool TServerSender::Connect() {
         schema = EnsureServerSchema(db);
     }
     if (!schema.Usable) {
-        refused_ = schema.Newer;
-        why_ = schema.Problem;
+        refused_ = schema.Problem.Kind == TProblemKind::pkNewerFormat;
+        why_ = schema.Problem.Text;
         db.close();
         connected_ = false;
         sinceFailure_.start();
         if (!refused_) {
             // Told as an outage: the sentence names the cause.
-            why_ = schema.Problem.endsWith(u'.') ? schema.Problem.chopped(1) : schema.Problem;
+            why_ = schema.Problem.Text.endsWith(u'.') ? schema.Problem.Text.chopped(1)
+                                                      : schema.Problem.Text;
         }
         return false;
     }

@@ -505,6 +505,10 @@ void TestResultsWindow::classViewExportReadBack() {
                              "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                              "    print(json.dumps(list(csv.reader(f, strict=True))))\n",
                              csv});
+    if (!python.waitForStarted(30000)) {
+        // Under Wine there is no Python to start; on Linux scripts/setup installs it.
+        QSKIP("python3, the CSV parser that reads the export back, cannot be started here");
+    }
     QVERIFY(python.waitForFinished(30000));
     QCOMPARE(python.exitCode(), 0);
     const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();

@@ -433,7 +433,7 @@ void TestResultsWindow::classViewPractiseThis_data() {
         << "Ada"
         << "Shifting the rows"
         << "Arithmetic trainer - Ada (4a) - practice: Shifting the rows";
-    QTest::newRow("the same for a pupil without a class")
+    QTest::newRow("Enter on a count, for a pupil without a class")
         << "=Dan"
         << "Shifting the rows"
         << "Arithmetic trainer - =Dan - practice: Shifting the rows";
@@ -472,7 +472,11 @@ void TestResultsWindow::classViewPractiseThis() {
         return;
     }
     QVERIFY(view->btPractiseClass->accessibleName().contains(pupil));
-    QTest::mouseClick(view->btPractiseClass, Qt::LeftButton);
+    if (QString::fromLatin1(QTest::currentDataTag()).startsWith("Enter")) {
+        QTest::keyClick(&table, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(view->btPractiseClass, Qt::LeftButton);
+    }
     QCOMPARE(Main().windowTitle(), title);
     QCOMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfShift));
 }

@@ -43,6 +43,8 @@ public:
     std::optional<TPupil> Chosen() const;
     // The tests shown for the chosen pupil, oldest first.
     const std::vector<TTestSummary>& Tests() const;
+    // The pupils listed, in the list's order.
+    const std::vector<TPupil>& Pupils() const { return pupils_; }
     // The records read, null when they cannot be.
     TRecordsDb* Records() const { return db_.get(); }
     // Renaming, merging and deleting pupils, the password and the answers of a test.

@@ -97,6 +97,8 @@ QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows
 }
 
 constexpr const char* kStaging[] = {
+    // A batch is far more than one answer: a limit of its own.
+    "SET statement_timeout = 60000",
     "CREATE TEMP TABLE copy_tests (uid text, pupil text, class text, started timestamptz, "
     "finished timestamptz, questions integer, multiplicand_max integer, multiplier_max integer, "
     "decimals integer, practice text) ON COMMIT DELETE ROWS",
@@ -104,7 +106,7 @@ constexpr const char* kStaging[] = {
     "expected text, given text, correct integer, seconds double precision, findings text, "
     "working text) "
     "ON COMMIT DELETE ROWS",
-    "CREATE TEMP TABLE copy_done (id bigint, fresh boolean) ON COMMIT DELETE ROWS",
+    "CREATE TEMP TABLE copy_done (id bigint, uid text, fresh boolean) ON COMMIT DELETE ROWS",
 };
 
 // New tests, and the end of a test that was copied while it was still running.
@@ -115,18 +117,27 @@ constexpr const char* kAddTests =
     "FROM copy_tests c JOIN pupils p ON p.name = c.pupil AND p.class = c.class "
     "ON CONFLICT (uid) DO UPDATE SET finished = EXCLUDED.finished "
     "WHERE tests.finished IS NULL AND EXCLUDED.finished IS NOT NULL "
-    "RETURNING id, xmax = 0 AS fresh) "
-    "INSERT INTO copy_done SELECT id, fresh FROM done";
-constexpr const char* kAddAnswers =
+    "RETURNING id, uid, xmax = 0 AS fresh) "
+    "INSERT INTO copy_done SELECT id, uid, fresh FROM done";
+// The answers of the tests new on the server: nothing of theirs can be there yet.
+constexpr const char* kAddFreshAnswers =
+    "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
+    "correct, seconds, findings, working) SELECT c.uid, d.id, c.number, c.question, c.expected, "
+    "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN copy_done d "
+    "ON d.uid = c.test_uid WHERE d.fresh RETURNING 1) "
+    "SELECT (SELECT COUNT(*) FROM added), (SELECT COUNT(*) FROM copy_done WHERE fresh)";
+// The answers of tests copied before that are not there yet, and how many such tests gained
+// answers or their end.
+constexpr const char* kAddLaterAnswers =
     "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
     "correct, seconds, findings, working) SELECT c.uid, t.id, c.number, c.question, c.expected, "
     "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN tests t ON "
     "t.uid = c.test_uid "
+    "WHERE NOT EXISTS (SELECT 1 FROM copy_done d WHERE d.fresh AND d.uid = c.test_uid) "
     "ON CONFLICT (uid) DO NOTHING RETURNING test_id) "
     "SELECT (SELECT COUNT(*) FROM added), "
-    "(SELECT COUNT(*) FROM copy_done WHERE fresh), "
-    "(SELECT COUNT(*) FROM ((SELECT test_id FROM added EXCEPT SELECT id FROM copy_done WHERE "
-    "fresh) UNION SELECT id FROM copy_done WHERE NOT fresh) AS brought)";
+    "(SELECT COUNT(*) FROM (SELECT test_id FROM added UNION SELECT id FROM copy_done WHERE NOT "
+    "fresh) AS brought)";
 
 constexpr const char* kAddPupil =
     "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING";
@@ -271,20 +282,33 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             if (problem.isEmpty()) {
                 problem = CopyIn(connection, "COPY copy_answers FROM STDIN", answerRows);
             }
+            qint64 added = 0;
+            int fresh = 0;
+            int brought = 0;
             if (problem.isEmpty() &&
                 (!query.exec(QString::fromLatin1(kAddTests)) ||
-                 !query.exec(QString::fromLatin1(kAddAnswers)) || !query.next())) {
+                 !query.exec(QString::fromLatin1(kAddFreshAnswers)) || !query.next())) {
                 problem = query.lastError().databaseText().simplified();
+            }
+            if (problem.isEmpty()) {
+                added = query.value(0).toLongLong();
+                fresh = query.value(1).toInt();
+                query.finish();
+                if (fresh < static_cast<int>(end - first)) {
+                    if (query.exec(QString::fromLatin1(kAddLaterAnswers)) && query.next()) {
+                        added += query.value(0).toLongLong();
+                        brought = query.value(1).toInt();
+                        query.finish();
+                    } else {
+                        problem = query.lastError().databaseText().simplified();
+                    }
+                }
             }
             if (!problem.isEmpty()) {
                 db.rollback();
                 stop(problem);
                 break;
             }
-            const qint64 added = query.value(0).toLongLong();
-            const int fresh = query.value(1).toInt();
-            const int brought = query.value(2).toInt();
-            query.finish();
             if (!db.commit()) {
                 stop(ServerErrorText(db));
                 break;

@@ -24,6 +24,15 @@ QSqlDatabase AddServerDatabase(const TServerUri& uri, const QString& name) {
     if (!hasTimeout) {
         options.Options.append({QStringLiteral("connect_timeout"), QStringLiteral("3")});
     }
+    // Every statement has a limit on the server too, unless the URI's options set their own.
+    const auto given = std::find_if(options.Options.begin(), options.Options.end(),
+                                    [](const auto& option) { return option.first == u"options"; });
+    const QString limit = QStringLiteral("-c statement_timeout=%1").arg(kServerStatementLimitMs);
+    if (given == options.Options.end()) {
+        options.Options.append({QStringLiteral("options"), limit});
+    } else if (!given->second.contains(QLatin1String("statement_timeout"))) {
+        given->second += u' ' + limit;
+    }
     database.setConnectOptions(ServerUriConnectOptions(options));
     return database;
 }

@@ -111,7 +111,7 @@ QString TServerRecords::TakeProblem() {
     return problems_->Take();
 }
 
-void TServerRecords::SetProblemListener(std::function<void()> listener) {
+void TServerRecords::SetChangeListener(std::function<void()> listener) {
     problems_->SetListener(std::move(listener));
 }
 

@@ -37,7 +37,7 @@ public:
     bool RecordAnswer(const QString& testUid, const TAnswerRecord& answer) override;
     bool FinishTest(const QString& testUid, const QDateTime& finished) override;
     QString TakeProblem() override;
-    void SetProblemListener(std::function<void()> listener) override;
+    void SetChangeListener(std::function<void()> listener) override;
     QString FilePath() const override { return QString(); }
     bool OnServer() const override { return true; }
     bool OutlivesRecording() const override { return true; }

@@ -42,6 +42,17 @@ void TProblemPost::Post(const QString& problem) {
     }
 }
 
+void TProblemPost::Notify() {
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(mutex_);
+        listener = listener_;
+    }
+    if (listener) {
+        listener();
+    }
+}
+
 QString TProblemPost::Take() {
     std::lock_guard lock(mutex_);
     QString problem;
@@ -126,6 +137,7 @@ bool TServerSender::Deliver() {
         // server's unique id turns into nothing.
         QMetaObject::invokeMethod(
             &queue_, [this, last] { queue_.Delivered(last); }, Qt::BlockingQueuedConnection);
+        problems_->Notify();
     }
 }
 

@@ -340,6 +340,11 @@ TEST_F(ServerRecords, OlderSchemaIsBroughtForward) {
         EXPECT_EQ(q.value(0).toString(), "");
         // Two pupils of one name in two classes.
         EXPECT_TRUE(q.exec("INSERT INTO pupils (name, class) VALUES ('Anna', '4b')"));
+        // The settings and each answer's working, none for the answers already there.
+        EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM answers WHERE working IS NOT NULL") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM settings") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
     }
     QSqlDatabase::removeDatabase("older");
 }

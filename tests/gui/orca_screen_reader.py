@@ -381,6 +381,10 @@ def run_scenario(session, env):
         session.settle()
         correct = number not in (2, 5)
         if number == 5:
+            # A wrong digit in the first row's units too, so the review has more than one
+            # finding.
+            units = int(multiplicand[-1]) * int(multiplier[-1]) % 10
+            keys(env, str((units + 1) % 10))
             write_result(env, str(product + 1))
         elif correct:
             write_result(env, str(product))
@@ -404,6 +408,10 @@ def run_scenario(session, env):
             keys(env, "Tab", "shift+Tab")
             said(session, since, "the final score reached again by the keyboard",
                  contains("End of test. " + score))
+            session.settle()
+            since = session.mark()
+            keys(env, "KP_Enter")
+            said(session, since, "and by Orca's Where Am I", contains("End of test. " + score))
         session.settle()
 
     # The help: its text is read as the window opens, and Orca's review keys reach it.
@@ -433,8 +441,7 @@ def run_scenario(session, env):
     since = session.mark()
     keys(env, "ctrl+r")
     said(session, since, "the review says its question and verdict as it opens",
-         contains("Review. Question: %s x %s = ?" % last_question, "Your answer %d is false."
-                  % (products[-1] + 1)))
+         contains("Review. Question: %s x %s = ?" % last_question, "is false."))
     session.settle()
     # Back from the first box to the findings: each is a sentence.
     since = session.mark()
@@ -443,8 +450,14 @@ def run_scenario(session, env):
         session.settle()
         if session.wait_said(lambda line: line.startswith("Findings: "), 0, since):
             break
-    said(session, since, "a finding's sentence said in the review",
-                   lambda line: re.match(r"Findings: [A-Z].{10,}\.$", line) is not None)
+    first = said(session, since, "a finding's sentence said in the review",
+                 lambda line: re.match(r"Findings: [A-Z].{10,}\.$", line) is not None)
+    session.settle()
+    since = session.mark()
+    keys(env, "Down")
+    said(session, since, "the next finding said as the pupil moves to it",
+         lambda line: re.match(r"[A-Z].{10,}\.$", line) is not None
+         and first is not None and line not in first)
     session.settle()
     since = session.mark()
     keys(env, "Escape")

@@ -112,7 +112,60 @@ QPointF PlotPosition(const TChartFrame& frame, qint64 atMs, int percent) {
             frame.Plot.bottom() - percent / 100.0 * frame.Plot.height()};
 }
 
-TChartMarks ChartMarks(const TChartFrame& frame, const std::vector<TChartSample>& samples) {
+std::vector<double> SpreadApart(std::vector<double> xs, double spread, double left, double right) {
+    if (xs.size() < 2 || spread <= 0 ||
+        static_cast<double>(xs.size() - 1) * spread > right - left) {
+        return xs;
+    }
+    // Runs of points that crowd each other, each placed at the least-squares best start.
+    struct TRun {
+        std::size_t First;
+        std::size_t Count;
+        double Shifted;  // sum of each point's x less its place in the run times spread
+        double Start() const { return Shifted / static_cast<double>(Count); }
+    };
+    std::vector<TRun> runs;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        runs.push_back({i, 1, xs[i]});
+        while (runs.size() > 1) {
+            TRun& before = runs[runs.size() - 2];
+            const TRun& last = runs.back();
+            const double beforeEnd =
+                before.Start() + static_cast<double>(before.Count - 1) * spread;
+            if (beforeEnd + spread <= last.Start()) {
+                break;
+            }
+            before.Shifted +=
+                last.Shifted - static_cast<double>(last.Count * before.Count) * spread;
+            before.Count += last.Count;
+            runs.pop_back();
+        }
+    }
+    for (const TRun& run : runs) {
+        for (std::size_t k = 0; k < run.Count; ++k) {
+            xs[run.First + k] = run.Start() + static_cast<double>(k) * spread;
+        }
+    }
+    // Inside the plot: pushed in from the right end, then from the left.
+    xs.back() = std::min(xs.back(), right);
+    for (std::size_t i = xs.size() - 1; i-- > 0;) {
+        xs[i] = std::min(xs[i], xs[i + 1] - spread);
+    }
+    xs.front() = std::max(xs.front(), left);
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+        xs[i] = std::max(xs[i], xs[i - 1] + spread);
+    }
+    return xs;
+}
+
+TChartMarks ChartMarks(const TChartFrame& frame, const std::vector<TChartSample>& samples,
+                       double spread) {
+    std::vector<double> xs;
+    xs.reserve(samples.size());
+    for (const TChartSample& sample : samples) {
+        xs.push_back(PlotPosition(frame, sample.AtMs, sample.Percent).x());
+    }
+    xs = SpreadApart(std::move(xs), spread, frame.Plot.left(), frame.Plot.right());
     TChartMarks marks;
     TColumnLine line;
     TColumnExtremes tests;
@@ -124,7 +177,7 @@ TChartMarks ChartMarks(const TChartFrame& frame, const std::vector<TChartSample>
         practice.MoveTo(marks.Practice);
     };
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const QPointF at = PlotPosition(frame, samples[i].AtMs, samples[i].Percent);
+        const QPointF at(xs[i], PlotPosition(frame, samples[i].AtMs, samples[i].Percent).y());
         const auto here = static_cast<long long>(std::floor(at.x()));
         if (column != here) {
             closeColumn();

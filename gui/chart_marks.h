@@ -32,9 +32,16 @@ struct TChartMarks {
 TChartFrame ChartFrame(const QRectF& plot, const std::vector<TChartSample>& samples, qint64 nowMs);
 // The pixel position of a success percent at that time.
 QPointF PlotPosition(const TChartFrame& frame, qint64 atMs, int percent);
-// The marks for samples in time order. Where several fall in one pixel column, the line keeps
-// the column's first, lowest, highest and last and each kind of point its lowest and highest,
-// so the picture is the same as with every sample drawn.
-TChartMarks ChartMarks(const TChartFrame& frame, const std::vector<TChartSample>& samples);
+// The marks for samples in time order. While every sample fits `spread` pixels from the next,
+// neighbours closer than that (two tests on one day) are moved apart, in order, as little as
+// they can, inside the plot. Where several still fall in one pixel column, the line keeps the
+// column's first, lowest, highest and last and each kind of point its lowest and highest, so
+// the picture is the same as with every sample drawn.
+TChartMarks ChartMarks(const TChartFrame& frame, const std::vector<TChartSample>& samples,
+                       double spread = 0);
+// The x of each position (in order) moved so that neighbours stand at least `spread` apart,
+// each run of crowded ones centred on where they would be, all within [left, right]; the
+// positions as they are when they do not all fit so.
+std::vector<double> SpreadApart(std::vector<double> xs, double spread, double left, double right);
 
 }  // namespace quillsum

@@ -20,6 +20,7 @@
 #include "records_location.h"
 #include "results_chart.h"
 #include "table_csv.h"
+#include "teacher_password_dialog.h"
 
 namespace quillsum {
 namespace {
@@ -239,6 +240,10 @@ void TClassView::UpdatePractise() {
 }
 
 void TClassView::ExportCsv() {
+    // Every export is the teacher's, once a password is set.
+    if (!TfTeacherPassword::Ask(this)) {
+        return;
+    }
     const std::optional<QString> className = ChosenClass();
     const std::optional<QString> path = AskCsvPath(
         this, className ? QStringLiteral("class - %1.csv")

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "answer_findings.h"
+#include "answer_working.h"
 #include "configured_records.h"
 #include "number_text.h"
 #include "pupil_name.h"
@@ -55,12 +56,13 @@ void TPupilRecorder::Use(std::unique_ptr<TRecordsWriter> writer) {
     }
     // Told from the writer's threads: shown from the window's.
     QPointer<TPupilRecorder> self(this);
-    writer_->SetProblemListener([self] {
+    writer_->SetChangeListener([self] {
         QMetaObject::invokeMethod(
             self,
             [self] {
                 if (self) {
                     self->ReportProblem();
+                    emit self->recordsChanged();
                 }
             },
             Qt::QueuedConnection);
@@ -90,6 +92,20 @@ void TPupilRecorder::Stop() {
     if (had) {
         emit pupilChanged();
     }
+}
+
+void TPupilRecorder::FollowChange(const TPupil& before, const std::optional<TPupil>& after) {
+    if (pupil_ != before.Name || class_ != before.Class) {
+        return;
+    }
+    if (!after) {
+        // Recording on would bring the deleted pupil back.
+        Stop();
+        return;
+    }
+    pupil_ = after->Name;
+    class_ = after->Class;
+    emit pupilChanged();
 }
 
 QString TPupilRecorder::RecordsPath() const {
@@ -145,6 +161,7 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
     answer.Correct = correct;
     answer.Seconds = clock_.isValid() ? static_cast<double>(clock_.elapsed()) / 1000.0 : 0.0;
     answer.Findings = AnswerFindings(main_.Worksheet(), state.Multiplicand, state.Multiplier);
+    answer.Working = WorkingText(main_.Worksheet());
     if (!writer_->RecordAnswer(test_, answer)) {
         GiveUp();
         return;

@@ -31,6 +31,9 @@ public:
     void Choose(const QString& pupil, const QString& pupilClass = QString());
     // Ends the recording; the file is closed.
     void Stop();
+    // A pupil was renamed or merged into another (after) or deleted (none) in the records: the
+    // recorded pupil's tests go on under the new name, or are no longer recorded.
+    void FollowChange(const TPupil& before, const std::optional<TPupil>& after);
     // The pupil being recorded.
     std::optional<QString> Pupil() const { return pupil_; }
     // The recorded pupil's class, empty for none.
@@ -53,7 +56,7 @@ private:
     void OnQuestionAsked();
     void OnAnswerJudged(bool correct);
     void OnTestFinished();
-    // Takes the writer in use from now on, listening for the problems it meets on its own.
+    // Takes the writer in use from now on, listening for what it meets or delivers on its own.
     void Use(std::unique_ptr<TRecordsWriter> writer);
     // After a call the writer could not carry out: says so once and stops writing; the pupil's
     // name stays for the test under way.

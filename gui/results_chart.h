@@ -26,6 +26,8 @@ public:
     static QColor BandFill(TSuccessBand band);
     // The plot's rectangle and times for the widget's present size.
     TChartFrame Frame() const;
+    // The marks as drawn for the widget's present size.
+    const TChartMarks& Marks() const;
     // The date labels for the widget's present size.
     std::vector<TDateLabel> DateLabels() const;
     // The tests that have a point, in time order.

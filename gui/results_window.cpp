@@ -1,17 +1,14 @@
 #include "results_window.h"
 
-#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -30,7 +27,8 @@
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
-#include "sqlite_records.h"
+#include "results_teacher.h"
+#include "teacher_password_dialog.h"
 #include "tests_table_model.h"
 
 namespace quillsum {
@@ -95,6 +93,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     lbPupils->setAccessibleName(pupilsLabel->text());
     lbPupils->setMaximumWidth(220);
     pupilsColumn->addWidget(lbPupils);
+    auto* pupilButtons = new QVBoxLayout();
+    pupilsColumn->addLayout(pupilButtons);
     body->addLayout(pupilsColumn);
 
     auto* details = new QVBoxLayout();
@@ -135,6 +135,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     btClose = new QPushButton(QStringLiteral("Close"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     buttons->addWidget(btClose);
+
+    teacher_ = new TResultsTeacher(*this, pupilButtons, buttons);
 
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { ShowPupil(); });
     connect(btExport, &QPushButton::clicked, this, [this] { ExportCsv(); });
@@ -225,11 +227,6 @@ bool TfResults::ChoosePupil(const QString& name, const QString& className) {
     return false;
 }
 
-std::optional<QString> TfResults::ChosenPupil() const {
-    const std::optional<TPupil> pupil = Chosen();
-    return pupil ? std::optional<QString>(pupil->Name) : std::nullopt;
-}
-
 std::optional<TPupil> TfResults::Chosen() const {
     const int row = lbPupils->currentRow();
     if (row < 0 || static_cast<std::size_t>(row) >= pupils_.size()) {
@@ -255,6 +252,7 @@ void TfResults::ShowPupil() {
     testsModel_->SetTests(std::move(tests), zone_);
     tbTests->resizeColumnsToContents();
     tbTests->scrollToBottom();
+    teacher_->UpdateButtons();
 }
 
 void TfResults::ShowMistakes(const TPupil& pupil) {
@@ -285,7 +283,7 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
 }
 
 void TfResults::ExportCsv() {
-    if (!db_) {
+    if (!db_ || !TfTeacherPassword::Ask(this)) {
         return;
     }
     const std::optional<TPupil> pupil = Chosen();

@@ -23,6 +23,7 @@ namespace quillsum {
 class TClassView;
 class TRecordsDb;
 class TResultsChart;
+class TResultsTeacher;
 class TTestsTableModel;
 
 class TfResults final : public QWidget {
@@ -38,12 +39,16 @@ public:
     void FollowRecording(const QString& name, const QString& className);
     // Shows the pupil of that name and class (empty: none); false when there is none.
     bool ChoosePupil(const QString& name, const QString& className = QString());
-    // The name of the pupil shown, if any.
-    std::optional<QString> ChosenPupil() const;
     // The pupil shown, with the class, if any.
     std::optional<TPupil> Chosen() const;
     // The tests shown for the chosen pupil, oldest first.
     const std::vector<TTestSummary>& Tests() const;
+    // The pupils listed, in the list's order.
+    const std::vector<TPupil>& Pupils() const { return pupils_; }
+    // The records read, null when they cannot be.
+    TRecordsDb* Records() const { return db_.get(); }
+    // Renaming, merging and deleting pupils, the password and the answers of a test.
+    TResultsTeacher& Teacher() const { return *teacher_; }
 
     QLabel* laStatus = nullptr;
     QListWidget* lbPupils = nullptr;
@@ -58,6 +63,8 @@ public:
 signals:
     // "Practise this" was pressed for the pupil's mistake.
     void practiseRequested(const QString& pupil, const QString& pupilClass, TPracticeFocus focus);
+    // A pupil was renamed or merged into another (after) or deleted (none).
+    void pupilChanged(const TPupil& before, const std::optional<TPupil>& after);
 
 private:
     void ShowPupil();
@@ -67,7 +74,8 @@ private:
     std::unique_ptr<TRecordsDb> db_;
     std::vector<TPupil> pupils_;
     TTestsTableModel* testsModel_ = nullptr;
-    QTimeZone zone_;  // the dates' zone, read once per reload
+    QTimeZone zone_ = QTimeZone::systemTimeZone();  // the dates' zone, read again per reload
+    TResultsTeacher* teacher_ = nullptr;
 };
 
 }  // namespace quillsum

@@ -84,7 +84,7 @@ QVariant TTestsTableModel::data(const QModelIndex& index, int role) const {
         case tcDate:
             return LocalMinute(test.Started, zone_);
         case tcQuestions:
-            return QString::number(test.Answered);
+            return AnsweredText(test);
         case tcCorrect:
             return QString::number(test.Correct);
         case tcPercent:
@@ -109,6 +109,12 @@ QVariant TTestsTableModel::headerData(int section, Qt::Orientation orientation, 
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     return headers[static_cast<std::size_t>(section)];
+}
+
+QString AnsweredText(const TTestSummary& test) {
+    return test.Answered < test.Questions
+               ? QStringLiteral("%1 of %2").arg(test.Answered).arg(test.Questions)
+               : QString::number(test.Answered);
 }
 
 }  // namespace quillsum

@@ -33,6 +33,10 @@ private:
     QTimeZone zone_;
 };
 
+// The answered questions as the table shows them: "10", or "7 of 10" for a test left
+// unfinished.
+QString AnsweredText(const TTestSummary& test);
+
 // "2026-09-07 10:30" in that zone for a stored UTC time; the stored text when it is no time.
 QString LocalMinute(const QString& stored, const QTimeZone& zone);
 

@@ -211,7 +211,7 @@ bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral(
         "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
-        "findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        "findings, working) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.addBindValue(testId);
     insert.addBindValue(answer.Number);
     insert.addBindValue(Text(answer.Question));
@@ -220,6 +220,7 @@ bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
     insert.addBindValue(answer.Correct ? 1 : 0);
     insert.addBindValue(answer.Seconds);
     insert.addBindValue(Text(answer.Findings));
+    insert.addBindValue(OptionalText(answer.Working));
     if (!insert.exec()) {
         Fail(insert.lastError());
         db.rollback();
@@ -260,8 +261,7 @@ std::optional<std::vector<TPupil>> TRecordsDb::Pupils() {
     return pupils;
 }
 
-std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
-                                                           const QString& className) {
+std::optional<TPupil> TRecordsDb::FindPupil(const QString& name, const QString& className) {
     QSqlDatabase db = Database();
     QSqlError lookAlike;
     const auto spelling = StoredSpelling(db, name, className, lookAlike);
@@ -279,10 +279,10 @@ std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
         return std::nullopt;
     }
     if (!query.next()) {
-        return std::optional<TPupil>();
+        return std::nullopt;
     }
-    return std::optional<TPupil>(
-        TPupil{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+    return TPupil{query.value(0).toLongLong(), query.value(1).toString(),
+                  query.value(2).toString()};
 }
 
 std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
@@ -336,8 +336,8 @@ std::optional<std::vector<TAnswerRecord>> TRecordsDb::Answers(qint64 testId) {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
-        "SELECT number, question, expected, given, correct, seconds, findings FROM answers "
-        "WHERE test_id = ? ORDER BY number, id"));
+        "SELECT number, question, expected, given, correct, seconds, findings, working FROM "
+        "answers WHERE test_id = ? ORDER BY number, id"));
     query.addBindValue(testId);
     if (!query.exec()) {
         Fail(query.lastError().text());
@@ -348,7 +348,7 @@ std::optional<std::vector<TAnswerRecord>> TRecordsDb::Answers(qint64 testId) {
         answers.push_back({query.value(0).toInt(), query.value(1).toString(),
                            query.value(2).toString(), query.value(3).toString(),
                            query.value(4).toInt() != 0, query.value(5).toDouble(),
-                           query.value(6).toString()});
+                           query.value(6).toString(), TextOrNothing(query.value(7))});
     }
     return answers;
 }

@@ -36,6 +36,9 @@ struct TAnswerRecord {
     bool Correct = false;
     double Seconds = 0;
     QString Findings;  // finding kind names joined by ","
+    // The 64 boxes as the program read them (answer_working.h); none for answers recorded
+    // before the working was kept.
+    std::optional<QString> Working{};
 };
 
 // A test of one pupil with its answers counted by the database.

@@ -50,6 +50,12 @@ const std::vector<std::vector<const char*>>& MigrationSteps() {
             "DROP TABLE pupils",
             "ALTER TABLE pupils_v2 RENAME TO pupils",
         },
+        // The teacher's settings (the password's hash) and each answer's working; answers
+        // recorded before have none.
+        {
+            "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+            "ALTER TABLE answers ADD COLUMN working TEXT",
+        },
     };
     return steps;
 }
@@ -376,14 +382,26 @@ TRecordsOpen OpenReadOnly(const QString& path) {
     if (!HasTables(db, error)) {
         return refuse(error.isValid() ? error.text() : QStringLiteral("tables are missing."));
     }
-    // A reader never migrates. The first format's pupils have no class; a view of this
-    // connection alone (temp objects are found before the file's own) gives them the empty one,
-    // so the same statements read both formats and the file is left exactly as it is.
+    // A reader never migrates. Views of this connection alone (temp objects are found before
+    // the file's own) give an older format what it lacks: the first format's pupils the empty
+    // class, older answers no working, no settings. The same statements then read every format
+    // and the file is left exactly as it is.
     if (*version == 1 &&
         !Exec(db,
               QStringLiteral("CREATE TEMP VIEW pupils AS SELECT id, name, '' AS class FROM "
                              "main.pupils"),
               error)) {
+        return refuse(error.text());
+    }
+    if (*version < 3 &&
+        (!Exec(db,
+               QStringLiteral("CREATE TEMP VIEW answers AS SELECT *, NULL AS working FROM "
+                              "main.answers"),
+               error) ||
+         !Exec(db,
+               QStringLiteral("CREATE TEMP VIEW settings AS SELECT '' AS key, '' AS value "
+                              "WHERE 0"),
+               error))) {
         return refuse(error.text());
     }
     db = QSqlDatabase();

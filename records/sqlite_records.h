@@ -10,7 +10,7 @@
 namespace quillsum {
 
 // The format version the file's PRAGMA user_version carries.
-inline constexpr int kRecordsVersion = 2;
+inline constexpr int kRecordsVersion = 3;
 
 enum class TRecordsAccess { raWrite, raReadOnly };
 
@@ -22,8 +22,8 @@ struct TRecordsOpen {
 // Opens the file. raWrite creates the folder (0700) and the file (0600) when missing, migrates
 // an older format forward, and moves a damaged file aside as <file>.damaged-<time> before
 // starting a new one (Db set, Problem telling so). raReadOnly never creates, migrates or moves
-// anything; it reads the current format and the first one (whose pupils read as having no
-// class) and refuses every other file.
+// anything; it reads the current format and the older ones (the first one's pupils read as
+// having no class, answers before the third as having no working) and refuses every other file.
 TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access);
 
 }  // namespace quillsum

@@ -97,13 +97,16 @@ QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows
 }
 
 constexpr const char* kStaging[] = {
+    // A batch is far more than one answer: a limit of its own.
+    "SET statement_timeout = 60000",
     "CREATE TEMP TABLE copy_tests (uid text, pupil text, class text, started timestamptz, "
     "finished timestamptz, questions integer, multiplicand_max integer, multiplier_max integer, "
     "decimals integer, practice text) ON COMMIT DELETE ROWS",
     "CREATE TEMP TABLE copy_answers (uid text, test_uid text, number integer, question text, "
-    "expected text, given text, correct integer, seconds double precision, findings text) "
+    "expected text, given text, correct integer, seconds double precision, findings text, "
+    "working text) "
     "ON COMMIT DELETE ROWS",
-    "CREATE TEMP TABLE copy_done (id bigint, fresh boolean) ON COMMIT DELETE ROWS",
+    "CREATE TEMP TABLE copy_done (id bigint, uid text, fresh boolean) ON COMMIT DELETE ROWS",
 };
 
 // New tests, and the end of a test that was copied while it was still running.
@@ -114,17 +117,27 @@ constexpr const char* kAddTests =
     "FROM copy_tests c JOIN pupils p ON p.name = c.pupil AND p.class = c.class "
     "ON CONFLICT (uid) DO UPDATE SET finished = EXCLUDED.finished "
     "WHERE tests.finished IS NULL AND EXCLUDED.finished IS NOT NULL "
-    "RETURNING id, xmax = 0 AS fresh) "
-    "INSERT INTO copy_done SELECT id, fresh FROM done";
-constexpr const char* kAddAnswers =
+    "RETURNING id, uid, xmax = 0 AS fresh) "
+    "INSERT INTO copy_done SELECT id, uid, fresh FROM done";
+// The answers of the tests new on the server: nothing of theirs can be there yet.
+constexpr const char* kAddFreshAnswers =
     "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
-    "correct, seconds, findings) SELECT c.uid, t.id, c.number, c.question, c.expected, c.given, "
-    "c.correct, c.seconds, c.findings FROM copy_answers c JOIN tests t ON t.uid = c.test_uid "
+    "correct, seconds, findings, working) SELECT c.uid, d.id, c.number, c.question, c.expected, "
+    "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN copy_done d "
+    "ON d.uid = c.test_uid WHERE d.fresh RETURNING 1) "
+    "SELECT (SELECT COUNT(*) FROM added), (SELECT COUNT(*) FROM copy_done WHERE fresh)";
+// The answers of tests copied before that are not there yet, and how many such tests gained
+// answers or their end.
+constexpr const char* kAddLaterAnswers =
+    "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
+    "correct, seconds, findings, working) SELECT c.uid, t.id, c.number, c.question, c.expected, "
+    "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN tests t ON "
+    "t.uid = c.test_uid "
+    "WHERE NOT EXISTS (SELECT 1 FROM copy_done d WHERE d.fresh AND d.uid = c.test_uid) "
     "ON CONFLICT (uid) DO NOTHING RETURNING test_id) "
     "SELECT (SELECT COUNT(*) FROM added), "
-    "(SELECT COUNT(*) FROM copy_done WHERE fresh), "
-    "(SELECT COUNT(*) FROM ((SELECT test_id FROM added EXCEPT SELECT id FROM copy_done WHERE "
-    "fresh) UNION SELECT id FROM copy_done WHERE NOT fresh) AS brought)";
+    "(SELECT COUNT(*) FROM (SELECT test_id FROM added UNION SELECT id FROM copy_done WHERE NOT "
+    "fresh) AS brought)";
 
 constexpr const char* kAddPupil =
     "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING";
@@ -168,7 +181,7 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
         std::lock_guard lock(shared.mutex);
         if (!shared.failed) {
             shared.failed = true;
-            shared.result.problem = why;
+            shared.result.Problem = why;
         }
     };
     {
@@ -190,6 +203,15 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 stop(query.lastError().databaseText().simplified());
                 connection = nullptr;
             }
+        }
+        // A file before the third format keeps no working: its answers are copied without.
+        bool hasWorking = false;
+        if (connection != nullptr) {
+            QSqlQuery columns(file);
+            hasWorking = columns.exec(QStringLiteral(
+                             "SELECT COUNT(*) FROM pragma_table_info('answers') WHERE name = "
+                             "'working'")) &&
+                         columns.next() && columns.value(0).toInt() == 1;
         }
         QSqlQuery answers(file);
         answers.setForwardOnly(true);
@@ -217,9 +239,12 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 AddField(testRows, t.decimals);
                 AddField(testRows, t.practice, true);
             }
-            answers.prepare(QStringLiteral(
-                "SELECT test_id, number, question, expected, given, correct, seconds, findings "
-                "FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, number, id"));
+            answers.prepare(
+                QStringLiteral(
+                    "SELECT test_id, number, question, expected, given, correct, seconds, "
+                    "findings, %1 FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, "
+                    "number, id")
+                    .arg(hasWorking ? QStringLiteral("working") : QStringLiteral("NULL")));
             answers.addBindValue(tests[first].id);
             answers.addBindValue(tests[end - 1].id);
             if (!answers.exec()) {
@@ -240,10 +265,10 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 }
                 AddField(answerRows, AnswerUid(tests[at].uid, answers.value(1).toInt()));
                 AddField(answerRows, tests[at].uid);
-                for (int column = 1; column <= 6; ++column) {
+                for (int column = 1; column <= 7; ++column) {
                     AddField(answerRows, answers.value(column));
                 }
-                AddField(answerRows, answers.value(7), true);
+                AddField(answerRows, answers.value(8), true);
             }
             if (answers.lastError().isValid()) {
                 stop(answers.lastError().text());
@@ -257,29 +282,42 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             if (problem.isEmpty()) {
                 problem = CopyIn(connection, "COPY copy_answers FROM STDIN", answerRows);
             }
+            qint64 added = 0;
+            int fresh = 0;
+            int brought = 0;
             if (problem.isEmpty() &&
                 (!query.exec(QString::fromLatin1(kAddTests)) ||
-                 !query.exec(QString::fromLatin1(kAddAnswers)) || !query.next())) {
+                 !query.exec(QString::fromLatin1(kAddFreshAnswers)) || !query.next())) {
                 problem = query.lastError().databaseText().simplified();
+            }
+            if (problem.isEmpty()) {
+                added = query.value(0).toLongLong();
+                fresh = query.value(1).toInt();
+                query.finish();
+                if (fresh < static_cast<int>(end - first)) {
+                    if (query.exec(QString::fromLatin1(kAddLaterAnswers)) && query.next()) {
+                        added += query.value(0).toLongLong();
+                        brought = query.value(1).toInt();
+                        query.finish();
+                    } else {
+                        problem = query.lastError().databaseText().simplified();
+                    }
+                }
             }
             if (!problem.isEmpty()) {
                 db.rollback();
                 stop(problem);
                 break;
             }
-            const qint64 added = query.value(0).toLongLong();
-            const int fresh = query.value(1).toInt();
-            const int brought = query.value(2).toInt();
-            query.finish();
             if (!db.commit()) {
                 stop(ServerErrorText(db));
                 break;
             }
             std::lock_guard lock(shared.mutex);
-            shared.result.answersAdded += added;
-            shared.result.testsAdded += fresh;
-            shared.result.testsThere += static_cast<int>(end - first) - fresh;
-            shared.result.testsCompleted += brought;
+            shared.result.AnswersAdded += added;
+            shared.result.TestsAdded += fresh;
+            shared.result.TestsThere += static_cast<int>(end - first) - fresh;
+            shared.result.TestsCompleted += brought;
             shared.answersRead += read;
             if (shared.progress) {
                 shared.progress(shared.answersRead, shared.totalAnswers);
@@ -308,7 +346,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                 "SELECT t.id, p.name, p.class, t.started, t.finished, t.questions, "
                 "t.multiplicand_max, t.multiplier_max, t.decimals, t.practice FROM tests t "
                 "JOIN pupils p ON p.id = t.pupil_id ORDER BY t.id"))) {
-            result.problem = rows.lastError().text();
+            result.Problem = rows.lastError().text();
             return result;
         }
         while (rows.next()) {
@@ -319,7 +357,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
             tests.back().uid = CopyUid(tests.back());
         }
         if (!rows.exec(QStringLiteral("SELECT COUNT(*) FROM answers")) || !rows.next()) {
-            result.problem = rows.lastError().text();
+            result.Problem = rows.lastError().text();
             return result;
         }
         totalAnswers = rows.value(0).toLongLong();
@@ -331,12 +369,12 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
         QSqlDatabase db = AddServerDatabase(server, name);
         const auto fail = [&](const QString& why) {
             db.rollback();
-            result.problem = why;
+            result.Problem = why;
         };
         if (!db.open()) {
             fail(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
-        } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.usable) {
-            fail(schema.problem);
+        } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.Usable) {
+            fail(schema.Problem);
         } else if (!db.transaction()) {
             fail(ServerErrorText(db));
         } else {
@@ -353,14 +391,14 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                     }
                 }
             }
-            if (result.problem.isEmpty() && !db.commit()) {
+            if (result.Problem.isEmpty() && !db.commit()) {
                 fail(ServerErrorText(db));
             }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!result.problem.isEmpty()) {
+    if (!result.Problem.isEmpty()) {
         return result;
     }
     TCopyShared shared{tests,
@@ -377,7 +415,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
         worker.join();
     }
     result = shared.result;
-    result.ok = !shared.failed;
+    result.Ok = !shared.failed;
     return result;
 }
 

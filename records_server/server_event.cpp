@@ -84,6 +84,9 @@ QString EventFields(const TServerEvent& event) {
                       {"expected", a.Expected},       {"given", a.Given},
                       {"correct", a.Correct ? 1 : 0}, {"seconds", a.Seconds},
                       {"findings", a.Findings}};
+            if (a.Working) {
+                fields.insert("working", *a.Working);
+            }
             break;
         }
         case TServerEvent::TKind::ekFinish:
@@ -124,6 +127,9 @@ std::optional<TServerEvent> EventFromRow(const QString& uid, const QString& kind
         a.Correct = f["correct"].toInt() != 0;
         a.Seconds = f["seconds"].toDouble();
         a.Findings = f["findings"].toString();
+        if (f["working"].isString()) {
+            a.Working = f["working"].toString();
+        }
         return event;
     }
     if (kind == QLatin1String("finish")) {

@@ -111,11 +111,12 @@ QString TServerRecords::TakeProblem() {
     return problems_->Take();
 }
 
-void TServerRecords::SetProblemListener(std::function<void()> listener) {
+void TServerRecords::SetChangeListener(std::function<void()> listener) {
     problems_->SetListener(std::move(listener));
 }
 
-std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QString& problem) {
+std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QString& problem,
+                                                       TSchemaUse use) {
     const QString name = NewConnectionName();
     QSqlDatabase db = AddServerDatabase(uri, name);
     if (!db.open()) {
@@ -125,11 +126,11 @@ std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QS
         QSqlDatabase::removeDatabase(name);
         return nullptr;
     }
-    const TServerSchemaCheck schema = EnsureServerSchema(db, TSchemaUse::suReadOnly);
+    const TServerSchemaCheck schema = EnsureServerSchema(db, use);
     db = QSqlDatabase();
     auto reader = std::make_unique<TRecordsDb>(name);
-    if (!schema.usable) {
-        problem = schema.problem;
+    if (!schema.Usable) {
+        problem = schema.Problem;
         return nullptr;
     }
     return reader;

@@ -43,6 +43,12 @@ constexpr std::array<const char*, 3> kVersion2{
     "ALTER TABLE pupils ADD CONSTRAINT pupils_name_class_key UNIQUE (name, class)",
 };
 
+// Version 3: the teacher's settings (the password's hash) and each answer's working.
+constexpr std::array<const char*, 2> kVersion3{
+    "CREATE TABLE settings (key text PRIMARY KEY, value text NOT NULL)",
+    "ALTER TABLE answers ADD COLUMN working text",
+};
+
 template <std::size_t N>
 bool RunAll(QSqlQuery& query, const std::array<const char*, N>& statements) {
     for (const char* statement : statements) {
@@ -56,7 +62,7 @@ bool RunAll(QSqlQuery& query, const std::array<const char*, N>& statements) {
 TServerSchemaCheck Refuse(QSqlDatabase& database, const QString& problem) {
     database.rollback();
     TServerSchemaCheck check;
-    check.problem = problem;
+    check.Problem = problem;
     return check;
 }
 
@@ -96,7 +102,7 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
                                             "nothing is written there. Please update the program.")
                                  .arg(version)
                                  .arg(kServerSchemaVersion));
-        newer.newer = true;
+        newer.Newer = true;
         return newer;
     }
     if (use == TSchemaUse::suReadOnly && version < kServerSchemaVersion) {
@@ -107,7 +113,8 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
                                                      "program once to bring them forward.")
                                           .arg(version));
     }
-    if ((version < 1 && !RunAll(query, kVersion1)) || (version < 2 && !RunAll(query, kVersion2))) {
+    if ((version < 1 && !RunAll(query, kVersion1)) || (version < 2 && !RunAll(query, kVersion2)) ||
+        (version < 3 && !RunAll(query, kVersion3))) {
         return failed(query);
     }
     if (version < kServerSchemaVersion) {
@@ -122,7 +129,7 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
                                     .arg(ServerErrorText(database)));
     }
     TServerSchemaCheck check;
-    check.usable = true;
+    check.Usable = true;
     return check;
 }
 

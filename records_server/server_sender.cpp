@@ -42,6 +42,17 @@ void TProblemPost::Post(const QString& problem) {
     }
 }
 
+void TProblemPost::Notify() {
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(mutex_);
+        listener = listener_;
+    }
+    if (listener) {
+        listener();
+    }
+}
+
 QString TProblemPost::Take() {
     std::lock_guard lock(mutex_);
     QString problem;
@@ -126,6 +137,7 @@ bool TServerSender::Deliver() {
         // server's unique id turns into nothing.
         QMetaObject::invokeMethod(
             &queue_, [this, last] { queue_.Delivered(last); }, Qt::BlockingQueuedConnection);
+        problems_->Notify();
     }
 }
 
@@ -202,15 +214,15 @@ bool TServerSender::Connect() {
         TStatementWatchdog::TGuard guard(watchdog_, db, limit);
         schema = EnsureServerSchema(db);
     }
-    if (!schema.usable) {
-        refused_ = schema.newer;
-        why_ = schema.problem;
+    if (!schema.Usable) {
+        refused_ = schema.Newer;
+        why_ = schema.Problem;
         db.close();
         connected_ = false;
         sinceFailure_.start();
         if (!refused_) {
             // Told as an outage: the sentence names the cause.
-            why_ = schema.problem.endsWith(u'.') ? schema.problem.chopped(1) : schema.problem;
+            why_ = schema.Problem.endsWith(u'.') ? schema.Problem.chopped(1) : schema.Problem;
         }
         return false;
     }
@@ -301,8 +313,8 @@ bool TServerSender::Send(const TServerEvent& event) {
             const TAnswerRecord& a = event.Answer;
             query.prepare(QStringLiteral(
                 "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, "
-                "seconds, findings) SELECT ?, id, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE uid = ? "
-                "ON CONFLICT (uid) DO NOTHING"));
+                "seconds, findings, working) SELECT ?, id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests "
+                "WHERE uid = ? ON CONFLICT (uid) DO NOTHING"));
             query.addBindValue(event.Uid);
             query.addBindValue(a.Number);
             query.addBindValue(a.Question.isNull() ? QStringLiteral("") : a.Question);
@@ -311,6 +323,7 @@ bool TServerSender::Send(const TServerEvent& event) {
             query.addBindValue(a.Correct ? 1 : 0);
             query.addBindValue(a.Seconds);
             query.addBindValue(a.Findings.isNull() ? QStringLiteral("") : a.Findings);
+            query.addBindValue(OptionalText(a.Working));
             query.addBindValue(event.TestUid);
             return run();
         }

@@ -345,6 +345,7 @@ def run_scenario(session, env):
         said(session, since, "Alt+O opens Options again", contains("Number of questions"))
         session.settle()
         since = session.mark()
+        # The fourth item, after the questions and the two maxima.
         keys(env, "Down", "Down", "Down")
         said(session, since, "Decimal numbers said %s" % state,
              lambda line, state=state: "Decimal numbers" in line

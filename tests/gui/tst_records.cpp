@@ -471,7 +471,7 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QVERIFY(results->ChoosePupil("Anna", "4b"));
     QCOMPARE(results->lbPupils->currentRow(), 2);
     QCOMPARE(results->tbTests->model()->rowCount(), 1);
-    QCOMPARE(TestCell(results, 0, 1), QStringLiteral("2"));
+    QCOMPARE(TestCell(results, 0, 1), QStringLiteral("2 of 10"));
     QCOMPARE(results->tbMistakes->rowCount(), 0);
 
     // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog
@@ -717,7 +717,8 @@ void TestRecords::resultsWindow() {
     QCOMPARE(results->windowTitle(), QStringLiteral("Results"));
     QCOMPARE(results->lbPupils->count(), 2);
     QCOMPARE(results->lbPupils->item(0)->text(), QStringLiteral("Ada"));
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString("Ada"));
 
     QCOMPARE(results->tbTests->model()->rowCount(), 12);
     const auto cells = [results](int row) {
@@ -791,7 +792,8 @@ void TestRecords::resultsWindow() {
     const auto again = AnswerPupilDialog(QStringLiteral("Cleo"));
     Main().mTestNewPupil->trigger();
     QCOMPARE(results->lbPupils->count(), 3);
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString("Ada"));
     results->ChoosePupil("Cleo");
     Answer(Fixture(), true);
     QCOMPARE(results->tbTests->model()->rowCount(), 1);

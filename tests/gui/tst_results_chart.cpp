@@ -62,6 +62,9 @@ private slots:
     void framesEveryTest();
     void marksOneEach();
     void marksThinnedToColumns();
+    void spreadApart_data();
+    void spreadApart();
+    void crowdedTestsStandApartInALongChart();
     void updateMatchesAFreshChart_data();
     void updateMatchesAFreshChart();
     void badStartHasNoPoint();
@@ -260,6 +263,66 @@ void TestResultsChart::marksThinnedToColumns() {
     QCOMPARE(drawn, extremes);
 }
 
+void TestResultsChart::spreadApart_data() {
+    QTest::addColumn<QList<double>>("xs");
+    QTest::addColumn<QList<double>>("expected");
+    // Spread 10 within [0, 100].
+    QTest::newRow("apart already") << QList<double>{5, 30, 60} << QList<double>{5, 30, 60};
+    QTest::newRow("two at one place") << QList<double>{50, 50} << QList<double>{45, 55};
+    QTest::newRow("three close, centred") << QList<double>{40, 41, 42} << QList<double>{31, 41, 51};
+    QTest::newRow("a crowd pushing its neighbour")
+        << QList<double>{20, 20, 20, 31} << QList<double>{7.75, 17.75, 27.75, 37.75};
+    QTest::newRow("crowded at the left end") << QList<double>{0, 0, 1} << QList<double>{0, 10, 20};
+    QTest::newRow("crowded at the right end")
+        << QList<double>{99, 100, 100} << QList<double>{80, 90, 100};
+    QTest::newRow("too many to fit: as they are")
+        << QList<double>(12, 50.0) << QList<double>(12, 50.0);
+    QTest::newRow("one") << QList<double>{50} << QList<double>{50};
+}
+
+void TestResultsChart::spreadApart() {
+    QFETCH(QList<double>, xs);
+    QFETCH(QList<double>, expected);
+    const std::vector<double> spread =
+        quillsum::SpreadApart(std::vector<double>(xs.begin(), xs.end()), 10, 0, 100);
+    QCOMPARE(QList<double>(spread.begin(), spread.end()), expected);
+}
+
+void TestResultsChart::crowdedTestsStandApartInALongChart() {
+    // Three months, and on one day three tests an hour apart: a vertical line at this scale
+    // unless they are moved apart.
+    const QDateTime first = At("2026-09-01T08:00:00", QTimeZone::utc());
+    std::vector<TTestSummary> tests;
+    for (int week = 0; week < 13; ++week) {
+        tests.push_back(Test(week, first.addDays(7 * week), 30 + 5 * week));
+    }
+    const QDateTime day = first.addDays(45);
+    tests.push_back(Test(20, day, 20));
+    tests.push_back(Test(21, day.addSecs(3600), 90, true));
+    tests.push_back(Test(22, day.addSecs(7200), 40));
+    TResultsChart chart(nullptr);
+    chart.resize(640, 320);
+    chart.SetTests(tests);
+    const QImage shot = chart.grab().toImage();
+    const quillsum::TChartMarks& marks = chart.Marks();
+    QCOMPARE(marks.Line.size(), tests.size());
+    for (std::size_t i = 1; i < marks.Line.size(); ++i) {
+        QVERIFY2(marks.Line[i].x() - marks.Line[i - 1].x() >= 12 - 1e-9,
+                 qPrintable(QString::number(i)));
+    }
+    // Each test's mark, filled or hollow, where the marks say, at its own success.
+    for (const QPointF& at : marks.Tests) {
+        QCOMPARE(shot.pixelColor(at.toPoint()).rgb(), QColor(Qt::black).rgb());
+    }
+    QCOMPARE(marks.Practice.size(), std::size_t{1});
+    QCOMPARE(shot.pixelColor(marks.Practice.front().toPoint()).rgb(), QColor(Qt::white).rgb());
+    QCOMPARE(marks.Practice.front().y(), quillsum::PlotPosition(chart.Frame(), 0, 90).y());
+    // Moved no further than the crowd needs: within two steps of its own time.
+    const QPointF own =
+        quillsum::PlotPosition(chart.Frame(), day.addSecs(3600).toMSecsSinceEpoch(), 90);
+    QVERIFY(std::abs(marks.Practice.front().x() - own.x()) <= 24);
+}
+
 void TestResultsChart::updateMatchesAFreshChart_data() {
     QTest::addColumn<int>("percent");
     QTest::addColumn<int>("answered");
@@ -342,7 +405,8 @@ void TestResultsChart::paintedBandsAndPoints() {
         const QString where = QStringLiteral("%1% at %2").arg(sample.Percent).arg(at.x());
         // Filled black for a test; white inside a black ring for a practice test.
         QVERIFY2(rgb(at) == (sample.Practice ? white : black), qPrintable(where));
-        const QPointF ring = at + QPointF(0, -4);
+        // Dark within the filled point's radius and on the hollow one's ring.
+        const QPointF ring = at + QPointF(0, sample.Practice ? -4 : -2);
         QVERIFY2(qGray(rgb(ring)) < 128, qPrintable(where));
         // Beyond the mark, above the line: the band again.
         const TSuccessBand band = sample.Percent >= 60 ? TSuccessBand::sbHigh : TSuccessBand::sbLow;

@@ -6,9 +6,15 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -16,6 +22,7 @@
 #include <QTimeZone>
 #include <memory>
 
+#include "class_view.h"
 #include "gui_fixture.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
@@ -56,6 +63,39 @@ QStringList Points(const TfResults& results) {
     return points;
 }
 
+// The table's rows as shown, cells joined by '|'.
+QStringList ShownRows(const QTableWidget& table) {
+    QStringList rows;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table.columnCount(); ++c) {
+            cells << (table.item(r, c) != nullptr ? table.item(r, c)->text() : QString());
+        }
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// The column of that header text; -1 when there is none.
+int Column(const QTableWidget& table, const QString& header) {
+    for (int c = 0; c < table.columnCount(); ++c) {
+        if (table.horizontalHeaderItem(c)->text() == header) {
+            return c;
+        }
+    }
+    return -1;
+}
+
+// The row showing that pupil; -1 when there is none.
+int RowOf(const QTableWidget& table, const QString& pupil) {
+    for (int r = 0; r < table.rowCount(); ++r) {
+        if (table.item(r, 0)->text() == pupil) {
+            return r;
+        }
+    }
+    return -1;
+}
+
 enum class TChange {
     Reload,
     ReloadKeepsChoice,
@@ -79,11 +119,24 @@ private slots:
     void loadsOncePerChange_data();
     void loadsOncePerChange();
     void followsEveryAnswerOfALongTest();
+    void classViewShowsTheClassChosen_data();
+    void classViewShowsTheClassChosen();
+    void classViewSortsNumbersAsNumbers();
+    void classViewPractiseThis_data();
+    void classViewPractiseThis();
+    void classViewExportReadBack();
+    void classViewFollowsARecordedTest();
 
 private:
     quillsum::TfQuillsum& Main() { return fixture_->Main(); }
     // Records two pupils' tests straight into the file: Ada 3, Ben 2.
     void RecordSamples();
+    // Records a class straight into the file: Ada (4a) 12 tests, Ben (4a) 9, Cleo (4b) 1 with
+    // nothing answered, "=Dan" without a class 1; every wrong answer a shift, Ada's also an
+    // unknown kind.
+    void RecordClass();
+    // Opens the results window on its class page with that class chosen (null: every pupil).
+    quillsum::TClassView* OpenClassView(const QString& className);
     // Starts a recorded test for the pupil through Test > New for a pupil ...
     void StartRecording(const QString& name);
     // Asks and answers one question (right or with nothing written).
@@ -182,7 +235,8 @@ void TestResultsWindow::loadsOncePerChange() {
     Main().mTestResults->trigger();
     TfResults* results = Main().ResultsWindow();
     QVERIFY(results != nullptr && results->isVisible());
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString("Ada"));
     if (change == TChange::AnswerShown) {
         StartRecording("Ada");
     } else if (change == TChange::AnswerOther || change == TChange::ReloadKeepsChoice) {
@@ -214,7 +268,8 @@ void TestResultsWindow::loadsOncePerChange() {
             break;
     }
     QCOMPARE(resets.count(), loads);
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>(shown));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString(shown));
     CompareWithAFreshWindow(*results);
 }
 
@@ -238,11 +293,249 @@ void TestResultsWindow::followsEveryAnswerOfALongTest() {
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 3);
         QCOMPARE(changed.first().at(1).toModelIndex().row(), 3);
         QCOMPARE(results->Tests().back().Answered, n);
-        QCOMPARE(model->index(3, 1).data().toString(), QString::number(n));
+        QCOMPARE(model->index(3, 1).data().toString(), QStringLiteral("%1 of 10").arg(n));
         CompareWithAFreshWindow(*results);
     }
     QCOMPARE(resets.count(), 0);
     QCOMPARE(inserted.count(), 1);
+}
+
+void TestResultsWindow::RecordClass() {
+    auto opened =
+        quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raWrite);
+    QVERIFY(opened.Db);
+    const QDateTime day(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc());
+    struct TPlan {
+        const char* Name;
+        const char* Class;
+        int Tests;
+        int Answers;
+    };
+    for (const TPlan& plan : {TPlan{"Ada", "4a", 12, 2}, TPlan{"Ben", "4a", 9, 2},
+                              TPlan{"Cleo", "4b", 1, 0}, TPlan{"=Dan", "", 1, 2}}) {
+        for (int t = 0; t < plan.Tests; ++t) {
+            const auto test = opened.Db->StartTest(
+                {plan.Name, day.addDays(t), 2, 9999, 99, false, std::nullopt, plan.Class});
+            QVERIFY(test);
+            for (int n = 1; n <= plan.Answers; ++n) {
+                // The second answer of each test wrong: a shift (and for Ada a new kind).
+                const bool right = n == 1;
+                const QString findings = right                         ? ""
+                                         : QString(plan.Name) == "Ada" ? "fkShift,fkSomethingNew"
+                                                                       : "fkShift";
+                QVERIFY(opened.Db->RecordAnswer(
+                    *test, {n, "12 x 34", "408", right ? "408" : "48", right, 2.5, findings}));
+            }
+        }
+    }
+}
+
+quillsum::TClassView* TestResultsWindow::OpenClassView(const QString& className) {
+    Main().mTestResults->trigger();
+    TfResults* results = Main().ResultsWindow();
+    if (results == nullptr) {
+        return nullptr;
+    }
+    results->twPages->setCurrentWidget(results->wgClassView);
+    quillsum::TClassView* view = results->wgClassView;
+    const int index = className.isNull() ? 0 : view->cbClass->findText(className);
+    if (index < 0) {
+        return nullptr;
+    }
+    view->cbClass->setCurrentIndex(index);
+    return view;
+}
+
+void TestResultsWindow::classViewShowsTheClassChosen_data() {
+    QTest::addColumn<QString>("className");  // as the list names it; null: the first entry
+    QTest::addColumn<QStringList>("rows");
+    const QString every = "Every pupil";
+    QTest::newRow("every pupil") << QString()
+                                 << QStringList{"=Dan||1|50|1", "Ada|4a|12|50|10", "Ben|4a|9|50|9",
+                                                "Cleo|4b|1||0"};
+    QTest::newRow("every pupil by name")
+        << every << QStringList{"=Dan||1|50|1", "Ada|4a|12|50|10", "Ben|4a|9|50|9", "Cleo|4b|1||0"};
+    QTest::newRow("a class") << "4a" << QStringList{"Ada|4a|12|50|10", "Ben|4a|9|50|9"};
+    QTest::newRow("a class of one without answers") << "4b" << QStringList{"Cleo|4b|1|"};
+    QTest::newRow("the pupils without a class") << "No class" << QStringList{"=Dan||1|50|1"};
+}
+
+void TestResultsWindow::classViewShowsTheClassChosen() {
+    QFETCH(QString, className);
+    QFETCH(QStringList, rows);
+    RecordClass();
+    quillsum::TClassView* view = OpenClassView(className);
+    QVERIFY(view != nullptr);
+    QVERIFY(view->isVisible());
+    QVERIFY(!Main().ResultsWindow()->btExport->isVisible());
+    const QTableWidget& table = *view->tbClass;
+    QCOMPARE(table.horizontalHeaderItem(0)->text(), QStringLiteral("Pupil"));
+    QCOMPARE(table.horizontalHeaderItem(3)->text(), QStringLiteral("Success %"));
+    // Only the kinds counted in the rows shown have a column.
+    const bool shifts = className != "4b";
+    QCOMPARE(Column(table, "Shifting the rows"), shifts ? 4 : -1);
+    QCOMPARE(table.columnCount(), shifts ? 5 + rows.join(u' ').contains("Ada") : 4);
+    QCOMPARE(Column(table, "fkSomethingNew") >= 0, rows.join(u' ').contains("Ada"));
+    QStringList shown;
+    for (const QString& row : ShownRows(table)) {
+        shown << row.section(u'|', 0, 4);
+    }
+    shown.sort();
+    QCOMPARE(shown, rows);
+    // Each row's figures are the records' own for that pupil.
+    for (const quillsum::TPupilOverview& row : view->Rows()) {
+        const int r = RowOf(table, row.Pupil.Name);
+        QVERIFY(r >= 0);
+        QCOMPARE(table.item(r, 2)->data(Qt::DisplayRole).toInt(), row.Tests);
+        QCOMPARE(row.Counted, std::min(row.Tests, 10));
+    }
+}
+
+void TestResultsWindow::classViewSortsNumbersAsNumbers() {
+    RecordClass();
+    quillsum::TClassView* view = OpenClassView("4a");
+    QVERIFY(view != nullptr);
+    QTableWidget& table = *view->tbClass;
+    QHeaderView* header = table.horizontalHeader();
+    const auto click = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    const auto pupils = [&table] {
+        QStringList names;
+        for (int r = 0; r < table.rowCount(); ++r) {
+            names << table.item(r, 0)->text();
+        }
+        return names;
+    };
+    // 9 before 12, as numbers and not as texts; and back.
+    for (const int column : {2, Column(table, "Shifting the rows")}) {
+        click(column);
+        const QStringList first = pupils();
+        click(column);
+        const QStringList second = pupils();
+        QCOMPARE(QSet<QString>({first.join(','), second.join(',')}),
+                 QSet<QString>({"Ben,Ada", "Ada,Ben"}));
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QCOMPARE(second.front(),
+                 header->sortIndicatorOrder() == Qt::AscendingOrder ? "Ben" : "Ada");
+    }
+    click(0);
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(pupils().front(), header->sortIndicatorOrder() == Qt::AscendingOrder ? "Ada" : "Ben");
+}
+
+void TestResultsWindow::classViewPractiseThis_data() {
+    QTest::addColumn<QString>("pupil");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("title");  // empty: Practise this stays disabled
+    QTest::newRow("a count of a step that has a practice")
+        << "Ada"
+        << "Shifting the rows"
+        << "Arithmetic trainer - Ada (4a) - practice: Shifting the rows";
+    QTest::newRow("the same for a pupil without a class")
+        << "=Dan"
+        << "Shifting the rows"
+        << "Arithmetic trainer - =Dan - practice: Shifting the rows";
+    QTest::newRow("a count of zero") << "Cleo"
+                                     << "Shifting the rows"
+                                     << "";
+    QTest::newRow("a kind the program does not know") << "Ada"
+                                                      << "fkSomethingNew"
+                                                      << "";
+    QTest::newRow("the success") << "Ada"
+                                 << "Success %"
+                                 << "";
+    QTest::newRow("the name") << "Ada"
+                              << "Pupil"
+                              << "";
+}
+
+void TestResultsWindow::classViewPractiseThis() {
+    QFETCH(QString, pupil);
+    QFETCH(QString, column);
+    QFETCH(QString, title);
+    RecordClass();
+    quillsum::TClassView* view = OpenClassView(QString());
+    QVERIFY(view != nullptr);
+    QTableWidget& table = *view->tbClass;
+    const int r = RowOf(table, pupil);
+    const int c = Column(table, column);
+    QVERIFY(r >= 0 && c >= 0);
+    table.setFocus();
+    table.setCurrentCell(r, c);
+    QCOMPARE(view->btPractiseClass->isEnabled(), !title.isEmpty());
+    if (title.isEmpty()) {
+        // Enter on the cell starts nothing either.
+        QTest::keyClick(&table, Qt::Key_Return);
+        QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
+        return;
+    }
+    QVERIFY(view->btPractiseClass->accessibleName().contains(pupil));
+    QTest::mouseClick(view->btPractiseClass, Qt::LeftButton);
+    QCOMPARE(Main().windowTitle(), title);
+    QCOMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfShift));
+}
+
+void TestResultsWindow::classViewExportReadBack() {
+    RecordClass();
+    quillsum::TClassView* view = OpenClassView(QString());
+    QVERIFY(view != nullptr);
+    // Sorted by the shifts, most first: the export keeps the order shown.
+    view->tbClass->sortItems(Column(*view->tbClass, "Shifting the rows"), Qt::DescendingOrder);
+    const QString csv = home_->path() + "/class.csv";
+    QString suggested;
+    const auto save = AnswerModal([&csv, &suggested](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        suggested = dialog->selectedFiles().value(0);
+        dialog->selectFile(csv);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(view->btExportClass, Qt::LeftButton);
+    QVERIFY(save->seen);
+    QVERIFY2(suggested.endsWith("/class.csv"), qPrintable(suggested));
+
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import csv, json, sys\n"
+                             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                             "    print(json.dumps(list(csv.reader(f, strict=True))))\n",
+                             csv});
+    QVERIFY(python.waitForFinished(30000));
+    QCOMPARE(python.exitCode(), 0);
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    const QTableWidget& table = *view->tbClass;
+    QCOMPARE(rows.size(), table.rowCount() + 1);
+    for (int c = 0; c < table.columnCount(); ++c) {
+        QCOMPARE(rows[0].toArray()[c].toString(), table.horizontalHeaderItem(c)->text());
+    }
+    for (int r = 0; r < table.rowCount(); ++r) {
+        const QJsonArray line = rows[r + 1].toArray();
+        QCOMPARE(line.size(), table.columnCount());
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const QString shown = table.item(r, c)->text();
+            // A text a spreadsheet would run as a formula is written as text.
+            const QString expected = shown.startsWith(u'=') ? u'\'' + shown : shown;
+            QCOMPARE(line[c].toString(), expected);
+        }
+    }
+    QCOMPARE(rows[1].toArray()[0].toString(), QStringLiteral("Ada"));
+    QVERIFY(ShownRows(table).join(u' ').contains("=Dan"));
+}
+
+void TestResultsWindow::classViewFollowsARecordedTest() {
+    RecordClass();
+    quillsum::TClassView* view = OpenClassView("No class");
+    QVERIFY(view != nullptr);
+    QCOMPARE(ShownRows(*view->tbClass).value(0).section(u'|', 0, 2), QStringLiteral("=Dan||1"));
+    StartRecording("=Dan");
+    Answer(true);
+    QVERIFY(view->isVisible());
+    QCOMPARE(ShownRows(*view->tbClass).value(0).section(u'|', 0, 3), QStringLiteral("=Dan||2|67"));
 }
 
 QTEST_MAIN(TestResultsWindow)

@@ -41,7 +41,7 @@ TEST_F(RecordsTest, RecordedTestReadsBackRowByRow) {
     EXPECT_EQ(Rows(path, "SELECT COUNT(*) FROM answers"), QStringList{"2"});
     ASSERT_TRUE(db->FinishTest(*test, kStart.addSecs(75)));
 
-    EXPECT_EQ(Rows(path, "PRAGMA user_version"), QStringList{"2"});
+    EXPECT_EQ(Rows(path, "PRAGMA user_version"), QStringList{QString::number(kRecordsVersion)});
     EXPECT_EQ(Rows(path, "PRAGMA journal_mode"), QStringList{"wal"});
     EXPECT_EQ(Rows(path, "SELECT id, name FROM pupils"), QStringList{"1|Ada"});
     EXPECT_EQ(Rows(path,
@@ -187,12 +187,14 @@ TEST_P(HostileNameTest, StoredAndFoundExactlyAsTyped) {
     ASSERT_TRUE(pupils);
     ASSERT_EQ(pupils->size(), name == QStringLiteral("Ada") ? 1u : 2u);
     const auto found = db->FindPupil(name);
-    ASSERT_TRUE(found && *found);
-    EXPECT_EQ((*found)->Name, name);
-    EXPECT_EQ((*found)->Name.toUtf8(), name.toUtf8());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Name, name);
+    EXPECT_EQ(found->Name.toUtf8(), name.toUtf8());
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM answers"), QStringList{"3"});
-    EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"),
-              QStringList{"3"});
+    EXPECT_EQ(Rows(RecordsPath(),
+                   "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY "
+                   "name"),
+              (QStringList{"answers", "pupils", "settings", "tests"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -324,7 +326,8 @@ TEST_F(RecordsTest, AnOlderFormatIsMigratedForwardKeepingWhatItHolds) {
     auto db = OpenWritable(RecordsPath());
     ASSERT_TRUE(db);
     RecordSampleTest(*db, "Ada", 1, kStart);
-    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"2"});
+    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"),
+              QStringList{QString::number(kRecordsVersion)});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT text FROM notes"), QStringList{"keep me"});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT name FROM pupils"), QStringList{"Ada"});
 }
@@ -333,7 +336,8 @@ TEST_F(RecordsTest, VersionOneGainsTheClassKeepingItsPupilsAndTests) {
     MakeVersionOneFile(RecordsPath());
     auto db = OpenWritable(RecordsPath());
     ASSERT_TRUE(db);
-    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"2"});
+    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"),
+              QStringList{QString::number(kRecordsVersion)});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT id, name, class FROM pupils"), QStringList{"7|Ada|"});
     EXPECT_EQ(Rows(RecordsPath(), "PRAGMA foreign_key_check"), QStringList{});
     const auto tests = db->Tests(7);
@@ -350,8 +354,8 @@ TEST_F(RecordsTest, VersionOneGainsTheClassKeepingItsPupilsAndTests) {
                    "t.pupil_id = p.id GROUP BY p.id ORDER BY p.id"),
               (QStringList{"7||2", "8|4b|1"}));
     const auto found = db->FindPupil("Ada", "4b");
-    ASSERT_TRUE(found && *found);
-    EXPECT_EQ((*found)->Class, QStringLiteral("4b"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Class, QStringLiteral("4b"));
 }
 
 TEST_F(RecordsTest, VersionOneIsReadWithoutBeingMigrated) {
@@ -367,7 +371,7 @@ TEST_F(RecordsTest, VersionOneIsReadWithoutBeingMigrated) {
         EXPECT_EQ(pupils->front().Name, QStringLiteral("Ada"));
         EXPECT_EQ(pupils->front().Class, QStringLiteral(""));
         const auto found = opened.Db->FindPupil("Ada");
-        ASSERT_TRUE(found && *found);
+        ASSERT_TRUE(found);
         const auto tests = opened.Db->Tests(7);
         ASSERT_TRUE(tests);
         ASSERT_EQ(tests->size(), 1u);

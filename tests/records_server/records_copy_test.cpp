@@ -36,8 +36,13 @@ protected:
             const auto id = file.Db->StartTest(start);
             EXPECT_TRUE(id);
             for (int n = 1; n <= 4; ++n) {
-                file.Db->RecordAnswer(*id, {n, "2 x 2", "4", n == 2 ? "5" : "4", n != 2, 2.0,
-                                            n == 2 ? "fkTimesTable" : ""});
+                TAnswerRecord answer{
+                    n, "2 x 2", "4", n == 2 ? "5" : "4", n != 2, 2.0, n == 2 ? "fkTimesTable" : ""};
+                // The wrong one with its working, which the copy carries along.
+                if (n == 2) {
+                    answer.Working = QStringLiteral("[\"5\"]");
+                }
+                file.Db->RecordAnswer(*id, answer);
             }
             file.Db->FinishTest(*id, start.Started.addSecs(300));
         }
@@ -45,7 +50,7 @@ protected:
     }
     QString UriText(const QString& userInfo) const {
         return QStringLiteral("postgresql://%1@/%2?host=%3&application_name=copy%20test")
-            .arg(userInfo, uri_.database, folder_);
+            .arg(userInfo, uri_.Database, folder_);
     }
     int Count(const QString& sql) {
         int value = -1;
@@ -115,6 +120,8 @@ TEST_F(RecordsCopy, ToolReadsTheServerAndNeverShowsThePassword) {
     const QByteArray copyOutput = copy.readAllStandardOutput() + copy.readAllStandardError();
     EXPECT_EQ(copy.exitCode(), 0) << copyOutput.toStdString();
     EXPECT_FALSE(copyOutput.contains(secret.toUtf8())) << copyOutput.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM answers WHERE working = '[\"5\"]' AND number = 2"), 2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM answers WHERE working IS NULL"), 6);
 
     // The tool reads the server QUILLSUM_RECORDS names: the same CSV as from the file.
     const auto run = [](const QStringList& args, const QString& records) {

@@ -28,7 +28,8 @@ TAnswerRecord Answer(int number) {
             QString::number(number * 7),
             true,
             1.5,
-            QString()};
+            QString(),
+            QStringLiteral("[\"working %1\"]").arg(number)};
 }
 
 class ServerOutage : public ServerTest {
@@ -242,6 +243,19 @@ TEST_F(ServerOutage, StoppedInTheMiddleOfATest) {
     const auto [numbers, finished] = OnServer();
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_TRUE(finished);
+    // The working rode along in the queue with the answers sent late.
+    QString readProblem;
+    auto reader = TServerRecords::OpenReader(uri_, readProblem);
+    ASSERT_TRUE(reader) << readProblem.toStdString();
+    const auto pupils = reader->Pupils();
+    ASSERT_TRUE(pupils && pupils->size() == 1);
+    const auto tests = reader->Tests(pupils->front().Id);
+    ASSERT_TRUE(tests && tests->size() == 1);
+    const auto answers = reader->Answers(tests->front().Id);
+    ASSERT_TRUE(answers && answers->size() == 7);
+    for (const TAnswerRecord& answer : *answers) {
+        EXPECT_EQ(answer.Working, Answer(answer.Number).Working) << answer.Number;
+    }
 }
 
 TEST_F(ServerOutage, DownFromTheStartAndSentByTheNextRunOnceOnly) {

@@ -1,0 +1,189 @@
+#include "pupil_commands.h"
+
+#include <QStringList>
+#include <cstdio>
+#include <variant>
+#include <vector>
+
+#include "pupil_changes.h"
+#include "pupil_name.h"
+#include "records_command.h"
+#include "teacher_password.h"
+
+namespace quillsum {
+namespace {
+
+int Say(std::FILE* stream, int status, const QString& line) {
+    std::fprintf(stream, "%s%s\n", stream == stderr ? "quillsum-records: " : "",
+                 line.toUtf8().constData());
+    return status;
+}
+
+QString Quoted(const TPupil& pupil) {
+    return u'"' + PupilLabel(pupil.Name, pupil.Class) + u'"';
+}
+
+// The one pupil the argument names, or the exit status with its line written.
+std::variant<TPupil, int> Find(TRecordsDb& records, const TPupilArgument& argument) {
+    const auto pupils = records.Pupils();
+    if (!pupils) {
+        return Say(stderr, kToolUnreadable, records.LastError());
+    }
+    std::vector<TPupil> named;
+    for (const TPupil& pupil : *pupils) {
+        if (pupil.Name == argument.Name && (!argument.Class || pupil.Class == *argument.Class)) {
+            named.push_back(pupil);
+        }
+    }
+    if (named.size() == 1) {
+        return named.front();
+    }
+    if (named.empty()) {
+        QString line = QStringLiteral("no pupil is named \"%1\"").arg(argument.Name);
+        if (argument.Class) {
+            line += argument.Class->isEmpty()
+                        ? QStringLiteral(" without a class")
+                        : QStringLiteral(" in class \"%1\"").arg(*argument.Class);
+        }
+        return Say(stderr, kToolBadArguments, line);
+    }
+    QStringList classes;
+    for (const TPupil& pupil : named) {
+        classes << u'"' + pupil.Class + u'"';
+    }
+    return Say(stderr, kToolBadArguments,
+               QStringLiteral("%1 pupils are named \"%2\" (classes %3): name the class")
+                   .arg(named.size())
+                   .arg(argument.Name, classes.join(QStringLiteral(", "))));
+}
+
+int Failed(const TChangeResult& result, TRecordsDb& records) {
+    switch (result.Outcome) {
+        case TChangeOutcome::coDone:
+            return 0;
+        case TChangeOutcome::coNoSuchPupil:
+            return Say(stderr, kToolBadArguments,
+                       QStringLiteral("the pupil is no longer recorded"));
+        case TChangeOutcome::coTargetTaken:
+            return Say(stderr, kToolBadArguments,
+                       QStringLiteral("another pupil has that name and class: merge them instead"));
+        case TChangeOutcome::coSamePupil:
+            return Say(stderr, kToolBadArguments,
+                       QStringLiteral("a pupil cannot be merged into itself"));
+        case TChangeOutcome::coFailed:
+            break;
+    }
+    return Say(stderr, kToolUnreadable,
+               QStringLiteral("nothing was changed: %1")
+                   .arg(result.Problem.isEmpty() ? records.LastError() : result.Problem));
+}
+
+QString Tests(int count) {
+    return count == 1 ? QStringLiteral("1 test") : QStringLiteral("%1 tests").arg(count);
+}
+
+}  // namespace
+
+int RenameCommand(TRecordsDb& records, const TPupilArgument& pupil, const QString& toName,
+                  const std::optional<QString>& toClass) {
+    const auto found = Find(records, pupil);
+    if (const int* status = std::get_if<int>(&found)) {
+        return *status;
+    }
+    const TPupil& from = std::get<TPupil>(found);
+    const TPupil to{from.Id, toName, toClass.value_or(from.Class)};
+    const TChangeResult result = RenamePupil(records, from.Id, to.Name, to.Class);
+    if (result.Outcome != TChangeOutcome::coDone) {
+        return Failed(result, records);
+    }
+    return Say(stdout, 0, QStringLiteral("renamed %1 to %2").arg(Quoted(from), Quoted(to)));
+}
+
+int MergeCommand(TRecordsDb& records, const TPupilArgument& from, const TPupilArgument& into) {
+    const auto source = Find(records, from);
+    if (const int* status = std::get_if<int>(&source)) {
+        return *status;
+    }
+    const auto target = Find(records, into);
+    if (const int* status = std::get_if<int>(&target)) {
+        return *status;
+    }
+    const TPupil& a = std::get<TPupil>(source);
+    const TPupil& b = std::get<TPupil>(target);
+    const TChangeResult result = MergePupils(records, a.Id, b.Id);
+    if (result.Outcome != TChangeOutcome::coDone) {
+        return Failed(result, records);
+    }
+    return Say(stdout, 0,
+               QStringLiteral("merged %1 into %2: %3 moved")
+                   .arg(Quoted(a), Quoted(b), Tests(result.Tests)));
+}
+
+int DeleteCommand(TRecordsDb& records, const TPupilArgument& pupil, bool yes) {
+    const auto found = Find(records, pupil);
+    if (const int* status = std::get_if<int>(&found)) {
+        return *status;
+    }
+    const TPupil& gone = std::get<TPupil>(found);
+    if (!yes) {
+        const std::optional<int> tests = PupilTestCount(records, gone.Id);
+        if (!tests) {
+            return Say(stderr, kToolUnreadable, records.LastError());
+        }
+        return Say(stderr, kToolBadArguments,
+                   QStringLiteral("delete removes %1 and %2 for good: add --yes")
+                       .arg(Quoted(gone), Tests(*tests)));
+    }
+    const TChangeResult result = DeletePupil(records, gone.Id);
+    if (result.Outcome != TChangeOutcome::coDone) {
+        return Failed(result, records);
+    }
+    return Say(stdout, 0,
+               QStringLiteral("deleted %1 with %2").arg(Quoted(gone), Tests(result.Tests)));
+}
+
+int SetPasswordCommand(TRecordsDb& records, const TPasswordSource& source, bool remove) {
+    const std::optional<bool> set = TeacherPasswordSet(records);
+    if (!set) {
+        return Say(stderr, kToolUnreadable, QStringLiteral("the records' settings cannot be read"));
+    }
+    if (*set) {
+        const int status =
+            CheckOnePassword(records, &records, source, QStringLiteral("Old teacher password: "));
+        if (status != 0) {
+            return status;
+        }
+    } else if (remove) {
+        return Say(stderr, kToolBadArguments, QStringLiteral("no teacher password is set"));
+    }
+    QString problem;
+    if (remove) {
+        if (!StoreTeacherPassword(records, std::nullopt, problem)) {
+            return Say(stderr, kToolUnreadable, problem);
+        }
+        return Say(stdout, 0, QStringLiteral("the teacher password is removed"));
+    }
+    std::optional<QByteArray> fresh = source.Next(QStringLiteral("New teacher password: "));
+    if (!fresh || fresh->isEmpty()) {
+        return Say(stderr, kToolBadArguments, QStringLiteral("the new password cannot be empty"));
+    }
+    if (!source.FromStdin) {
+        std::optional<QByteArray> again = source.Next(QStringLiteral("Once more: "));
+        const bool same = again && *again == *fresh;
+        if (again) {
+            ForgetPassword(*again);
+        }
+        if (!same) {
+            ForgetPassword(*fresh);
+            return Say(stderr, kToolBadArguments, QStringLiteral("the two passwords differ"));
+        }
+    }
+    const bool stored = StoreTeacherPassword(records, *fresh, problem);
+    ForgetPassword(*fresh);
+    if (!stored) {
+        return Say(stderr, kToolUnreadable, problem);
+    }
+    return Say(stdout, 0, QStringLiteral("the teacher password is set"));
+}
+
+}  // namespace quillsum

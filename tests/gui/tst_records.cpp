@@ -40,10 +40,10 @@
 #include "practice_dialog.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
+#include "quillsum_results.h"
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
-#include "results_window.h"
 #include "sqlite_records.h"
 
 using quillsum::testing::AnswerMessageBox;
@@ -645,7 +645,7 @@ void TestRecords::practiceIsRecordedWithItsFocus() {
     Main().mTestNewPupil->trigger();
     Answer(Fixture(), true);
     const auto practice = AnswerModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<quillsum::TdPractice*>(modal);
+        auto* dialog = qobject_cast<quillsum::TfPractice*>(modal);
         if (dialog == nullptr) {
             modal->close();
             return;

@@ -261,8 +261,7 @@ std::optional<std::vector<TPupil>> TRecordsDb::Pupils() {
     return pupils;
 }
 
-std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
-                                                           const QString& className) {
+std::optional<TPupil> TRecordsDb::FindPupil(const QString& name, const QString& className) {
     QSqlDatabase db = Database();
     QSqlError lookAlike;
     const auto spelling = StoredSpelling(db, name, className, lookAlike);
@@ -280,10 +279,10 @@ std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
         return std::nullopt;
     }
     if (!query.next()) {
-        return std::optional<TPupil>();
+        return std::nullopt;
     }
-    return std::optional<TPupil>(
-        TPupil{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+    return TPupil{query.value(0).toLongLong(), query.value(1).toString(),
+                  query.value(2).toString()};
 }
 
 std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {

@@ -181,7 +181,7 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
         std::lock_guard lock(shared.mutex);
         if (!shared.failed) {
             shared.failed = true;
-            shared.result.problem = why;
+            shared.result.Problem = why;
         }
     };
     {
@@ -314,10 +314,10 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 break;
             }
             std::lock_guard lock(shared.mutex);
-            shared.result.answersAdded += added;
-            shared.result.testsAdded += fresh;
-            shared.result.testsThere += static_cast<int>(end - first) - fresh;
-            shared.result.testsCompleted += brought;
+            shared.result.AnswersAdded += added;
+            shared.result.TestsAdded += fresh;
+            shared.result.TestsThere += static_cast<int>(end - first) - fresh;
+            shared.result.TestsCompleted += brought;
             shared.answersRead += read;
             if (shared.progress) {
                 shared.progress(shared.answersRead, shared.totalAnswers);
@@ -346,7 +346,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                 "SELECT t.id, p.name, p.class, t.started, t.finished, t.questions, "
                 "t.multiplicand_max, t.multiplier_max, t.decimals, t.practice FROM tests t "
                 "JOIN pupils p ON p.id = t.pupil_id ORDER BY t.id"))) {
-            result.problem = rows.lastError().text();
+            result.Problem = rows.lastError().text();
             return result;
         }
         while (rows.next()) {
@@ -357,7 +357,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
             tests.back().uid = CopyUid(tests.back());
         }
         if (!rows.exec(QStringLiteral("SELECT COUNT(*) FROM answers")) || !rows.next()) {
-            result.problem = rows.lastError().text();
+            result.Problem = rows.lastError().text();
             return result;
         }
         totalAnswers = rows.value(0).toLongLong();
@@ -369,12 +369,12 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
         QSqlDatabase db = AddServerDatabase(server, name);
         const auto fail = [&](const QString& why) {
             db.rollback();
-            result.problem = why;
+            result.Problem = why;
         };
         if (!db.open()) {
             fail(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
-        } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.usable) {
-            fail(schema.problem);
+        } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.Usable) {
+            fail(schema.Problem);
         } else if (!db.transaction()) {
             fail(ServerErrorText(db));
         } else {
@@ -391,14 +391,14 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                     }
                 }
             }
-            if (result.problem.isEmpty() && !db.commit()) {
+            if (result.Problem.isEmpty() && !db.commit()) {
                 fail(ServerErrorText(db));
             }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!result.problem.isEmpty()) {
+    if (!result.Problem.isEmpty()) {
         return result;
     }
     TCopyShared shared{tests,
@@ -415,7 +415,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
         worker.join();
     }
     result = shared.result;
-    result.ok = !shared.failed;
+    result.Ok = !shared.failed;
     return result;
 }
 

@@ -129,8 +129,8 @@ std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QS
     const TServerSchemaCheck schema = EnsureServerSchema(db, use);
     db = QSqlDatabase();
     auto reader = std::make_unique<TRecordsDb>(name);
-    if (!schema.usable) {
-        problem = schema.problem;
+    if (!schema.Usable) {
+        problem = schema.Problem;
         return nullptr;
     }
     return reader;

@@ -62,7 +62,7 @@ bool RunAll(QSqlQuery& query, const std::array<const char*, N>& statements) {
 TServerSchemaCheck Refuse(QSqlDatabase& database, const QString& problem) {
     database.rollback();
     TServerSchemaCheck check;
-    check.problem = problem;
+    check.Problem = problem;
     return check;
 }
 
@@ -102,7 +102,7 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
                                             "nothing is written there. Please update the program.")
                                  .arg(version)
                                  .arg(kServerSchemaVersion));
-        newer.newer = true;
+        newer.Newer = true;
         return newer;
     }
     if (use == TSchemaUse::suReadOnly && version < kServerSchemaVersion) {
@@ -129,7 +129,7 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
                                     .arg(ServerErrorText(database)));
     }
     TServerSchemaCheck check;
-    check.usable = true;
+    check.Usable = true;
     return check;
 }
 

@@ -11,9 +11,9 @@ namespace quillsum {
 inline constexpr int kServerSchemaVersion = 3;
 
 struct TServerSchemaCheck {
-    bool usable = false;
-    bool newer = false;  // the schema is newer than this program's: nothing may be written there
-    QString problem;     // one plain sentence when not usable
+    bool Usable = false;
+    bool Newer = false;  // the schema is newer than this program's: nothing may be written there
+    QString Problem;     // one plain sentence when not usable
 };
 
 enum class TSchemaUse { suWrite, suReadOnly };

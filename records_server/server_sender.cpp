@@ -214,15 +214,15 @@ bool TServerSender::Connect() {
         TStatementWatchdog::TGuard guard(watchdog_, db, limit);
         schema = EnsureServerSchema(db);
     }
-    if (!schema.usable) {
-        refused_ = schema.newer;
-        why_ = schema.problem;
+    if (!schema.Usable) {
+        refused_ = schema.Newer;
+        why_ = schema.Problem;
         db.close();
         connected_ = false;
         sinceFailure_.start();
         if (!refused_) {
             // Told as an outage: the sentence names the cause.
-            why_ = schema.problem.endsWith(u'.') ? schema.problem.chopped(1) : schema.problem;
+            why_ = schema.Problem.endsWith(u'.') ? schema.Problem.chopped(1) : schema.Problem;
         }
         return false;
     }

@@ -39,7 +39,7 @@ std::optional<std::int32_t> ReadMaximum(std::string_view text) {
 
 TSheetArguments Failure(std::string message) {
     TSheetArguments out;
-    out.Command = TSheetCommand::Fail;
+    out.Command = TSheetCommand::scFail;
     out.Error = std::move(message);
     return out;
 }
@@ -50,14 +50,14 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             TSheetArguments out;
-            out.Command = TSheetCommand::Help;
+            out.Command = TSheetCommand::scHelp;
             return out;
         }
     }
     for (const std::string& arg : args) {
         if (arg == "--version") {
             TSheetArguments out;
-            out.Command = TSheetCommand::Version;
+            out.Command = TSheetCommand::scVersion;
             return out;
         }
     }
@@ -220,7 +220,7 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
         return Failure("--output FILE.pdf is required (try --help)");
     }
     TSheetArguments out;
-    out.Command = TSheetCommand::Run;
+    out.Command = TSheetCommand::scRun;
     out.Options = options;
     return out;
 }

@@ -36,10 +36,10 @@ struct TSheetOptions {
     bool DifferentCopies = false;  // each copy its own questions, seed and sheet number
 };
 
-enum class TSheetCommand { Run, Help, Version, Fail };
+enum class TSheetCommand { scRun, scHelp, scVersion, scFail };
 
 struct TSheetArguments {
-    TSheetCommand Command = TSheetCommand::Fail;
+    TSheetCommand Command = TSheetCommand::scFail;
     TSheetOptions Options;  // meaningful for Run
     std::string Error;      // one line without the program name, for Fail
 };

@@ -328,7 +328,8 @@ def run_scenario(session, env):
         said(session, since, "Alt+O opens Options again", contains("Number of questions"))
         session.settle()
         since = session.mark()
-        keys(env, "Up")
+        # Up wraps to the last item, the review option; Decimal numbers stands above it.
+        keys(env, "Up", "Up")
         said(session, since, "Decimal numbers said %s" % state,
              lambda line, state=state: "Decimal numbers" in line
              and re.search(r"(^|\W)%s(\W|$)" % state, line) is not None)

@@ -717,7 +717,8 @@ void TestRecords::resultsWindow() {
     QCOMPARE(results->windowTitle(), QStringLiteral("Results"));
     QCOMPARE(results->lbPupils->count(), 2);
     QCOMPARE(results->lbPupils->item(0)->text(), QStringLiteral("Ada"));
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString("Ada"));
 
     QCOMPARE(results->tbTests->model()->rowCount(), 12);
     const auto cells = [results](int row) {
@@ -791,7 +792,8 @@ void TestRecords::resultsWindow() {
     const auto again = AnswerPupilDialog(QStringLiteral("Cleo"));
     Main().mTestNewPupil->trigger();
     QCOMPARE(results->lbPupils->count(), 3);
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString("Ada"));
     results->ChoosePupil("Cleo");
     Answer(Fixture(), true);
     QCOMPARE(results->tbTests->model()->rowCount(), 1);

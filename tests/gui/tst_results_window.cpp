@@ -235,7 +235,8 @@ void TestResultsWindow::loadsOncePerChange() {
     Main().mTestResults->trigger();
     TfResults* results = Main().ResultsWindow();
     QVERIFY(results != nullptr && results->isVisible());
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString("Ada"));
     if (change == TChange::AnswerShown) {
         StartRecording("Ada");
     } else if (change == TChange::AnswerOther || change == TChange::ReloadKeepsChoice) {
@@ -267,7 +268,8 @@ void TestResultsWindow::loadsOncePerChange() {
             break;
     }
     QCOMPARE(resets.count(), loads);
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>(shown));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString(shown));
     CompareWithAFreshWindow(*results);
 }
 

@@ -89,7 +89,7 @@ protected:
         } else {
             env.insert(
                 "QUILLSUM_RECORDS",
-                QStringLiteral("postgresql://quillsum@/%1?host=%2").arg(uri_.database, folder_));
+                QStringLiteral("postgresql://quillsum@/%1?host=%2").arg(uri_.Database, folder_));
         }
         tool.setProcessEnvironment(env);
         tool.start(QUILLSUM_RECORDS_TOOL, arguments);

@@ -212,9 +212,9 @@ TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
     ASSERT_EQ(pupils->size(), static_cast<std::size_t>(names.size()));
     for (const QString& name : names) {
         const auto found = reader->FindPupil(name);
-        ASSERT_TRUE(found && *found) << name.toStdString();
-        EXPECT_EQ((*found)->Name, name);
-        EXPECT_EQ(reader->Tests((*found)->Id)->size(), name == names.front() ? 2u : 1u);
+        ASSERT_TRUE(found) << name.toStdString();
+        EXPECT_EQ(found->Name, name);
+        EXPECT_EQ(reader->Tests(found->Id)->size(), name == names.front() ? 2u : 1u);
     }
 }
 
@@ -270,9 +270,9 @@ TEST_F(ServerRecords, HostileDatabaseNameInTheUri) {
     const TServerUriResult parsed =
         ParseServerUri(QStringLiteral("postgresql://quillsum@/%1?host=%2&application_name=it%27s")
                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(name)), folder_));
-    ASSERT_TRUE(parsed.uri) << parsed.error.toStdString();
-    EXPECT_EQ(parsed.uri->database, name);
-    uri_ = *parsed.uri;
+    ASSERT_TRUE(parsed.Uri) << parsed.Error.toStdString();
+    EXPECT_EQ(parsed.Uri->Database, name);
+    uri_ = *parsed.Uri;
     RecordOnServer(QStringLiteral("Anna"));
     auto reader = Reader();
     ASSERT_TRUE(reader);
@@ -283,7 +283,7 @@ TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
     {
         QSqlDatabase db = AddServerDatabase(uri_, "newer");
         ASSERT_TRUE(db.open());
-        ASSERT_TRUE(EnsureServerSchema(db).usable);
+        ASSERT_TRUE(EnsureServerSchema(db).Usable);
         QSqlQuery(db).exec(QStringLiteral("UPDATE quillsum_schema SET version = 99"));
     }
     QSqlDatabase::removeDatabase("newer");
@@ -333,7 +333,7 @@ TEST_F(ServerRecords, OlderSchemaIsBroughtForward) {
             "NOT NULL REFERENCES tests, number integer NOT NULL, question text NOT NULL, "
             "expected text NOT NULL, given text NOT NULL, correct integer NOT NULL, seconds "
             "double precision NOT NULL, findings text NOT NULL)"));
-        EXPECT_TRUE(EnsureServerSchema(db).usable);
+        EXPECT_TRUE(EnsureServerSchema(db).Usable);
         ASSERT_TRUE(q.exec("SELECT version FROM quillsum_schema") && q.next());
         EXPECT_EQ(q.value(0).toInt(), kServerSchemaVersion);
         ASSERT_TRUE(q.exec("SELECT class FROM pupils WHERE name = 'Anna'") && q.next());
@@ -356,7 +356,7 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     }
     qputenv("PGPASSFILE", passFile.toUtf8());
     TServerUri teacher = uri_;
-    teacher.user = QStringLiteral("quillsum_pw");
+    teacher.User = QStringLiteral("quillsum_pw");
     TServerRecords server(teacher, QueueFile());
     server.SetRetryInterval(0);
     const QString test = server.StartTest(MakeTest("Anna"));
@@ -371,7 +371,7 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     {
         QSqlDatabase db = AddServerDatabase(uri_, "admin");
         ASSERT_TRUE(db.open());
-        ASSERT_TRUE(EnsureServerSchema(db).usable);
+        ASSERT_TRUE(EnsureServerSchema(db).Usable);
     }
     QSqlDatabase::removeDatabase("admin");
     for (const char* grant : {"GRANT USAGE ON SCHEMA public TO quillsum_pw",
@@ -408,11 +408,11 @@ TEST_F(ServerRecords, ASilentPeerHoldsUpNothingAndTheNextRunSends) {
     ASSERT_EQ(::listen(silent, 8), 0);
     ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
     TServerUri hanging;
-    hanging.host = QStringLiteral("127.0.0.1");
-    hanging.port = ntohs(address.sin_port);
-    hanging.database = uri_.database;
-    hanging.user = uri_.user;
-    hanging.options.append({QStringLiteral("connect_timeout"), QStringLiteral("2")});
+    hanging.Host = QStringLiteral("127.0.0.1");
+    hanging.Port = ntohs(address.sin_port);
+    hanging.Database = uri_.Database;
+    hanging.User = uri_.User;
+    hanging.Options.append({QStringLiteral("connect_timeout"), QStringLiteral("2")});
     {
         TServerRecords server(hanging, QueueFile());
         const QString test = server.StartTest(MakeTest("Anna"));
@@ -450,7 +450,7 @@ TEST_F(ServerRecords, ARefusedSendStaysQueued) {
     {
         QSqlDatabase db = AddServerDatabase(uri_, "admin");
         ASSERT_TRUE(db.open());
-        ASSERT_TRUE(EnsureServerSchema(db).usable);
+        ASSERT_TRUE(EnsureServerSchema(db).Usable);
     }
     QSqlDatabase::removeDatabase("admin");
     for (const char* grant :
@@ -469,7 +469,7 @@ TEST_F(ServerRecords, ARefusedSendStaysQueued) {
     }
     qputenv("PGPASSFILE", passFile.toUtf8());
     TServerUri teacher = uri_;
-    teacher.user = QStringLiteral("quillsum_pw");
+    teacher.User = QStringLiteral("quillsum_pw");
     TServerRecords server(teacher, QueueFile());
     server.SetRetryInterval(0);
     const QString test = server.StartTest(MakeTest("Anna"));
@@ -511,7 +511,7 @@ TEST_P(ServerClassColumn, IsNotNullWithAnEmptyDefault) {
             ASSERT_TRUE(q.exec("CREATE TABLE tests (id bigserial PRIMARY KEY)"));
             ASSERT_TRUE(q.exec("CREATE TABLE answers (id bigserial PRIMARY KEY)"));
         }
-        ASSERT_TRUE(EnsureServerSchema(db).usable);
+        ASSERT_TRUE(EnsureServerSchema(db).Usable);
         ASSERT_TRUE(q.exec("SELECT is_nullable, column_default FROM information_schema.columns "
                            "WHERE table_name = 'pupils' AND column_name = 'class'") &&
                     q.next());
@@ -543,10 +543,10 @@ class ServerPassword : public ServerRecords, public testing::WithParamInterface<
 TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
     const QString secret = QStringLiteral("UriSecret-4711");
     const QString uriText = QStringLiteral("postgresql://quillsum_pw:%1@/%2?host=%3")
-                                .arg(secret, uri_.database, folder_);
+                                .arg(secret, uri_.Database, folder_);
     const TServerUriResult parsed = ParseServerUri(uriText);
-    ASSERT_TRUE(parsed.uri);
-    EXPECT_FALSE(ServerUriDisplay(*parsed.uri).contains(secret));
+    ASSERT_TRUE(parsed.Uri);
+    EXPECT_FALSE(ServerUriDisplay(*parsed.Uri).contains(secret));
     const QString passFile = local_.filePath("pgpass");
     {
         QFile file(passFile);
@@ -556,14 +556,14 @@ TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
     }
     qputenv("PGPASSFILE", passFile.toUtf8());
     qunsetenv("PGPASSWORD");
-    TServerRecords server(*parsed.uri, QueueFile());
+    TServerRecords server(*parsed.Uri, QueueFile());
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_FALSE(test.isEmpty());
     EXPECT_EQ(server.Flush(), GetParam().passFile);
     const QString problem = server.TakeProblem();
     EXPECT_FALSE(problem.contains(secret)) << problem.toStdString();
     QString readProblem;
-    const bool readable = TServerRecords::OpenReader(*parsed.uri, readProblem) != nullptr;
+    const bool readable = TServerRecords::OpenReader(*parsed.Uri, readProblem) != nullptr;
     EXPECT_FALSE(readProblem.contains(secret));
     if (GetParam().passFile) {
         EXPECT_EQ(problem, QString());

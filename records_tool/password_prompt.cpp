@@ -83,8 +83,6 @@ std::optional<QByteArray> AskPasswordOnTerminal(const QString& prompt) {
     if (tty < 0) {
         return std::nullopt;
     }
-    const QByteArray text = prompt.toUtf8();
-    [[maybe_unused]] ssize_t ignored = write(tty, text.constData(), text.size());
     termios saved{};
     const bool terminal = tcgetattr(tty, &saved) == 0;
     if (terminal) {
@@ -93,6 +91,10 @@ std::optional<QByteArray> AskPasswordOnTerminal(const QString& prompt) {
         quiet.c_lflag |= ECHONL;
         tcsetattr(tty, TCSAFLUSH, &quiet);
     }
+    // Asked only once the echo is off: what is typed after the prompt is neither shown nor
+    // thrown away with the typeahead.
+    const QByteArray text = prompt.toUtf8();
+    [[maybe_unused]] ssize_t ignored = write(tty, text.constData(), text.size());
     QByteArray line;
     bool ended = false;
     char c = 0;

@@ -10,7 +10,9 @@
 #include <set>
 #include <thread>
 
+#ifndef _WIN32
 #include <libpq-fe.h>
+#endif
 
 #include "server_connection.h"
 #include "server_event.h"
@@ -74,6 +76,12 @@ void AddField(QByteArray& line, const QVariant& value, bool last = false) {
     line += last ? '\n' : '\t';
 }
 
+#ifdef _WIN32
+// The Windows build has no PostgreSQL client, so it never holds a connection to copy over.
+QString CopyIn(::pg_conn* /*connection*/, const char* /*statement*/, const QByteArray& /*rows*/) {
+    return QStringLiteral("the Windows version keeps its records in the file only");
+}
+#else
 // Sends `rows` (COPY text format) with `statement`; an error text on failure.
 QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows) {
     PGresult* result = PQexec(connection, statement);
@@ -96,6 +104,7 @@ QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows
     }
     return ok ? QString() : QString::fromUtf8(PQerrorMessage(connection)).simplified();
 }
+#endif
 
 constexpr const char* kStaging[] = {
     // A batch is far more than one answer: a limit of its own.
@@ -188,7 +197,7 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
         file.setConnectOptions(shared.FileOptions);
         QSqlDatabase db = AddServerDatabase(shared.Server, serverName);
         QSqlQuery query(db);
-        PGconn* connection = nullptr;
+        ::pg_conn* connection = nullptr;
         if (!file.open()) {
             stop(file.lastError().text());
         } else if (!db.open()) {

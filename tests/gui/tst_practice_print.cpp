@@ -505,6 +505,9 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
                           "numbers",
                           "Normal", "1", "alike", "after all sheets"}));
     QVERIFY2(QFile::exists(pdf), qPrintable(QDir(fixture_->Folder()).entryList().join(u' ')));
+#ifdef Q_OS_WIN
+    QSKIP("reading the PDF back needs pdftotext, a Linux program that Wine cannot wait for");
+#endif
 
     const QString text = PdfText(pdf);
     static const QRegularExpression seedLine(QStringLiteral(R"(seed: (\d+))"));
@@ -618,6 +621,9 @@ void TestPracticePrint::currentOptionsAreSpelledOutAndDrawn() {
 }
 
 void TestPracticePrint::printGoesThroughThePrintDialog() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' print dialog is the system's own window, which Qt Test cannot answer");
+#endif
     const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("printed.pdf"));
     std::shared_ptr<bool> printing;
     const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {

@@ -2,7 +2,9 @@
 // items, the name dialog, what each answer leaves in the file, faults reported once, a killed
 // program, and the results window with its CSV export.
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -852,9 +854,13 @@ void TestRecords::exportThatCannotBeWrittenIsReported_data() {
 void TestRecords::exportThatCannotBeWrittenIsReported() {
     QFETCH(int, freeKib);
     QFETCH(int, answers);
+#ifdef Q_OS_WIN
+    QSKIP("a full disk is made with a small tmpfs, which only Linux mounts");
+#else
     if (geteuid() != 0) {
         QSKIP("mounting a small tmpfs needs root");
     }
+#endif
     {
         auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
         QVERIFY(opened.Db);

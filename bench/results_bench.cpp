@@ -31,9 +31,9 @@
 #include "pupil_recorder.h"
 #include "quillsum_help.h"
 #include "quillsum_main.h"
+#include "quillsum_results.h"
 #include "records_db.h"
 #include "records_location.h"
-#include "results_window.h"
 #include "sqlite_records.h"
 
 namespace {

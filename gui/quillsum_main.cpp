@@ -36,8 +36,8 @@
 #include "question_generator.h"
 #include "question_text.h"
 #include "quillsum_help.h"
+#include "quillsum_results.h"
 #include "quillsum_review.h"
-#include "results_window.h"
 #include "spoken_notice.h"
 #include "spoken_texts.h"
 #include "teacher_password_dialog.h"
@@ -695,14 +695,14 @@ void TfQuillsum::DropJudgedWorking() {
 }
 
 void TfQuillsum::mTestPracticeClick() {
-    TdPractice dialog(state_.TestQuestions, practice_.value_or(kPracticeFoci.front()), this);
+    TfPractice dialog(state_.TestQuestions, practice_.value_or(kPracticeFoci.front()), this);
     if (dialog.exec() == QDialog::Accepted) {
         StartPractice(dialog.Focus(), dialog.Questions());
     }
 }
 
 void TfQuillsum::mTestPrintClick() {
-    TdPrintSheet dialog(state_, practice_, this);
+    TfPrintSheet dialog(state_, practice_, this);
     dialog.exec();
 }
 

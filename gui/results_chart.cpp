@@ -33,10 +33,7 @@ struct TBandRange {
 std::vector<TBandRange> BandRanges() {
     std::vector<TBandRange> ranges;
     for (int percent = 0; percent <= 100; ++percent) {
-        TTestState state;
-        state.QuestionNumber = 100;
-        state.CorrectAnswers = percent;
-        const TSuccessBand band = state.GetScore().Band;
+        const TSuccessBand band = ScoreAnswers(100, percent).Band;
         if (ranges.empty() || ranges.back().Band != band) {
             if (!ranges.empty()) {
                 ranges.back().To = percent;

@@ -14,11 +14,11 @@
 #include "merge_pupil_dialog.h"
 #include "pupil_changes.h"
 #include "pupil_name.h"
+#include "quillsum_results.h"
 #include "records_db.h"
 #include "rename_pupil_dialog.h"
-#include "results_window.h"
 #include "teacher_password_dialog.h"
-#include "test_answers_window.h"
+#include "test_answers_dialog.h"
 #include "tests_table_model.h"
 
 namespace quillsum {

@@ -103,10 +103,7 @@ std::optional<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
     }
     for (TPupilOverview& row : rows) {
         if (row.Answered > 0) {
-            TTestState state;
-            state.QuestionNumber = row.Answered;
-            state.CorrectAnswers = row.Correct;
-            const TScore score = state.GetScore();
+            const TScore score = ScoreAnswers(row.Answered, row.Correct);
             row.Percent = score.SuccessPercent;
             row.Band = score.Band;
         }

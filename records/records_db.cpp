@@ -80,10 +80,7 @@ std::optional<QString> TextOrNothing(const QVariant& value) {
 // The program's own percent and band for a count of answers.
 TTestSummary Scored(TTestSummary summary) {
     if (summary.Answered > 0) {
-        TTestState state;
-        state.QuestionNumber = summary.Answered;
-        state.CorrectAnswers = summary.Correct;
-        const TScore score = state.GetScore();
+        const TScore score = ScoreAnswers(summary.Answered, summary.Correct);
         summary.Percent = score.SuccessPercent;
         summary.Band = score.Band;
     }

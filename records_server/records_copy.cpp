@@ -10,7 +10,9 @@
 #include <set>
 #include <thread>
 
+#ifndef _WIN32
 #include <libpq-fe.h>
+#endif
 
 #include "server_connection.h"
 #include "server_event.h"
@@ -25,23 +27,23 @@ namespace {
 constexpr std::size_t kTestsPerBatch = 2000;
 
 struct TFileTest {
-    qint64 id = 0;
-    QString pupil, pupilClass;
-    QVariant started, finished;
-    int questions = 0, multiplicandMax = 0, multiplierMax = 0, decimals = 0;
-    QVariant practice;
-    QString uid;
+    qint64 Id = 0;
+    QString Pupil, PupilClass;
+    QVariant Started, Finished;
+    int Questions = 0, MultiplicandMax = 0, MultiplierMax = 0, Decimals = 0;
+    QVariant Practice;
+    QString Uid;
 };
 
 QString CopyUid(const TFileTest& test) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(test.pupil.toUtf8());
+    hash.addData(test.Pupil.toUtf8());
     hash.addData(QByteArrayView("\n"));
-    hash.addData(test.pupilClass.toUtf8());
+    hash.addData(test.PupilClass.toUtf8());
     hash.addData(QByteArrayView("\n"));
-    hash.addData(test.started.toString().toUtf8());
+    hash.addData(test.Started.toString().toUtf8());
     hash.addData(QByteArrayView("\n"));
-    hash.addData(QByteArray::number(test.id));
+    hash.addData(QByteArray::number(test.Id));
     return QStringLiteral("file:") + QString::fromLatin1(hash.result().toHex().left(32));
 }
 
@@ -73,6 +75,12 @@ void AddField(QByteArray& line, const QVariant& value, bool last = false) {
     line += last ? '\n' : '\t';
 }
 
+#ifdef _WIN32
+// The Windows build has no PostgreSQL client, so it never holds a connection to copy over.
+QString CopyIn(::pg_conn* /*connection*/, const char* /*statement*/, const QByteArray& /*rows*/) {
+    return QStringLiteral("the Windows version keeps its records in the file only");
+}
+#else
 // Sends `rows` (COPY text format) with `statement`; an error text on failure.
 QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows) {
     PGresult* result = PQexec(connection, statement);
@@ -95,6 +103,7 @@ QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows
     }
     return ok ? QString() : QString::fromUtf8(PQerrorMessage(connection)).simplified();
 }
+#endif
 
 constexpr const char* kStaging[] = {
     // A batch is far more than one answer: a limit of its own.
@@ -149,23 +158,23 @@ constexpr std::size_t kWorkers = 4;
 struct TCopyShared {
     TCopyShared(const std::vector<TFileTest>& tests, QString filePath, QString fileOptions,
                 TServerUri server, qint64 totalAnswers, const TCopyProgress& progress)
-        : tests(tests),
-          filePath(std::move(filePath)),
-          fileOptions(std::move(fileOptions)),
-          server(std::move(server)),
-          totalAnswers(totalAnswers),
-          progress(progress) {}
+        : Tests(tests),
+          FilePath(std::move(filePath)),
+          FileOptions(std::move(fileOptions)),
+          Server(std::move(server)),
+          TotalAnswers(totalAnswers),
+          Progress(progress) {}
 
-    const std::vector<TFileTest>& tests;
-    const QString filePath;
-    const QString fileOptions;
-    const TServerUri server;
-    const qint64 totalAnswers;
-    const TCopyProgress& progress;
-    std::mutex mutex;  // guards everything below
-    TCopyResult result;
-    qint64 answersRead = 0;
-    bool failed = false;
+    const std::vector<TFileTest>& Tests;
+    const QString FilePath;
+    const QString FileOptions;
+    const TServerUri Server;
+    const qint64 TotalAnswers;
+    const TCopyProgress& Progress;
+    std::mutex Mutex;  // guards everything below
+    TCopyResult Result;
+    qint64 AnswersRead = 0;
+    bool Failed = false;
 };
 
 QString NewConnectionName() {
@@ -178,19 +187,19 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
     const QString fileName = NewConnectionName();
     const QString serverName = NewConnectionName();
     const auto stop = [&shared](const QString& why) {
-        std::lock_guard lock(shared.mutex);
-        if (!shared.failed) {
-            shared.failed = true;
-            shared.result.Problem = why;
+        std::lock_guard lock(shared.Mutex);
+        if (!shared.Failed) {
+            shared.Failed = true;
+            shared.Result.Problem = why;
         }
     };
     {
         QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fileName);
-        file.setDatabaseName(shared.filePath);
-        file.setConnectOptions(shared.fileOptions);
-        QSqlDatabase db = AddServerDatabase(shared.server, serverName);
+        file.setDatabaseName(shared.FilePath);
+        file.setConnectOptions(shared.FileOptions);
+        QSqlDatabase db = AddServerDatabase(shared.Server, serverName);
         QSqlQuery query(db);
-        PGconn* connection = nullptr;
+        ::pg_conn* connection = nullptr;
         if (!file.open()) {
             stop(file.lastError().text());
         } else if (!db.open()) {
@@ -215,12 +224,12 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
         }
         QSqlQuery answers(file);
         answers.setForwardOnly(true);
-        const std::vector<TFileTest>& tests = shared.tests;
+        const std::vector<TFileTest>& tests = shared.Tests;
         for (std::size_t first = worker * kTestsPerBatch;
              connection != nullptr && first < tests.size(); first += kWorkers * kTestsPerBatch) {
             {
-                std::lock_guard lock(shared.mutex);
-                if (shared.failed) {
+                std::lock_guard lock(shared.Mutex);
+                if (shared.Failed) {
                     break;
                 }
             }
@@ -228,16 +237,16 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             QByteArray testRows;
             for (std::size_t i = first; i < end; ++i) {
                 const TFileTest& t = tests[i];
-                AddField(testRows, t.uid);
-                AddField(testRows, t.pupil);
-                AddField(testRows, t.pupilClass);
-                AddField(testRows, t.started);
-                AddField(testRows, t.finished);
-                AddField(testRows, t.questions);
-                AddField(testRows, t.multiplicandMax);
-                AddField(testRows, t.multiplierMax);
-                AddField(testRows, t.decimals);
-                AddField(testRows, t.practice, true);
+                AddField(testRows, t.Uid);
+                AddField(testRows, t.Pupil);
+                AddField(testRows, t.PupilClass);
+                AddField(testRows, t.Started);
+                AddField(testRows, t.Finished);
+                AddField(testRows, t.Questions);
+                AddField(testRows, t.MultiplicandMax);
+                AddField(testRows, t.MultiplierMax);
+                AddField(testRows, t.Decimals);
+                AddField(testRows, t.Practice, true);
             }
             answers.prepare(
                 QStringLiteral(
@@ -245,8 +254,8 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                     "findings, %1 FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, "
                     "number, id")
                     .arg(hasWorking ? QStringLiteral("working") : QStringLiteral("NULL")));
-            answers.addBindValue(tests[first].id);
-            answers.addBindValue(tests[end - 1].id);
+            answers.addBindValue(tests[first].Id);
+            answers.addBindValue(tests[end - 1].Id);
             if (!answers.exec()) {
                 stop(answers.lastError().text());
                 break;
@@ -256,15 +265,15 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             std::size_t at = first;
             while (answers.next()) {
                 const qint64 testId = answers.value(0).toLongLong();
-                while (at < end && tests[at].id < testId) {
+                while (at < end && tests[at].Id < testId) {
                     ++at;
                 }
                 ++read;
-                if (at == end || tests[at].id != testId) {
+                if (at == end || tests[at].Id != testId) {
                     continue;  // an answer of no test: nothing to hang it on
                 }
-                AddField(answerRows, AnswerUid(tests[at].uid, answers.value(1).toInt()));
-                AddField(answerRows, tests[at].uid);
+                AddField(answerRows, AnswerUid(tests[at].Uid, answers.value(1).toInt()));
+                AddField(answerRows, tests[at].Uid);
                 for (int column = 1; column <= 7; ++column) {
                     AddField(answerRows, answers.value(column));
                 }
@@ -313,14 +322,14 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 stop(ServerErrorText(db));
                 break;
             }
-            std::lock_guard lock(shared.mutex);
-            shared.result.AnswersAdded += added;
-            shared.result.TestsAdded += fresh;
-            shared.result.TestsThere += static_cast<int>(end - first) - fresh;
-            shared.result.TestsCompleted += brought;
-            shared.answersRead += read;
-            if (shared.progress) {
-                shared.progress(shared.answersRead, shared.totalAnswers);
+            std::lock_guard lock(shared.Mutex);
+            shared.Result.AnswersAdded += added;
+            shared.Result.TestsAdded += fresh;
+            shared.Result.TestsThere += static_cast<int>(end - first) - fresh;
+            shared.Result.TestsCompleted += brought;
+            shared.AnswersRead += read;
+            if (shared.Progress) {
+                shared.Progress(shared.AnswersRead, shared.TotalAnswers);
             }
         }
         answers = QSqlQuery();
@@ -354,7 +363,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                              rows.value(2).toString(), rows.value(3), rows.value(4),
                              rows.value(5).toInt(), rows.value(6).toInt(), rows.value(7).toInt(),
                              rows.value(8).toInt(), rows.value(9), QString()});
-            tests.back().uid = CopyUid(tests.back());
+            tests.back().Uid = CopyUid(tests.back());
         }
         if (!rows.exec(QStringLiteral("SELECT COUNT(*) FROM answers")) || !rows.next()) {
             result.Problem = rows.lastError().text();
@@ -382,9 +391,9 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
             add.prepare(QString::fromLatin1(kAddPupil));
             std::set<std::pair<QString, QString>> pupils;
             for (const TFileTest& test : tests) {
-                if (pupils.insert({test.pupil, test.pupilClass}).second) {
-                    add.addBindValue(test.pupil);
-                    add.addBindValue(test.pupilClass);
+                if (pupils.insert({test.Pupil, test.PupilClass}).second) {
+                    add.addBindValue(test.Pupil);
+                    add.addBindValue(test.PupilClass);
                     if (!add.exec()) {
                         fail(add.lastError().databaseText().simplified());
                         break;
@@ -414,8 +423,8 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
     for (std::thread& worker : workers) {
         worker.join();
     }
-    result = shared.result;
-    result.Ok = !shared.failed;
+    result = shared.Result;
+    result.Ok = !shared.Failed;
     return result;
 }
 

@@ -7,7 +7,9 @@
 
 #include "password_redaction.h"
 
+#ifndef _WIN32
 #include <libpq-fe.h>
+#endif
 
 namespace quillsum {
 
@@ -44,7 +46,12 @@ QString ServerErrorText(const QSqlDatabase& database) {
     return RedactPasswords(text.isEmpty() ? QStringLiteral("unknown error") : text);
 }
 
-PGconn* LibpqConnection(const QSqlDatabase& database) {
+::pg_conn* LibpqConnection(const QSqlDatabase& database) {
+#ifdef _WIN32
+    // The Windows build keeps its records in the file; it has no PostgreSQL client.
+    Q_UNUSED(database);
+    return nullptr;
+#else
     if (!database.isOpen() || database.driver() == nullptr) {
         return nullptr;
     }
@@ -55,6 +62,7 @@ PGconn* LibpqConnection(const QSqlDatabase& database) {
         return nullptr;
     }
     return *static_cast<PGconn* const*>(handle.constData());
+#endif
 }
 
 }  // namespace quillsum

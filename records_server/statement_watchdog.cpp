@@ -1,6 +1,8 @@
 #include "statement_watchdog.h"
 
+#ifndef _WIN32
 #include <libpq-fe.h>
+#endif
 
 #include "server_connection.h"
 
@@ -16,8 +18,13 @@ namespace {
 
 // The socket under a QPSQL connection, -1 when there is none.
 int SocketOf(const QSqlDatabase& db) {
+#ifdef _WIN32
+    Q_UNUSED(db);
+    return -1;  // no PostgreSQL client in the Windows build
+#else
     PGconn* connection = LibpqConnection(db);
     return connection == nullptr ? -1 : PQsocket(connection);
+#endif
 }
 
 }  // namespace

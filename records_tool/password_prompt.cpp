@@ -84,8 +84,6 @@ std::optional<QByteArray> AskPasswordOnTerminal(const QString& prompt) {
     if (tty < 0) {
         return std::nullopt;
     }
-    // Echo off before the prompt: what is typed once the prompt shows is never echoed, and
-    // never thrown away as typed ahead.
     termios saved{};
     const bool terminal = tcgetattr(tty, &saved) == 0;
     if (terminal) {
@@ -94,6 +92,8 @@ std::optional<QByteArray> AskPasswordOnTerminal(const QString& prompt) {
         quiet.c_lflag |= ECHONL;
         tcsetattr(tty, TCSAFLUSH, &quiet);
     }
+    // Asked only once the echo is off: what is typed after the prompt is neither shown nor
+    // thrown away with the typeahead.
     const QByteArray text = prompt.toUtf8();
     [[maybe_unused]] ssize_t ignored = write(tty, text.constData(), text.size());
     QByteArray line;

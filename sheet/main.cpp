@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -49,6 +54,12 @@ QString WriteToStandardOutput(const std::vector<quillsum::TSheetCopy>& sheets,
 
 int main(int argc, char* argv[]) {
     using namespace quillsum;
+#ifdef _WIN32
+    // Windows' C runtime would write each \n as \r\n: a PDF on standard output must pass
+    // unchanged, and the lines are the same as on the other platforms.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     const TSheetArguments parsed = ParseSheetArguments(args);
     if (parsed.Command == TSheetCommand::scHelp) {
@@ -66,9 +77,14 @@ int main(int argc, char* argv[]) {
     const TSheetOptions& options = parsed.Options;
     const bool toStandardOutput = options.Output == "-";
 
-    // A command-line tool must run without a display.
+    // A command-line tool must run without a display. Windows always has one, and its own
+    // platform is the one that sees the installed fonts; no window, so no DPI scaling wanted.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+#ifdef Q_OS_WIN
+        qputenv("QT_QPA_PLATFORM", "windows:dpiawareness=1");
+#else
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     }
     qInstallMessageHandler(ShowQtMessage);
     int qtArgc = 1;

@@ -135,7 +135,7 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
         }
         if (name == "--questions") {
             const auto n = ReadWhole<std::int32_t>(value);
-            if (!n || *n < 1 || *n > kSheetMostQuestions) {
+            if (!n || *n < kFewestSheetQuestions || *n > kMostDrawnQuestions) {
                 return Failure("--questions must be a whole number from 1 to 1000, not \"" + value +
                                "\"");
             }

@@ -17,6 +17,9 @@
 #include <memory>
 
 #include "gui_fixture.h"
+#ifdef Q_OS_WIN
+#include "user_separator_windows.h"
+#endif
 #include "number_text.h"
 
 using quillsum::TfQuillsum;
@@ -549,6 +552,9 @@ void TestMainBehaviour::unreadablePicture() {
 
 void TestMainBehaviour::separatorFollowsLocaleChange() {
     qputenv("LC_ALL", "de_DE.UTF-8");
+#ifdef Q_OS_WIN
+    const quillsum::testing::TUserSeparator comma(L',');
+#endif
     Main().mTestExample->trigger();
     // Read again only when the application announces the change.
     QCOMPARE(Main().edQuestion->text(), QStringLiteral("123.45 x 66.7 = ? "));

@@ -16,6 +16,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "gui_fixture.h"
 #include "handler_guard.h"
@@ -180,6 +184,9 @@ void TestProgram::ends() {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY);  // its report lines end in \n as elsewhere
+#endif
         return RunChild(argc, argv, QByteArray(argv[2]));
     }
     QApplication application(argc, argv);

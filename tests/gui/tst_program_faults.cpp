@@ -19,6 +19,10 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <memory>
 
 #include "gui_fixture.h"
@@ -297,6 +301,9 @@ void TestProgramFaults::startOrder() {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY);  // its report lines end in \n as elsewhere
+#endif
         return RunChild(argv[0], QByteArray(argv[2]));
     }
     QApplication application(argc, argv);

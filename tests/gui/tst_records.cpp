@@ -2,7 +2,9 @@
 // items, the name dialog, what each answer leaves in the file, faults reported once, a killed
 // program, and the results window with its CSV export.
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -38,10 +40,10 @@
 #include "practice_dialog.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
+#include "quillsum_results.h"
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
-#include "results_window.h"
 #include "sqlite_records.h"
 
 using quillsum::testing::AnswerMessageBox;
@@ -643,7 +645,7 @@ void TestRecords::practiceIsRecordedWithItsFocus() {
     Main().mTestNewPupil->trigger();
     Answer(Fixture(), true);
     const auto practice = AnswerModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<quillsum::TdPractice*>(modal);
+        auto* dialog = qobject_cast<quillsum::TfPractice*>(modal);
         if (dialog == nullptr) {
             modal->close();
             return;
@@ -852,9 +854,13 @@ void TestRecords::exportThatCannotBeWrittenIsReported_data() {
 void TestRecords::exportThatCannotBeWrittenIsReported() {
     QFETCH(int, freeKib);
     QFETCH(int, answers);
+#ifdef Q_OS_WIN
+    QSKIP("a full disk is made with a small tmpfs, which only Linux mounts");
+#else
     if (geteuid() != 0) {
         QSKIP("mounting a small tmpfs needs root");
     }
+#endif
     {
         auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
         QVERIFY(opened.Db);

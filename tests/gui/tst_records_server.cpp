@@ -19,8 +19,8 @@
 #include "gui_fixture.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
+#include "quillsum_results.h"
 #include "records_location.h"
-#include "results_window.h"
 #include "server_connection.h"
 #include "server_records.h"
 

@@ -14,6 +14,9 @@
 #include "box_name.h"
 #include "column_working.h"
 #include "gui_fixture.h"
+#ifdef Q_OS_WIN
+#include "user_separator_windows.h"
+#endif
 #include "number_text.h"
 #include "quillsum_review.h"
 #include "review_cell.h"
@@ -318,10 +321,16 @@ void TestReview::separatorOfTheJudgedAnswer() {
     // The locale changes after the answer was judged with a point.
     const QByteArray before = qgetenv("LC_ALL");
     qputenv("LC_ALL", "de_DE.UTF-8");
+#ifdef Q_OS_WIN
+    auto comma = std::make_unique<quillsum::testing::TUserSeparator>(L',');
+#endif
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(qApp, &change);
     TfReview* review = OpenReview();
     qputenv("LC_ALL", before);
+#ifdef Q_OS_WIN
+    comma.reset();
+#endif
     QCoreApplication::sendEvent(qApp, &change);
     QVERIFY(review != nullptr);
     QVERIFY(review->Review().ResultRight);

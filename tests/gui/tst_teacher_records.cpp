@@ -29,15 +29,15 @@
 #include "merge_pupil_dialog.h"
 #include "number_text.h"
 #include "pupil_name_dialog.h"
+#include "quillsum_results.h"
 #include "quillsum_review.h"
 #include "records_location.h"
 #include "rename_pupil_dialog.h"
 #include "results_teacher.h"
-#include "results_window.h"
 #include "review_grid.h"
 #include "sqlite_records.h"
 #include "teacher_password_dialog.h"
-#include "test_answers_window.h"
+#include "test_answers_dialog.h"
 
 using quillsum::testing::AnswerModal;
 using quillsum::testing::TProgramFixture;

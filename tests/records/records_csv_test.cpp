@@ -56,6 +56,9 @@ private:
 };
 
 TEST_F(RecordsTest, ExportReadsBackWithACsvParser) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Python's csv module is a Linux program here, which Wine cannot wait for";
+#endif
     const TimeZoneScope zone("Europe/Berlin");
     auto db = OpenWritable(RecordsPath());
     ASSERT_TRUE(db);
@@ -107,6 +110,9 @@ TEST_F(RecordsTest, ExportReadsBackWithACsvParser) {
 }
 
 TEST_F(RecordsTest, FormulaLikeNamesClassesAndAnswersReadBackAsText) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Python's csv module is a Linux program here, which Wine cannot wait for";
+#endif
     auto db = OpenWritable(RecordsPath());
     ASSERT_TRUE(db);
     const QDateTime start(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());

@@ -2,6 +2,9 @@
 // unwritable files, a full disk and migrations.
 
 #include <sys/stat.h>
+#ifdef _WIN32
+#include "owner_only_access_check.h"
+#endif
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,11 +17,18 @@
 namespace quillsum::testing {
 namespace {
 
+#ifdef _WIN32
+// Windows has no mode bits; its access list stands for them.
+unsigned Mode(const QString& path) {
+    return WindowsMode(path);
+}
+#else
 unsigned Mode(const QString& path) {
     struct stat status {};
     EXPECT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
     return status.st_mode & 0777;
 }
+#endif
 
 const QDateTime kStart(QDate(2026, 3, 4), QTime(8, 15, 30), QTimeZone::utc());
 

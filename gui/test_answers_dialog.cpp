@@ -1,4 +1,4 @@
-#include "test_answers_window.h"
+#include "test_answers_dialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

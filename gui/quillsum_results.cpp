@@ -1,4 +1,4 @@
-#include "results_window.h"
+#include "quillsum_results.h"
 
 #include <QDialog>
 #include <QDir>

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <map>
 
+#include "finding_list.h"
+
 namespace quillsum {
 namespace {
 
@@ -365,7 +367,7 @@ std::optional<std::vector<TFindingCount>> TRecordsDb::RecurringFindings(qint64 p
     }
     std::map<QString, int> counts;
     while (query.next()) {
-        const QStringList kinds = query.value(0).toString().split(u',', Qt::SkipEmptyParts);
+        const QStringList kinds = SplitFindings(query.value(0).toString());
         for (const QString& kind : kinds) {
             ++counts[kind];
         }

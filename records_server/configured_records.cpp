@@ -21,12 +21,11 @@ TConfiguredRecords Open(bool change, bool create) {
     }
     if (destination.Kind == TRecordsDestination::TKind::rkServer) {
         result.OnServer = true;
-        result.Db =
-            TServerRecords::OpenReader(destination.Server, result.Problem,
-                                       change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
-        result.NothingRecorded =
-            !result.Db &&
-            result.Problem == QLatin1String("There are no records on the server yet.");
+        TRecordsProblem problem;
+        result.Db = TServerRecords::OpenReader(
+            destination.Server, problem, change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        result.Problem = problem.Text;
+        result.NothingRecorded = problem.Kind == TProblemKind::pkNothingRecorded;
         return result;
     }
     const QString path = RecordsFilePath();

@@ -17,6 +17,7 @@
 #include "server_connection.h"
 #include "server_event.h"
 #include "server_schema.h"
+#include "server_statements.h"
 
 namespace quillsum {
 
@@ -147,9 +148,6 @@ constexpr const char* kAddLaterAnswers =
     "SELECT (SELECT COUNT(*) FROM added), "
     "(SELECT COUNT(*) FROM (SELECT test_id FROM added UNION SELECT id FROM copy_done WHERE NOT "
     "fresh) AS brought)";
-
-constexpr const char* kAddPupil =
-    "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING";
 
 // Connections at once: the server spreads the inserts and their index upkeep over its cores.
 constexpr std::size_t kWorkers = 4;
@@ -383,12 +381,12 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
         if (!db.open()) {
             fail(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
         } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.Usable) {
-            fail(schema.Problem);
+            fail(schema.Problem.Text);
         } else if (!db.transaction()) {
             fail(ServerErrorText(db));
         } else {
             QSqlQuery add(db);
-            add.prepare(QString::fromLatin1(kAddPupil));
+            add.prepare(QString::fromLatin1(kServerAddPupil));
             std::set<std::pair<QString, QString>> pupils;
             for (const TFileTest& test : tests) {
                 if (pupils.insert({test.Pupil, test.PupilClass}).second) {

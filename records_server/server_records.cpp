@@ -115,13 +115,14 @@ void TServerRecords::SetChangeListener(std::function<void()> listener) {
     problems_->SetListener(std::move(listener));
 }
 
-std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QString& problem,
-                                                       TSchemaUse use) {
+std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri,
+                                                       TRecordsProblem& problem, TSchemaUse use) {
     const QString name = NewConnectionName();
     QSqlDatabase db = AddServerDatabase(uri, name);
     if (!db.open()) {
-        problem = QStringLiteral("The school's records server cannot be reached: %1")
-                      .arg(ServerErrorText(db));
+        problem = {TProblemKind::pkUnreachable,
+                   QStringLiteral("The school's records server cannot be reached: %1")
+                       .arg(ServerErrorText(db))};
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         return nullptr;

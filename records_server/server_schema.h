@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "records_problem.h"
+
 namespace quillsum {
 
 // The schema version this program writes; the file's PRAGMA user_version counts the same steps.
@@ -12,8 +14,7 @@ inline constexpr int kServerSchemaVersion = 3;
 
 struct TServerSchemaCheck {
     bool Usable = false;
-    bool Newer = false;  // the schema is newer than this program's: nothing may be written there
-    QString Problem;     // one plain sentence when not usable
+    TRecordsProblem Problem;  // when not usable; pkNewerFormat: nothing may be written there
 };
 
 enum class TSchemaUse { suWrite, suReadOnly };

@@ -7,6 +7,7 @@
 #include "password_redaction.h"
 #include "server_connection.h"
 #include "server_schema.h"
+#include "server_statements.h"
 
 namespace quillsum {
 
@@ -215,14 +216,15 @@ bool TServerSender::Connect() {
         schema = EnsureServerSchema(db);
     }
     if (!schema.Usable) {
-        refused_ = schema.Newer;
-        why_ = schema.Problem;
+        refused_ = schema.Problem.Kind == TProblemKind::pkNewerFormat;
+        why_ = schema.Problem.Text;
         db.close();
         connected_ = false;
         sinceFailure_.start();
         if (!refused_) {
             // Told as an outage: the sentence names the cause.
-            why_ = schema.Problem.endsWith(u'.') ? schema.Problem.chopped(1) : schema.Problem;
+            why_ = schema.Problem.Text.endsWith(u'.') ? schema.Problem.Text.chopped(1)
+                                                      : schema.Problem.Text;
         }
         return false;
     }
@@ -286,18 +288,13 @@ bool TServerSender::Send(const TServerEvent& event) {
     switch (event.Kind) {
         case TServerEvent::TKind::ekStart: {
             const TTestStart& t = event.Start;
-            query.prepare(
-                QStringLiteral("INSERT INTO pupils (name, class) VALUES (?, ?) "
-                               "ON CONFLICT (name, class) DO NOTHING"));
+            query.prepare(QString::fromLatin1(kServerAddPupil));
             query.addBindValue(t.Pupil);
             query.addBindValue(t.Class.isNull() ? QStringLiteral("") : t.Class);
             if (!run()) {
                 return false;
             }
-            query.prepare(QStringLiteral(
-                "INSERT INTO tests (uid, pupil_id, started, questions, multiplicand_max, "
-                "multiplier_max, decimals, practice) SELECT ?, id, CAST(? AS timestamptz), ?, ?, "
-                "?, ?, ? FROM pupils WHERE name = ? AND class = ? ON CONFLICT (uid) DO NOTHING"));
+            query.prepare(QString::fromLatin1(kServerAddTest));
             query.addBindValue(event.Uid);
             query.addBindValue(IsoUtc(t.Started));
             query.addBindValue(t.Questions);
@@ -311,10 +308,7 @@ bool TServerSender::Send(const TServerEvent& event) {
         }
         case TServerEvent::TKind::ekAnswer: {
             const TAnswerRecord& a = event.Answer;
-            query.prepare(QStringLiteral(
-                "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, "
-                "seconds, findings, working) SELECT ?, id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests "
-                "WHERE uid = ? ON CONFLICT (uid) DO NOTHING"));
+            query.prepare(QString::fromLatin1(kServerAddAnswer));
             query.addBindValue(event.Uid);
             query.addBindValue(a.Number);
             query.addBindValue(a.Question.isNull() ? QStringLiteral("") : a.Question);
@@ -328,8 +322,7 @@ bool TServerSender::Send(const TServerEvent& event) {
             return run();
         }
         case TServerEvent::TKind::ekFinish:
-            query.prepare(
-                QStringLiteral("UPDATE tests SET finished = CAST(? AS timestamptz) WHERE uid = ?"));
+            query.prepare(QString::fromLatin1(kServerFinishTest));
             query.addBindValue(IsoUtc(event.Finished));
             query.addBindValue(event.TestUid);
             return run();

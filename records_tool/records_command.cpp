@@ -304,7 +304,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         !parser.isSet(database) && destination.Kind == TRecordsDestination::TKind::rkServer;
     // A connection that may write, for changes and for counting wrong passwords.
     const auto openWriter = [&]() -> std::unique_ptr<TRecordsDb> {
-        QString ignored;
+        TRecordsProblem ignored;
         if (onServer) {
             return TServerRecords::OpenReader(destination.Server, ignored, TSchemaUse::suWrite);
         }
@@ -374,9 +374,10 @@ int RunRecordsCommand(const QStringList& arguments) {
             QStringLiteral("There are no records in %1.").arg(QDir::toNativeSeparators(path)));
     }
     if (onServer) {
-        opened.Db =
-            TServerRecords::OpenReader(destination.Server, opened.Problem,
-                                       changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        TRecordsProblem problem;
+        opened.Db = TServerRecords::OpenReader(
+            destination.Server, problem, changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        opened.Problem = problem.Text;
     } else {
         opened = OpenSqliteRecords(path,
                                    changing ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);

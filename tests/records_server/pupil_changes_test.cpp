@@ -58,9 +58,9 @@ protected:
             EXPECT_TRUE(opened.Db) << opened.Problem.toStdString();
             return std::move(opened.Db);
         }
-        QString problem;
+        TRecordsProblem problem;
         auto db = TServerRecords::OpenReader(uri_, problem, TSchemaUse::suWrite);
-        EXPECT_TRUE(db) << problem.toStdString();
+        EXPECT_TRUE(db) << problem.Text.toStdString();
         return db;
     }
     QString FilePath() const { return local_.filePath(QStringLiteral("records.sqlite")); }

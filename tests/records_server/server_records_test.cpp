@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "class_overview.h"
+#include "configured_records.h"
 #include "pg_test_database.h"
 #include "server_connection.h"
 #include "server_schema.h"
@@ -88,9 +90,9 @@ protected:
         EXPECT_EQ(server.TakeProblem(), QString());
     }
     std::unique_ptr<TRecordsDb> Reader() {
-        QString problem;
+        TRecordsProblem problem;
         auto reader = TServerRecords::OpenReader(uri_, problem);
-        EXPECT_TRUE(reader) << problem.toStdString();
+        EXPECT_TRUE(reader) << problem.Text.toStdString();
         return reader;
     }
 };
@@ -279,6 +281,55 @@ TEST_F(ServerRecords, HostileDatabaseNameInTheUri) {
     EXPECT_EQ(reader->Pupils()->size(), 1u);
 }
 
+// A reader kept out is told why by a kind, the same one the program decides on: an empty server
+// is "nothing recorded yet", not a failure to report.
+TEST_F(ServerRecords, AReaderKeptOutIsToldTheKindOfProblem) {
+    // The program's way to the server, for OpenConfiguredRecords; taken away again however the
+    // test ends.
+    struct TEnvironment {
+        explicit TEnvironment(const QString& uri) { qputenv("QUILLSUM_RECORDS", uri.toUtf8()); }
+        ~TEnvironment() { qunsetenv("QUILLSUM_RECORDS"); }
+    } const environment(ServerUriDisplay(uri_));
+    struct {
+        int version;  // 0: no schema yet
+        TProblemKind kind;
+        bool nothingRecorded;
+    } const cases[] = {
+        {0, TProblemKind::pkNothingRecorded, true},
+        {kServerSchemaVersion - 1, TProblemKind::pkOlderFormat, false},
+        {99, TProblemKind::pkNewerFormat, false},
+        {kServerSchemaVersion, TProblemKind::pkNone, false},
+    };
+    bool made = false;
+    for (const auto& c : cases) {
+        if (c.version > 0) {
+            QSqlDatabase db = AddServerDatabase(uri_, "version");
+            ASSERT_TRUE(db.open());
+            ASSERT_TRUE(made || EnsureServerSchema(db).Usable);
+            made = true;
+            QSqlQuery set(db);
+            set.prepare(QStringLiteral("UPDATE quillsum_schema SET version = ?"));
+            set.addBindValue(c.version);
+            ASSERT_TRUE(set.exec());
+        }
+        QSqlDatabase::removeDatabase("version");
+        TRecordsProblem problem;
+        const bool opened = TServerRecords::OpenReader(uri_, problem) != nullptr;
+        EXPECT_EQ(opened, c.kind == TProblemKind::pkNone) << c.version;
+        EXPECT_EQ(problem.Kind, c.kind) << c.version;
+        EXPECT_EQ(problem.Text.isEmpty(), c.kind == TProblemKind::pkNone) << c.version;
+        const TConfiguredRecords configured = OpenConfiguredRecords();
+        EXPECT_TRUE(configured.OnServer);
+        EXPECT_EQ(configured.NothingRecorded, c.nothingRecorded) << c.version;
+        EXPECT_EQ(configured.Problem, problem.Text) << c.version;
+    }
+    TServerUri away = uri_;
+    away.Host = QDir(folder_).filePath(QStringLiteral("no-server-here"));
+    TRecordsProblem problem;
+    EXPECT_FALSE(TServerRecords::OpenReader(away, problem));
+    EXPECT_EQ(problem.Kind, TProblemKind::pkUnreachable);
+}
+
 TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
     {
         QSqlDatabase db = AddServerDatabase(uri_, "newer");
@@ -298,9 +349,10 @@ TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
         EXPECT_EQ(server.TakeProblem(), QString());  // said once
         EXPECT_EQ(server.Queued(), 2);               // kept on this computer
     }
-    QString problem;
+    TRecordsProblem problem;
     EXPECT_FALSE(TServerRecords::OpenReader(uri_, problem));
-    EXPECT_TRUE(problem.contains("newer format"));
+    EXPECT_TRUE(problem.Text.contains("newer format"));
+    EXPECT_EQ(problem.Kind, TProblemKind::pkNewerFormat);
     QSqlDatabase db = AddServerDatabase(uri_, "count");
     ASSERT_TRUE(db.open());
     QSqlQuery count(db);
@@ -433,7 +485,7 @@ TEST_F(ServerRecords, ASilentPeerHoldsUpNothingAndTheNextRunSends) {
     TServerRecords next(uri_, QueueFile());
     std::unique_ptr<TRecordsDb> reader;
     for (int wait = 0; wait < 200; ++wait) {
-        QString problem;
+        TRecordsProblem problem;
         reader = TServerRecords::OpenReader(uri_, problem);
         if (reader && reader->Pupils() && !reader->Pupils()->empty() &&
             reader->Tests(reader->Pupils()->front().Id)->front().Finished) {
@@ -567,13 +619,13 @@ TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
     EXPECT_EQ(server.Flush(), GetParam().passFile);
     const QString problem = server.TakeProblem();
     EXPECT_FALSE(problem.contains(secret)) << problem.toStdString();
-    QString readProblem;
+    TRecordsProblem readProblem;
     const bool readable = TServerRecords::OpenReader(*parsed.Uri, readProblem) != nullptr;
-    EXPECT_FALSE(readProblem.contains(secret));
+    EXPECT_FALSE(readProblem.Text.contains(secret));
     if (GetParam().passFile) {
         EXPECT_EQ(problem, QString());
         EXPECT_EQ(server.Queued(), 0);
-        EXPECT_TRUE(readable) << readProblem.toStdString();
+        EXPECT_TRUE(readable) << readProblem.Text.toStdString();
     } else {
         // libpq was never given the URI's password.
         EXPECT_TRUE(problem.contains("no password supplied")) << problem.toStdString();

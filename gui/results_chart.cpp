@@ -95,6 +95,7 @@ QString PercentText(int percent) {
 TResultsChart::TResultsChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("chResults"));
     setAutoFillBackground(true);
+    Changed();
 }
 
 void TResultsChart::SetTests(const std::vector<TTestSummary>& tests) {
@@ -125,8 +126,7 @@ void TResultsChart::SetTests(const std::vector<TTestSummary>& tests) {
         ids_ = std::move(ids);
         samples_ = std::move(samples);
     }
-    layout_.reset();
-    update();
+    Changed();
 }
 
 void TResultsChart::UpdateTest(const TTestSummary& test) {
@@ -142,8 +142,31 @@ void TResultsChart::UpdateTest(const TTestSummary& test) {
         ids_.insert(ids_.begin() + (at - samples_.begin()), test.Id);
         samples_.insert(at, *sample);
     }
+    Changed();
+}
+
+void TResultsChart::Changed() {
     layout_.reset();
     update();
+    // What the picture shows, for a screen reader.
+    if (samples_.empty()) {
+        setAccessibleDescription(QStringLiteral("No answered test."));
+        return;
+    }
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const auto day = [&zone](qint64 ms) {
+        return QDateTime::fromMSecsSinceEpoch(ms, zone).toString(QStringLiteral("yyyy-MM-dd"));
+    };
+    const TChartSample& last = samples_.back();
+    const QString span = samples_.size() == 1
+                             ? QStringLiteral("1 test on %1").arg(day(last.AtMs))
+                             : QStringLiteral("%1 tests from %2 to %3")
+                                   .arg(samples_.size())
+                                   .arg(day(samples_.front().AtMs), day(last.AtMs));
+    setAccessibleDescription(QStringLiteral("%1; the last %2%%3.")
+                                 .arg(span)
+                                 .arg(last.Percent)
+                                 .arg(last.Practice ? QStringLiteral(", a practice") : QString()));
 }
 
 QColor TResultsChart::BandFill(TSuccessBand band) {

@@ -371,6 +371,9 @@ void TestResultsChart::badStartHasNoPoint() {
     TResultsChart chart(nullptr);
     chart.SetTests({bad, Test(2, QDateTime::currentDateTimeUtc(), 70)});
     QCOMPARE(chart.Samples().size(), std::size_t{1});
+    QVERIFY2(chart.accessibleDescription().startsWith("1 test on "),
+             qPrintable(chart.accessibleDescription()));
+    QVERIFY(chart.accessibleDescription().endsWith("; the last 70%."));
     chart.UpdateTest(bad);
     QCOMPARE(chart.Samples().size(), std::size_t{1});
     chart.resize(400, 200);

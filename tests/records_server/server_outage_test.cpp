@@ -186,10 +186,12 @@ TEST_F(ServerOutage, AStoppedBackendHoldsUpNoCall) {
     {
         TServerRecords server(uri_, QueueFile());
         server.SetRetryInterval(60000);
-        server.SetStatementLimit(1000);
         const QString test = server.StartTest(Start());
         ASSERT_TRUE(server.RecordAnswer(test, Answer(1)));
+        // The schema is made at the first send, with the usual limit: on a busy machine that
+        // can take longer than the tight limit the stopped backend is met with.
         EXPECT_TRUE(server.Flush());
+        server.SetStatementLimit(1000);
         stopped = OtherBackend();
         ASSERT_NE(stopped, 0);
         ASSERT_EQ(::kill(static_cast<pid_t>(stopped.load()), SIGSTOP), 0);

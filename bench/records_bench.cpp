@@ -20,10 +20,10 @@
 #include <cstdio>
 #include <random>
 
+#include "quillsum_results.h"
 #include "records_csv.h"
 #include "records_db.h"
 #include "records_location.h"
-#include "results_window.h"
 #include "sqlite_records.h"
 
 namespace {

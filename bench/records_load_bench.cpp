@@ -133,9 +133,9 @@ void BM_ClassOnPostgreSQL(benchmark::State& state) {
     }
     static int round = 0;
     TServerUri uri;
-    uri.host = gServerFolder;
-    uri.user = QStringLiteral("quillsum");
-    uri.database = QStringLiteral("quillsum_test");
+    uri.Host = gServerFolder;
+    uri.User = QStringLiteral("quillsum");
+    uri.Database = QStringLiteral("quillsum_test");
     for (auto _ : state) {
         const QString dbName = QStringLiteral("load%1").arg(++round);
         {
@@ -145,10 +145,10 @@ void BM_ClassOnPostgreSQL(benchmark::State& state) {
         }
         QSqlDatabase::removeDatabase(QStringLiteral("admin"));
         TServerUri target = uri;
-        target.database = dbName;
+        target.Database = dbName;
         {  // the schema first, as the first program of the morning makes it
             QSqlDatabase first = AddServerDatabase(target, QStringLiteral("first"));
-            if (!first.open() || !EnsureServerSchema(first).usable) {
+            if (!first.open() || !EnsureServerSchema(first).Usable) {
                 state.SkipWithError("the schema cannot be made");
                 return;
             }
@@ -217,16 +217,16 @@ void BM_ClassOnOneSqliteFile(benchmark::State& state) {
 
 TServerUri ServerDatabase(const QString& name) {
     TServerUri uri;
-    uri.host = gServerFolder;
-    uri.user = QStringLiteral("quillsum");
-    uri.database = QStringLiteral("quillsum_test");
+    uri.Host = gServerFolder;
+    uri.User = QStringLiteral("quillsum");
+    uri.Database = QStringLiteral("quillsum_test");
     {
         QSqlDatabase admin = AddServerDatabase(uri, QStringLiteral("admin"));
         admin.open();
         QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(name));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    uri.database = name;
+    uri.Database = name;
     return uri;
 }
 
@@ -307,9 +307,9 @@ void BM_CopySchoolFile(benchmark::State& state) {
     for (auto _ : state) {
         const TServerUri target = ServerDatabase(QStringLiteral("school%1").arg(++round));
         const TCopyResult copied = CopyRecordsToServer(*file.Db, target);
-        state.counters["answers"] = static_cast<double>(copied.answersAdded);
-        state.counters["tests"] = copied.testsAdded;
-        if (!copied.ok || copied.answersAdded != 10LL * kSchoolPupils * kSchoolTests) {
+        state.counters["answers"] = static_cast<double>(copied.AnswersAdded);
+        state.counters["tests"] = copied.TestsAdded;
+        if (!copied.Ok || copied.AnswersAdded != 10LL * kSchoolPupils * kSchoolTests) {
             state.SkipWithError("the copy failed or lost answers");
         }
     }
@@ -329,7 +329,7 @@ void BM_AnswerStepWait(benchmark::State& state) {
     static int round = 0;
     for (auto _ : state) {
         TServerUri target = ServerDatabase(QStringLiteral("step%1").arg(++round));
-        target.options.append({QStringLiteral("application_name"), QStringLiteral("bench step")});
+        target.Options.append({QStringLiteral("application_name"), QStringLiteral("bench step")});
         const QString queue = gWork->filePath(QStringLiteral("step%1.sqlite").arg(round));
         int silent = -1;
         TServerUri used = target;
@@ -342,8 +342,8 @@ void BM_AnswerStepWait(benchmark::State& state) {
             ::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address));
             ::listen(silent, 8);
             ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
-            used.host = QStringLiteral("127.0.0.1");
-            used.port = ntohs(address.sin_port);
+            used.Host = QStringLiteral("127.0.0.1");
+            used.Port = ntohs(address.sin_port);
         }
         TRun run;
         qint64 stopped = 0;

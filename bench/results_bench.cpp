@@ -31,9 +31,9 @@
 #include "pupil_recorder.h"
 #include "quillsum_help.h"
 #include "quillsum_main.h"
+#include "quillsum_results.h"
 #include "records_db.h"
 #include "records_location.h"
-#include "results_window.h"
 #include "sqlite_records.h"
 
 namespace {
@@ -138,12 +138,12 @@ void BM_TestsOfLongHistory(benchmark::State& state) {
     quillsum::TRecordsOpen opened = quillsum::OpenSqliteRecords(
         quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raReadOnly);
     const auto pupil = opened.Db->FindPupil(QString::fromLatin1(kLong.Name));
-    if (!pupil || !*pupil) {
+    if (!pupil) {
         state.SkipWithError("no pupil");
         return;
     }
     for (auto _ : state) {
-        const auto tests = opened.Db->Tests((*pupil)->Id);
+        const auto tests = opened.Db->Tests(pupil->Id);
         if (!tests || tests->size() < static_cast<std::size_t>(kLong.Tests)) {
             state.SkipWithError("wrong number of tests");
             break;

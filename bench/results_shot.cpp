@@ -10,9 +10,9 @@
 #include <cstdio>
 
 #include "class_view.h"
+#include "quillsum_results.h"
 #include "records_db.h"
 #include "records_location.h"
-#include "results_window.h"
 #include "sqlite_records.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "number_text.h"
+#include "question_limits.h"
 
 namespace quillsum {
 
@@ -32,7 +33,7 @@ void TTestState::SetDecimalNumbers(bool on) {
 }
 
 void TTestState::SetQuestionsOption(std::int32_t count) {
-    QuestionsOption = count < 5 ? 5 : count;
+    QuestionsOption = count < kFewestTestQuestions ? kFewestTestQuestions : count;
 }
 
 void TTestState::CountQuestion() {
@@ -48,17 +49,21 @@ bool TTestState::JudgeAnswer(std::string_view answer) {
 }
 
 TScore TTestState::GetScore() const {
+    return ScoreAnswers(QuestionNumber, CorrectAnswers);
+}
+
+TScore ScoreAnswers(std::int32_t answered, std::int32_t correct) {
     TScore score;
-    score.QuestionCount = QuestionNumber;
-    score.CorrectCount = CorrectAnswers;
-    score.FalseCount = QuestionNumber - CorrectAnswers;
-    if (QuestionNumber <= 0) {
+    score.QuestionCount = answered;
+    score.CorrectCount = correct;
+    score.FalseCount = answered - correct;
+    if (answered <= 0) {
         // Nothing asked yet: 0/0 would be NaN, and converting NaN to an integer is undefined.
         score.Band = TSuccessBand::sbLow;
         return score;
     }
     // Divide first, then scale: 23 of 40 is 57.49999999999999 and must give 57.
-    const double share = static_cast<double>(CorrectAnswers) / static_cast<double>(QuestionNumber);
+    const double share = static_cast<double>(correct) / static_cast<double>(answered);
     score.SuccessPercent = static_cast<std::int32_t>(std::nearbyint(share * 100.0));
     if (score.SuccessPercent >= 60) {
         score.Band = TSuccessBand::sbHigh;

@@ -47,4 +47,8 @@ struct TTestState {
     bool IsTestOver() const;
 };
 
+// The score of `answered` answers of which `correct` were right, by GetScore's rule: for
+// recorded tests, which have counts and no running state.
+TScore ScoreAnswers(std::int32_t answered, std::int32_t correct);
+
 }  // namespace quillsum

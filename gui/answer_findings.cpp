@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "finding_kind_name.h"
+#include "finding_list.h"
 #include "working_review.h"
 
 namespace quillsum {
@@ -17,7 +18,7 @@ QString AnswerFindings(const TWorksheet& worksheet, double multiplicand, double 
             kinds << text;
         }
     }
-    return kinds.join(u',');
+    return JoinFindings(kinds);
 }
 
 }  // namespace quillsum

@@ -45,7 +45,7 @@ bool TMenuKeys::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool alt = key->key() == Qt::Key_Alt || (key->modifiers() & Qt::AltModifier);
-    if (watched == qApp || !qobject_cast<QMenu*>(watched)) {
+    if (qobject_cast<QMenu*>(watched) == nullptr) {
         if (pending_ != nullptr && event->type() == QEvent::KeyRelease &&
             key->key() == Qt::Key_Alt) {
             qApp->removeEventFilter(this);

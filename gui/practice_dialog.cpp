@@ -9,12 +9,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "question_limits.h"
+
 namespace quillsum {
 namespace {
-
-// The questions option has no upper limit; a practice longer than this is not one.
-constexpr int kMostQuestions = 1000;
-constexpr int kFewestQuestions = 5;
 
 QString Latin(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -22,7 +20,7 @@ QString Latin(std::string_view text) {
 
 }  // namespace
 
-TdPractice::TdPractice(int questions, TPracticeFocus focus, QWidget* parent) : QDialog(parent) {
+TfPractice::TfPractice(int questions, TPracticeFocus focus, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dPractice"));
     setWindowTitle(QStringLiteral("Practice"));
     auto* layout = new QVBoxLayout(this);
@@ -43,8 +41,8 @@ TdPractice::TdPractice(int questions, TPracticeFocus focus, QWidget* parent) : Q
     auto* form = new QFormLayout;
     seQuestions = new QSpinBox(this);
     seQuestions->setObjectName(QStringLiteral("seQuestions"));
-    seQuestions->setRange(kFewestQuestions, kMostQuestions);
-    seQuestions->setValue(std::clamp(questions, kFewestQuestions, kMostQuestions));
+    seQuestions->setRange(kFewestTestQuestions, kMostDrawnQuestions);
+    seQuestions->setValue(std::clamp(questions, kFewestTestQuestions, kMostDrawnQuestions));
     form->addRow(QStringLiteral("Number of questions"), seQuestions);
     layout->addLayout(form);
 
@@ -55,7 +53,7 @@ TdPractice::TdPractice(int questions, TPracticeFocus focus, QWidget* parent) : Q
     layout->addWidget(buttons);
 }
 
-TPracticeFocus TdPractice::Focus() const {
+TPracticeFocus TfPractice::Focus() const {
     for (std::size_t i = 0; i < kPracticeFoci.size(); ++i) {
         if (rbFocus[i]->isChecked()) {
             return kPracticeFoci[i];
@@ -64,7 +62,7 @@ TPracticeFocus TdPractice::Focus() const {
     return kPracticeFoci.front();
 }
 
-int TdPractice::Questions() const {
+int TfPractice::Questions() const {
     return seQuestions->value();
 }
 

@@ -11,11 +11,11 @@ class QSpinBox;
 
 namespace quillsum {
 
-class TdPractice final : public QDialog {
+class TfPractice final : public QDialog {
     Q_OBJECT
 public:
     // Proposes questions (at least 5) and the focus given.
-    TdPractice(int questions, TPracticeFocus focus, QWidget* parent = nullptr);
+    TfPractice(int questions, TPracticeFocus focus, QWidget* parent = nullptr);
 
     TPracticeFocus Focus() const;
     int Questions() const;

@@ -21,6 +21,7 @@
 #include "number_text.h"
 #include "options_summary.h"
 #include "question_generator.h"
+#include "question_limits.h"
 #include "sheet_document.h"
 #include "sheet_questions.h"
 
@@ -36,7 +37,7 @@ QString Latin(std::string_view text) {
 
 }  // namespace
 
-TdPrintSheet::TdPrintSheet(const TTestState& state, std::optional<TPracticeFocus> practice,
+TfPrintSheet::TfPrintSheet(const TTestState& state, std::optional<TPracticeFocus> practice,
                            QWidget* parent)
     : QDialog(parent), state_(state) {
     setObjectName(QStringLiteral("dPrintSheet"));
@@ -52,7 +53,7 @@ TdPrintSheet::TdPrintSheet(const TTestState& state, std::optional<TPracticeFocus
 
     seQuestions = new QSpinBox(this);
     seQuestions->setObjectName(QStringLiteral("seQuestions"));
-    seQuestions->setRange(1, kSheetMostQuestions);
+    seQuestions->setRange(kFewestSheetQuestions, kMostDrawnQuestions);
     seQuestions->setValue(kProposedQuestions);
     form->addRow(QStringLiteral("Number of questions"), seQuestions);
 
@@ -111,18 +112,18 @@ TdPrintSheet::TdPrintSheet(const TTestState& state, std::optional<TPracticeFocus
     // The buttons act themselves; the box must not close the dialog before they are done.
     btPrint->setAutoDefault(false);
     btSave->setAutoDefault(false);
-    connect(btPrint, &QPushButton::clicked, this, &TdPrintSheet::btPrintClick);
-    connect(btSave, &QPushButton::clicked, this, &TdPrintSheet::btSaveClick);
+    connect(btPrint, &QPushButton::clicked, this, &TfPrintSheet::btPrintClick);
+    connect(btSave, &QPushButton::clicked, this, &TfPrintSheet::btSaveClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
 
-QString TdPrintSheet::Title() const {
+QString TfPrintSheet::Title() const {
     const QString title = edTitle->text().simplified();
     return title.isEmpty() ? TSheetLayout().Title : title;
 }
 
-TSheetOptions TdPrintSheet::Options(int copies) const {
+TSheetOptions TfPrintSheet::Options(int copies) const {
     TSheetOptions options;
     options.Questions = seQuestions->value();
     options.MultiplicandMax = state_.MultiplicandMax;
@@ -140,11 +141,11 @@ TSheetOptions TdPrintSheet::Options(int copies) const {
     return options;
 }
 
-void TdPrintSheet::ShowFailure(const QString& reason) {
+void TfPrintSheet::ShowFailure(const QString& reason) {
     QMessageBox::warning(this, QStringLiteral("Print worksheet"), reason);
 }
 
-void TdPrintSheet::btPrintClick() {
+void TfPrintSheet::btPrintClick() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(
         QPageSize(static_cast<QPageSize::PageSizeId>(cbPaper->currentData().toInt())));
@@ -180,7 +181,7 @@ void TdPrintSheet::btPrintClick() {
     accept();
 }
 
-void TdPrintSheet::btSaveClick() {
+void TfPrintSheet::btSaveClick() {
     QFileDialog files(this, QStringLiteral("Save worksheet as PDF"),
                       QDir::home().filePath(QStringLiteral("worksheet.pdf")),
                       QStringLiteral("PDF files (*.pdf)"));

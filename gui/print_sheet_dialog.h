@@ -17,11 +17,11 @@ class QSpinBox;
 
 namespace quillsum {
 
-class TdPrintSheet final : public QDialog {
+class TfPrintSheet final : public QDialog {
     Q_OBJECT
 public:
     // Questions follow the options in state; a practice, when given, is proposed instead.
-    TdPrintSheet(const TTestState& state, std::optional<TPracticeFocus> practice,
+    TfPrintSheet(const TTestState& state, std::optional<TPracticeFocus> practice,
                  QWidget* parent = nullptr);
 
     // Opens the platform print dialog and prints there; closes this dialog when printed. The

@@ -56,12 +56,13 @@ void TPupilRecorder::Use(std::unique_ptr<TRecordsWriter> writer) {
     }
     // Told from the writer's threads: shown from the window's.
     QPointer<TPupilRecorder> self(this);
-    writer_->SetProblemListener([self] {
+    writer_->SetChangeListener([self] {
         QMetaObject::invokeMethod(
             self,
             [self] {
                 if (self) {
                     self->ReportProblem();
+                    emit self->recordsChanged();
                 }
             },
             Qt::QueuedConnection);

@@ -56,7 +56,7 @@ private:
     void OnQuestionAsked();
     void OnAnswerJudged(bool correct);
     void OnTestFinished();
-    // Takes the writer in use from now on, listening for the problems it meets on its own.
+    // Takes the writer in use from now on, listening for what it meets or delivers on its own.
     void Use(std::unique_ptr<TRecordsWriter> writer);
     // After a call the writer could not carry out: says so once and stops writing; the pupil's
     // name stays for the test under way.

@@ -23,6 +23,7 @@
 #include "edit_box.h"
 #include "edit_cell.h"
 #include "handler_guard.h"
+#include "line_shape.h"
 #include "locale_watcher.h"
 #include "menu_accessible.h"
 #include "menu_keys.h"
@@ -35,9 +36,8 @@
 #include "question_generator.h"
 #include "question_text.h"
 #include "quillsum_help.h"
+#include "quillsum_results.h"
 #include "quillsum_review.h"
-#include "results_window.h"
-#include "rule.h"
 #include "spoken_notice.h"
 #include "spoken_texts.h"
 #include "teacher_password_dialog.h"
@@ -223,8 +223,8 @@ void TfQuillsum::BuildControls() {
     setCentralWidget(client);
     const QFont windowFont = font();
 
-    const auto rule = [client](const char* name, int top, int height) {
-        auto* shape = new TRule(client);
+    const auto line = [client](const char* name, int top, int height) {
+        auto* shape = new TLineShape(client);
         shape->setObjectName(QString::fromLatin1(name));
         shape->setGeometry(kColumnLeft, top, kRuleWidth, height);
         return shape;
@@ -248,7 +248,7 @@ void TfQuillsum::BuildControls() {
         return edit;
     };
 
-    shLine1 = rule("shLine1", kThinRuleTop, kThinRuleHeight);
+    shLine1 = line("shLine1", kThinRuleTop, kThinRuleHeight);
 
     StaticText1 = new QLabel(QStringLiteral("Arithmetic: Column multiplication."), client);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
@@ -307,7 +307,7 @@ void TfQuillsum::BuildControls() {
         edCarry[c]->setFocusPolicy(Qt::ClickFocus);
     }
 
-    shLine = rule("shLine", kThickRuleTop, kThickRuleHeight);
+    shLine = line("shLine", kThickRuleTop, kThickRuleHeight);
 
     Label1 = label("Label1", QStringLiteral("Evaluation"), 384, 152);
     Label1->setFont(SizedFont(windowFont, 17, true, true));
@@ -695,14 +695,14 @@ void TfQuillsum::DropJudgedWorking() {
 }
 
 void TfQuillsum::mTestPracticeClick() {
-    TdPractice dialog(state_.TestQuestions, practice_.value_or(kPracticeFoci.front()), this);
+    TfPractice dialog(state_.TestQuestions, practice_.value_or(kPracticeFoci.front()), this);
     if (dialog.exec() == QDialog::Accepted) {
         StartPractice(dialog.Focus(), dialog.Questions());
     }
 }
 
 void TfQuillsum::mTestPrintClick() {
-    TdPrintSheet dialog(state_, practice_, this);
+    TfPrintSheet dialog(state_, practice_, this);
     dialog.exec();
 }
 

@@ -119,6 +119,13 @@ TfReview::TfReview(QWidget* parent) : QWidget(parent, Qt::Window) {
     buttonRow->addWidget(btClose);
     layout->addLayout(buttonRow);
     connect(btClose, &QPushButton::clicked, this, &TfReview::btCloseClick);
+    // Coming into the list, a screen reader says its name but not its current item (each item
+    // speaks for itself as the pupil moves to it): the name carries the chosen finding.
+    connect(lbFindings, &QListWidget::currentRowChanged, this, [this](int row) {
+        const QListWidgetItem* item = lbFindings->item(row);
+        lbFindings->setAccessibleName(item != nullptr ? QStringLiteral("Findings: ") + item->text()
+                                                      : QStringLiteral("Findings"));
+    });
     connect(lbFindings, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { lbFindingsActivated(lbFindings->row(item)); });
 
@@ -154,6 +161,10 @@ void TfReview::SetWorking(const TJudgedWorking& judged) {
             QStringLiteral("Your answer %1 is %2.")
                 .arg(answer, judged.Correct ? QStringLiteral("right") : QStringLiteral("false")));
     }
+    // A screen reader says the window's name as it opens: the question and the verdict with
+    // it, before the box that takes the focus. The title stays "Review".
+    setAccessibleName(windowTitle() + QStringLiteral(". ") + laQuestion->text() + u' ' +
+                      laVerdict->text());
     ShowFindings();
 }
 

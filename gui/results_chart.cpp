@@ -5,7 +5,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <algorithm>
+#include <cmath>
 
 #include "band_colour.h"
 
@@ -31,10 +33,7 @@ struct TBandRange {
 std::vector<TBandRange> BandRanges() {
     std::vector<TBandRange> ranges;
     for (int percent = 0; percent <= 100; ++percent) {
-        TTestState state;
-        state.QuestionNumber = 100;
-        state.CorrectAnswers = percent;
-        const TSuccessBand band = state.GetScore().Band;
+        const TSuccessBand band = ScoreAnswers(100, percent).Band;
         if (ranges.empty() || ranges.back().Band != band) {
             if (!ranges.empty()) {
                 ranges.back().To = percent;
@@ -56,6 +55,33 @@ std::optional<TChartSample> SampleOf(const TTestSummary& test) {
     return TChartSample{started.toMSecsSinceEpoch(), test.Percent, test.Practice.has_value()};
 }
 
+// A test's filled or a practice test's hollow point, centred in an odd square of pixels.
+constexpr double kStampSize = 2 * kHollowRadius + 3;
+
+void DrawMark(QPainter& painter, QPointF at, bool practice) {
+    if (practice) {
+        painter.setPen(QPen(Qt::black, 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(at, kHollowRadius, kHollowRadius);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(at, kPointRadius, kPointRadius);
+    }
+}
+
+QPixmap MarkStamp(bool practice, qreal ratio) {
+    const int side = static_cast<int>(std::ceil(kStampSize * ratio));
+    QPixmap stamp(side, side);
+    stamp.setDevicePixelRatio(ratio);
+    stamp.fill(Qt::transparent);
+    QPainter painter(&stamp);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double middle = std::floor(kStampSize / 2) + 0.5;
+    DrawMark(painter, QPointF(middle, middle), practice);
+    return stamp;
+}
+
 bool Earlier(const TChartSample& a, const TChartSample& b) {
     return a.AtMs < b.AtMs;
 }
@@ -69,6 +95,7 @@ QString PercentText(int percent) {
 TResultsChart::TResultsChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("chResults"));
     setAutoFillBackground(true);
+    Changed();
 }
 
 void TResultsChart::SetTests(const std::vector<TTestSummary>& tests) {
@@ -99,8 +126,7 @@ void TResultsChart::SetTests(const std::vector<TTestSummary>& tests) {
         ids_ = std::move(ids);
         samples_ = std::move(samples);
     }
-    layout_.reset();
-    update();
+    Changed();
 }
 
 void TResultsChart::UpdateTest(const TTestSummary& test) {
@@ -116,8 +142,31 @@ void TResultsChart::UpdateTest(const TTestSummary& test) {
         ids_.insert(ids_.begin() + (at - samples_.begin()), test.Id);
         samples_.insert(at, *sample);
     }
+    Changed();
+}
+
+void TResultsChart::Changed() {
     layout_.reset();
     update();
+    // What the picture shows, for a screen reader.
+    if (samples_.empty()) {
+        setAccessibleDescription(QStringLiteral("No answered test."));
+        return;
+    }
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const auto day = [&zone](qint64 ms) {
+        return QDateTime::fromMSecsSinceEpoch(ms, zone).toString(QStringLiteral("yyyy-MM-dd"));
+    };
+    const TChartSample& last = samples_.back();
+    const QString span = samples_.size() == 1
+                             ? QStringLiteral("1 test on %1").arg(day(last.AtMs))
+                             : QStringLiteral("%1 tests from %2 to %3")
+                                   .arg(samples_.size())
+                                   .arg(day(samples_.front().AtMs), day(last.AtMs));
+    setAccessibleDescription(QStringLiteral("%1; the last %2%%3.")
+                                 .arg(span)
+                                 .arg(last.Percent)
+                                 .arg(last.Practice ? QStringLiteral(", a practice") : QString()));
 }
 
 QColor TResultsChart::BandFill(TSuccessBand band) {
@@ -235,15 +284,14 @@ void TResultsChart::paintEvent(QPaintEvent*) {
         segments.emplace_back(laid.Marks.Line[i - 1], laid.Marks.Line[i]);
     }
     painter.drawLines(segments.data(), static_cast<int>(segments.size()));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    for (const QPointF& at : laid.Marks.Tests) {
-        painter.drawEllipse(at, kPointRadius, kPointRadius);
-    }
-    painter.setPen(QPen(Qt::black, 1.5));
-    painter.setBrush(Qt::white);
-    for (const QPointF& at : laid.Marks.Practice) {
-        painter.drawEllipse(at, kHollowRadius, kHollowRadius);
+    // Each mark stamped from a picture drawn once: far quicker than a path per point.
+    for (const auto& [marks, practice] :
+         {std::pair{&laid.Marks.Tests, false}, std::pair{&laid.Marks.Practice, true}}) {
+        const QPixmap stamp = MarkStamp(practice, devicePixelRatioF());
+        const int half = static_cast<int>(kStampSize / 2);
+        for (const QPointF& at : *marks) {
+            painter.drawPixmap(at.toPoint() - QPoint(half, half), stamp);
+        }
     }
     painter.restore();
 
@@ -261,16 +309,12 @@ void TResultsChart::paintEvent(QPaintEvent*) {
     const double middle = legend.center().y();
     const double baseline = middle - metrics.height() / 2 + metrics.ascent();
     double x = legend.left() + kSpace + kHollowRadius;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawEllipse(QPointF(x, middle), kPointRadius, kPointRadius);
+    DrawMark(painter, QPointF(x, middle), false);
     x += kHollowRadius + kSpace;
     painter.setPen(Qt::black);
     painter.drawText(QPointF(x, baseline), testText);
     x += metrics.horizontalAdvance(testText) + 2 * kSpace + kHollowRadius;
-    painter.setPen(QPen(Qt::black, 1.5));
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QPointF(x, middle), kHollowRadius, kHollowRadius);
+    DrawMark(painter, QPointF(x, middle), true);
     x += kHollowRadius + kSpace;
     painter.setPen(Qt::black);
     painter.drawText(QPointF(x, baseline), practiceText);

@@ -48,6 +48,8 @@ private:
         std::vector<TDateLabel> Labels;
     };
     const TLayout& Laid() const;
+    // The tests changed: laid out and painted again, described again.
+    void Changed();
 
     std::vector<qint64> ids_;  // the test of each sample
     std::vector<TChartSample> samples_;

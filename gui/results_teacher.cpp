@@ -2,23 +2,23 @@
 
 #include <QBoxLayout>
 #include <QDateTime>
-#include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QItemSelectionModel>
 #include <QTableView>
 #include <memory>
 
 #include "configured_records.h"
+#include "merge_pupil_dialog.h"
 #include "pupil_changes.h"
 #include "pupil_name.h"
+#include "quillsum_results.h"
 #include "records_db.h"
 #include "rename_pupil_dialog.h"
-#include "results_window.h"
 #include "teacher_password_dialog.h"
-#include "test_answers_window.h"
+#include "test_answers_dialog.h"
 #include "tests_table_model.h"
 
 namespace quillsum {
@@ -144,49 +144,29 @@ void TResultsTeacher::btMergeClick() {
     if (!pupil || !TfTeacherPassword::Ask(&results_)) {
         return;
     }
-    QStringList labels;
-    for (int i = 0; i < results_.lbPupils->count(); ++i) {
-        const QString label = results_.lbPupils->item(i)->text();
-        if (label != PupilLabel(pupil->Name, pupil->Class)) {
-            labels << label;
+    std::vector<TPupil> others;
+    for (const TPupil& p : results_.Pupils()) {
+        if (p.Id != pupil->Id) {
+            others.push_back(p);
         }
     }
-    QInputDialog dialog(&results_);
-    dialog.setObjectName(QStringLiteral("fMergePupil"));
-    dialog.setWindowTitle(QStringLiteral("Merge pupils"));
-    dialog.setLabelText(QStringLiteral("%1's tests go to the pupil chosen here, and %1 is "
-                                       "removed:")
-                            .arg(PupilLabel(pupil->Name, pupil->Class)));
-    dialog.setComboBoxItems(labels);
-    dialog.setComboBoxEditable(false);
-    if (dialog.exec() != QDialog::Accepted) {
+    TfMergePupil dialog(*pupil, std::move(others), &results_);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Into()) {
         return;
     }
-    const QString chosen = dialog.textValue();
+    const TPupil into = *dialog.Into();
     std::unique_ptr<TRecordsDb> records = OpenForChange(&results_);
     if (!records) {
         return;
     }
-    const auto pupils = records->Pupils();
-    std::optional<TPupil> into;
-    for (const TPupil& p : pupils.value_or(std::vector<TPupil>{})) {
-        if (PupilLabel(p.Name, p.Class) == chosen) {
-            into = p;
-        }
-    }
-    if (!into) {
-        Say(&results_, QMessageBox::Warning,
-            QStringLiteral("The pupil is no longer recorded. Nothing was changed."));
-        return;
-    }
-    const TChangeResult result = MergePupils(*records, pupil->Id, into->Id);
+    const TChangeResult result = MergePupils(*records, pupil->Id, into.Id);
     records.reset();
-    Report(&results_, result, *into);
+    Report(&results_, result, into);
     if (result.Outcome == TChangeOutcome::coDone) {
         emit results_.pupilChanged(*pupil, into);
     }
     results_.Reload();
-    results_.ChoosePupil(into->Name, into->Class);
+    results_.ChoosePupil(into.Name, into.Class);
 }
 
 void TResultsTeacher::btDeleteClick() {

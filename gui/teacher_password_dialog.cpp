@@ -82,9 +82,10 @@ void TfTeacherPassword::Check() {
         return;
     }
     QByteArray typed = TakeText(edPassword);
-    // The count of wrong tries in a row is kept in the records, where they may be written.
-    std::unique_ptr<TRecordsDb> writer = OpenConfiguredRecordsForChange(false).Db;
-    const TPasswordCheck check = CheckTeacherPassword(records_, typed, writer.get());
+    // The count of wrong tries in a row is kept in the records, where they may be written;
+    // opened for that only when the count changes.
+    const TPasswordCheck check = CheckTeacherPassword(
+        records_, typed, nullptr, [] { return OpenConfiguredRecordsForChange(false).Db; });
     ForgetPassword(typed);
     switch (check.Verdict) {
         case TPasswordVerdict::pvNoPassword:

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "finding_kind_name.h"
+#include "finding_list.h"
 
 namespace quillsum {
 namespace {
@@ -96,17 +97,14 @@ std::optional<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
         }
         ++row.Answered;
         row.Correct += answers.value(2).toInt() != 0 ? 1 : 0;
-        const QStringList kinds = answers.value(3).toString().split(u',', Qt::SkipEmptyParts);
+        const QStringList kinds = SplitFindings(answers.value(3).toString());
         for (const QString& kind : kinds) {
             ++row.Mistakes[kind];
         }
     }
     for (TPupilOverview& row : rows) {
         if (row.Answered > 0) {
-            TTestState state;
-            state.QuestionNumber = row.Answered;
-            state.CorrectAnswers = row.Correct;
-            const TScore score = state.GetScore();
+            const TScore score = ScoreAnswers(row.Answered, row.Correct);
             row.Percent = score.SuccessPercent;
             row.Band = score.Band;
         }

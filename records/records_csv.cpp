@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "finding_caption.h"
+#include "finding_list.h"
 
 namespace quillsum {
 namespace {
@@ -69,7 +70,7 @@ QString LocalIsoTime(const QDateTime& time) {
 
 QString MistakesInWords(const QString& findings) {
     QStringList words;
-    for (const QString& kind : findings.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString& kind : SplitFindings(findings)) {
         words << FindingCaption(kind);
     }
     return words.join(QStringLiteral("; "));

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <map>
 
+#include "finding_list.h"
+
 namespace quillsum {
 namespace {
 
@@ -80,10 +82,7 @@ std::optional<QString> TextOrNothing(const QVariant& value) {
 // The program's own percent and band for a count of answers.
 TTestSummary Scored(TTestSummary summary) {
     if (summary.Answered > 0) {
-        TTestState state;
-        state.QuestionNumber = summary.Answered;
-        state.CorrectAnswers = summary.Correct;
-        const TScore score = state.GetScore();
+        const TScore score = ScoreAnswers(summary.Answered, summary.Correct);
         summary.Percent = score.SuccessPercent;
         summary.Band = score.Band;
     }
@@ -261,8 +260,7 @@ std::optional<std::vector<TPupil>> TRecordsDb::Pupils() {
     return pupils;
 }
 
-std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
-                                                           const QString& className) {
+std::optional<TPupil> TRecordsDb::FindPupil(const QString& name, const QString& className) {
     QSqlDatabase db = Database();
     QSqlError lookAlike;
     const auto spelling = StoredSpelling(db, name, className, lookAlike);
@@ -280,10 +278,10 @@ std::optional<std::optional<TPupil>> TRecordsDb::FindPupil(const QString& name,
         return std::nullopt;
     }
     if (!query.next()) {
-        return std::optional<TPupil>();
+        return std::nullopt;
     }
-    return std::optional<TPupil>(
-        TPupil{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+    return TPupil{query.value(0).toLongLong(), query.value(1).toString(),
+                  query.value(2).toString()};
 }
 
 std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
@@ -369,7 +367,7 @@ std::optional<std::vector<TFindingCount>> TRecordsDb::RecurringFindings(qint64 p
     }
     std::map<QString, int> counts;
     while (query.next()) {
-        const QStringList kinds = query.value(0).toString().split(u',', Qt::SkipEmptyParts);
+        const QStringList kinds = SplitFindings(query.value(0).toString());
         for (const QString& kind : kinds) {
             ++counts[kind];
         }

@@ -40,9 +40,9 @@ public:
 
     // Every pupil, by name.
     std::optional<std::vector<TPupil>> Pupils();
-    // The pupil of exactly that name and class (empty: none).
-    std::optional<std::optional<TPupil>> FindPupil(const QString& name,
-                                                   const QString& className = QString());
+    // The pupil of exactly that name and class (empty: none); none also when the database
+    // fails, with LastError() saying why.
+    std::optional<TPupil> FindPupil(const QString& name, const QString& className = QString());
     // The pupil's tests, oldest first, with their answers counted.
     std::optional<std::vector<TTestSummary>> Tests(qint64 pupilId);
     // The pupil's last `tests` tests, oldest first, with their answers counted.

@@ -23,8 +23,9 @@ public:
     // One plain sentence for the user about a fault met since the last call (then empty); never
     // a password.
     virtual QString TakeProblem() = 0;
-    // Called, from any thread, when a problem arrives on its own (not as the answer to a call).
-    virtual void SetProblemListener(std::function<void()> listener) { (void)listener; }
+    // Called, from any thread, when something happens on its own (not as the answer to a call):
+    // a problem arrived for TakeProblem(), or records were delivered.
+    virtual void SetChangeListener(std::function<void()> listener) { (void)listener; }
 
     // The records file written, empty when the records go elsewhere.
     virtual QString FilePath() const = 0;

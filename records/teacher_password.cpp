@@ -102,8 +102,9 @@ std::optional<bool> TeacherPasswordSet(TRecordsDb& records) {
     return hash->has_value();
 }
 
-TPasswordCheck CheckTeacherPassword(TRecordsDb& reader, const QByteArray& password,
-                                    TRecordsDb* writer) {
+TPasswordCheck CheckTeacherPassword(
+    TRecordsDb& reader, const QByteArray& password, TRecordsDb* writer,
+    const std::function<std::unique_ptr<TRecordsDb>()>& openWriter) {
     TPasswordCheck check;
     const auto hash = Setting(reader, kHashKey);
     if (!hash) {
@@ -124,6 +125,11 @@ TPasswordCheck CheckTeacherPassword(TRecordsDb& reader, const QByteArray& passwo
                                  static_cast<unsigned long long>(password.size())) == 0;
     const int before = WrongTries(reader);
     const int after = right ? 0 : before + 1;
+    std::unique_ptr<TRecordsDb> opened;
+    if (after != before && writer == nullptr && openWriter) {
+        opened = openWriter();
+        writer = opened.get();
+    }
     if (after != before && writer != nullptr) {
         // Counted where it may be written (as an update, which a teacher's role may do); a
         // count that cannot be kept still pauses this try.

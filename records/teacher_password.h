@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "records_db.h"
@@ -30,8 +32,10 @@ std::optional<bool> TeacherPasswordSet(TRecordsDb& records);
 // Checks a typed password (UTF-8) against the stored hash. Wrong tries in a row are counted in
 // the records through writer (a connection that may write; may be reader itself, or null when
 // none can), so each one doubles the pause; a right one clears the count.
-TPasswordCheck CheckTeacherPassword(TRecordsDb& reader, const QByteArray& password,
-                                    TRecordsDb* writer);
+// Without a writer, openWriter (when given) opens one, only when the count must change.
+TPasswordCheck CheckTeacherPassword(
+    TRecordsDb& reader, const QByteArray& password, TRecordsDb* writer,
+    const std::function<std::unique_ptr<TRecordsDb>()>& openWriter = {});
 
 // Stores the hash of a new password (not empty), or removes the password (nothing); false with
 // problem set when it cannot.

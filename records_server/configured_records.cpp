@@ -15,18 +15,17 @@ namespace {
 TConfiguredRecords Open(bool change, bool create) {
     TConfiguredRecords result;
     const TRecordsDestination destination = FindRecordsDestination();
-    if (destination.kind == TRecordsDestination::TKind::rkInvalid) {
-        result.Problem = destination.error;
+    if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
+        result.Problem = destination.Error;
         return result;
     }
-    if (destination.kind == TRecordsDestination::TKind::rkServer) {
+    if (destination.Kind == TRecordsDestination::TKind::rkServer) {
         result.OnServer = true;
-        result.Db =
-            TServerRecords::OpenReader(destination.server, result.Problem,
-                                       change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
-        result.NothingRecorded =
-            !result.Db &&
-            result.Problem == QLatin1String("There are no records on the server yet.");
+        TRecordsProblem problem;
+        result.Db = TServerRecords::OpenReader(
+            destination.Server, problem, change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        result.Problem = problem.Text;
+        result.NothingRecorded = problem.Kind == TProblemKind::pkNothingRecorded;
         return result;
     }
     const QString path = RecordsFilePath();
@@ -56,21 +55,21 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
     TConfiguredWriter result;
     const TRecordsDestination destination = FindRecordsDestination();
     const QString path = RecordsFilePath();
-    if (destination.kind == TRecordsDestination::TKind::rkServer) {
+    if (destination.Kind == TRecordsDestination::TKind::rkServer) {
         const auto* server = dynamic_cast<const TServerRecords*>(current.get());
-        if (server != nullptr && server->ServerShown() == ServerUriDisplay(destination.server)) {
+        if (server != nullptr && server->ServerShown() == ServerUriDisplay(destination.Server)) {
             result.Writer = std::move(current);
         } else {
             // Nothing is opened yet: the queue's thread opens the file when there is something to
             // keep, the sender's the server.
             current.reset();
-            result.Writer = std::make_unique<TServerRecords>(destination.server, path);
+            result.Writer = std::make_unique<TServerRecords>(destination.Server, path);
         }
         return result;
     }
     current.reset();
-    if (destination.kind == TRecordsDestination::TKind::rkInvalid) {
-        result.Problems << destination.error +
+    if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
+        result.Problems << destination.Error +
                                QStringLiteral(" The records are kept on this computer.");
     }
     if (path.isEmpty()) {
@@ -95,11 +94,11 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
 std::unique_ptr<TRecordsWriter> OpenWaitingSender() {
     const TRecordsDestination destination = FindRecordsDestination();
     const QString path = RecordsFilePath();
-    if (destination.kind != TRecordsDestination::TKind::rkServer || path.isEmpty() ||
+    if (destination.Kind != TRecordsDestination::TKind::rkServer || path.isEmpty() ||
         !QFileInfo::exists(path)) {
         return nullptr;
     }
-    return std::make_unique<TServerRecords>(destination.server, path);
+    return std::make_unique<TServerRecords>(destination.Server, path);
 }
 
 }  // namespace quillsum

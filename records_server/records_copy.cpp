@@ -17,6 +17,7 @@
 #include "server_connection.h"
 #include "server_event.h"
 #include "server_schema.h"
+#include "server_statements.h"
 
 namespace quillsum {
 
@@ -27,23 +28,23 @@ namespace {
 constexpr std::size_t kTestsPerBatch = 2000;
 
 struct TFileTest {
-    qint64 id = 0;
-    QString pupil, pupilClass;
-    QVariant started, finished;
-    int questions = 0, multiplicandMax = 0, multiplierMax = 0, decimals = 0;
-    QVariant practice;
-    QString uid;
+    qint64 Id = 0;
+    QString Pupil, PupilClass;
+    QVariant Started, Finished;
+    int Questions = 0, MultiplicandMax = 0, MultiplierMax = 0, Decimals = 0;
+    QVariant Practice;
+    QString Uid;
 };
 
 QString CopyUid(const TFileTest& test) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(test.pupil.toUtf8());
+    hash.addData(test.Pupil.toUtf8());
     hash.addData(QByteArrayView("\n"));
-    hash.addData(test.pupilClass.toUtf8());
+    hash.addData(test.PupilClass.toUtf8());
     hash.addData(QByteArrayView("\n"));
-    hash.addData(test.started.toString().toUtf8());
+    hash.addData(test.Started.toString().toUtf8());
     hash.addData(QByteArrayView("\n"));
-    hash.addData(QByteArray::number(test.id));
+    hash.addData(QByteArray::number(test.Id));
     return QStringLiteral("file:") + QString::fromLatin1(hash.result().toHex().left(32));
 }
 
@@ -106,6 +107,8 @@ QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows
 #endif
 
 constexpr const char* kStaging[] = {
+    // A batch is far more than one answer: a limit of its own.
+    "SET statement_timeout = 60000",
     "CREATE TEMP TABLE copy_tests (uid text, pupil text, class text, started timestamptz, "
     "finished timestamptz, questions integer, multiplicand_max integer, multiplier_max integer, "
     "decimals integer, practice text) ON COMMIT DELETE ROWS",
@@ -113,7 +116,7 @@ constexpr const char* kStaging[] = {
     "expected text, given text, correct integer, seconds double precision, findings text, "
     "working text) "
     "ON COMMIT DELETE ROWS",
-    "CREATE TEMP TABLE copy_done (id bigint, fresh boolean) ON COMMIT DELETE ROWS",
+    "CREATE TEMP TABLE copy_done (id bigint, uid text, fresh boolean) ON COMMIT DELETE ROWS",
 };
 
 // New tests, and the end of a test that was copied while it was still running.
@@ -124,21 +127,27 @@ constexpr const char* kAddTests =
     "FROM copy_tests c JOIN pupils p ON p.name = c.pupil AND p.class = c.class "
     "ON CONFLICT (uid) DO UPDATE SET finished = EXCLUDED.finished "
     "WHERE tests.finished IS NULL AND EXCLUDED.finished IS NOT NULL "
-    "RETURNING id, xmax = 0 AS fresh) "
-    "INSERT INTO copy_done SELECT id, fresh FROM done";
-constexpr const char* kAddAnswers =
+    "RETURNING id, uid, xmax = 0 AS fresh) "
+    "INSERT INTO copy_done SELECT id, uid, fresh FROM done";
+// The answers of the tests new on the server: nothing of theirs can be there yet.
+constexpr const char* kAddFreshAnswers =
+    "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
+    "correct, seconds, findings, working) SELECT c.uid, d.id, c.number, c.question, c.expected, "
+    "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN copy_done d "
+    "ON d.uid = c.test_uid WHERE d.fresh RETURNING 1) "
+    "SELECT (SELECT COUNT(*) FROM added), (SELECT COUNT(*) FROM copy_done WHERE fresh)";
+// The answers of tests copied before that are not there yet, and how many such tests gained
+// answers or their end.
+constexpr const char* kAddLaterAnswers =
     "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
     "correct, seconds, findings, working) SELECT c.uid, t.id, c.number, c.question, c.expected, "
     "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN tests t ON "
     "t.uid = c.test_uid "
+    "WHERE NOT EXISTS (SELECT 1 FROM copy_done d WHERE d.fresh AND d.uid = c.test_uid) "
     "ON CONFLICT (uid) DO NOTHING RETURNING test_id) "
     "SELECT (SELECT COUNT(*) FROM added), "
-    "(SELECT COUNT(*) FROM copy_done WHERE fresh), "
-    "(SELECT COUNT(*) FROM ((SELECT test_id FROM added EXCEPT SELECT id FROM copy_done WHERE "
-    "fresh) UNION SELECT id FROM copy_done WHERE NOT fresh) AS brought)";
-
-constexpr const char* kAddPupil =
-    "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING";
+    "(SELECT COUNT(*) FROM (SELECT test_id FROM added UNION SELECT id FROM copy_done WHERE NOT "
+    "fresh) AS brought)";
 
 // Connections at once: the server spreads the inserts and their index upkeep over its cores.
 constexpr std::size_t kWorkers = 4;
@@ -147,23 +156,23 @@ constexpr std::size_t kWorkers = 4;
 struct TCopyShared {
     TCopyShared(const std::vector<TFileTest>& tests, QString filePath, QString fileOptions,
                 TServerUri server, qint64 totalAnswers, const TCopyProgress& progress)
-        : tests(tests),
-          filePath(std::move(filePath)),
-          fileOptions(std::move(fileOptions)),
-          server(std::move(server)),
-          totalAnswers(totalAnswers),
-          progress(progress) {}
+        : Tests(tests),
+          FilePath(std::move(filePath)),
+          FileOptions(std::move(fileOptions)),
+          Server(std::move(server)),
+          TotalAnswers(totalAnswers),
+          Progress(progress) {}
 
-    const std::vector<TFileTest>& tests;
-    const QString filePath;
-    const QString fileOptions;
-    const TServerUri server;
-    const qint64 totalAnswers;
-    const TCopyProgress& progress;
-    std::mutex mutex;  // guards everything below
-    TCopyResult result;
-    qint64 answersRead = 0;
-    bool failed = false;
+    const std::vector<TFileTest>& Tests;
+    const QString FilePath;
+    const QString FileOptions;
+    const TServerUri Server;
+    const qint64 TotalAnswers;
+    const TCopyProgress& Progress;
+    std::mutex Mutex;  // guards everything below
+    TCopyResult Result;
+    qint64 AnswersRead = 0;
+    bool Failed = false;
 };
 
 QString NewConnectionName() {
@@ -176,17 +185,17 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
     const QString fileName = NewConnectionName();
     const QString serverName = NewConnectionName();
     const auto stop = [&shared](const QString& why) {
-        std::lock_guard lock(shared.mutex);
-        if (!shared.failed) {
-            shared.failed = true;
-            shared.result.problem = why;
+        std::lock_guard lock(shared.Mutex);
+        if (!shared.Failed) {
+            shared.Failed = true;
+            shared.Result.Problem = why;
         }
     };
     {
         QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fileName);
-        file.setDatabaseName(shared.filePath);
-        file.setConnectOptions(shared.fileOptions);
-        QSqlDatabase db = AddServerDatabase(shared.server, serverName);
+        file.setDatabaseName(shared.FilePath);
+        file.setConnectOptions(shared.FileOptions);
+        QSqlDatabase db = AddServerDatabase(shared.Server, serverName);
         QSqlQuery query(db);
         ::pg_conn* connection = nullptr;
         if (!file.open()) {
@@ -213,12 +222,12 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
         }
         QSqlQuery answers(file);
         answers.setForwardOnly(true);
-        const std::vector<TFileTest>& tests = shared.tests;
+        const std::vector<TFileTest>& tests = shared.Tests;
         for (std::size_t first = worker * kTestsPerBatch;
              connection != nullptr && first < tests.size(); first += kWorkers * kTestsPerBatch) {
             {
-                std::lock_guard lock(shared.mutex);
-                if (shared.failed) {
+                std::lock_guard lock(shared.Mutex);
+                if (shared.Failed) {
                     break;
                 }
             }
@@ -226,16 +235,16 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             QByteArray testRows;
             for (std::size_t i = first; i < end; ++i) {
                 const TFileTest& t = tests[i];
-                AddField(testRows, t.uid);
-                AddField(testRows, t.pupil);
-                AddField(testRows, t.pupilClass);
-                AddField(testRows, t.started);
-                AddField(testRows, t.finished);
-                AddField(testRows, t.questions);
-                AddField(testRows, t.multiplicandMax);
-                AddField(testRows, t.multiplierMax);
-                AddField(testRows, t.decimals);
-                AddField(testRows, t.practice, true);
+                AddField(testRows, t.Uid);
+                AddField(testRows, t.Pupil);
+                AddField(testRows, t.PupilClass);
+                AddField(testRows, t.Started);
+                AddField(testRows, t.Finished);
+                AddField(testRows, t.Questions);
+                AddField(testRows, t.MultiplicandMax);
+                AddField(testRows, t.MultiplierMax);
+                AddField(testRows, t.Decimals);
+                AddField(testRows, t.Practice, true);
             }
             answers.prepare(
                 QStringLiteral(
@@ -243,8 +252,8 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                     "findings, %1 FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, "
                     "number, id")
                     .arg(hasWorking ? QStringLiteral("working") : QStringLiteral("NULL")));
-            answers.addBindValue(tests[first].id);
-            answers.addBindValue(tests[end - 1].id);
+            answers.addBindValue(tests[first].Id);
+            answers.addBindValue(tests[end - 1].Id);
             if (!answers.exec()) {
                 stop(answers.lastError().text());
                 break;
@@ -254,15 +263,15 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             std::size_t at = first;
             while (answers.next()) {
                 const qint64 testId = answers.value(0).toLongLong();
-                while (at < end && tests[at].id < testId) {
+                while (at < end && tests[at].Id < testId) {
                     ++at;
                 }
                 ++read;
-                if (at == end || tests[at].id != testId) {
+                if (at == end || tests[at].Id != testId) {
                     continue;  // an answer of no test: nothing to hang it on
                 }
-                AddField(answerRows, AnswerUid(tests[at].uid, answers.value(1).toInt()));
-                AddField(answerRows, tests[at].uid);
+                AddField(answerRows, AnswerUid(tests[at].Uid, answers.value(1).toInt()));
+                AddField(answerRows, tests[at].Uid);
                 for (int column = 1; column <= 7; ++column) {
                     AddField(answerRows, answers.value(column));
                 }
@@ -280,32 +289,45 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             if (problem.isEmpty()) {
                 problem = CopyIn(connection, "COPY copy_answers FROM STDIN", answerRows);
             }
+            qint64 added = 0;
+            int fresh = 0;
+            int brought = 0;
             if (problem.isEmpty() &&
                 (!query.exec(QString::fromLatin1(kAddTests)) ||
-                 !query.exec(QString::fromLatin1(kAddAnswers)) || !query.next())) {
+                 !query.exec(QString::fromLatin1(kAddFreshAnswers)) || !query.next())) {
                 problem = query.lastError().databaseText().simplified();
+            }
+            if (problem.isEmpty()) {
+                added = query.value(0).toLongLong();
+                fresh = query.value(1).toInt();
+                query.finish();
+                if (fresh < static_cast<int>(end - first)) {
+                    if (query.exec(QString::fromLatin1(kAddLaterAnswers)) && query.next()) {
+                        added += query.value(0).toLongLong();
+                        brought = query.value(1).toInt();
+                        query.finish();
+                    } else {
+                        problem = query.lastError().databaseText().simplified();
+                    }
+                }
             }
             if (!problem.isEmpty()) {
                 db.rollback();
                 stop(problem);
                 break;
             }
-            const qint64 added = query.value(0).toLongLong();
-            const int fresh = query.value(1).toInt();
-            const int brought = query.value(2).toInt();
-            query.finish();
             if (!db.commit()) {
                 stop(ServerErrorText(db));
                 break;
             }
-            std::lock_guard lock(shared.mutex);
-            shared.result.answersAdded += added;
-            shared.result.testsAdded += fresh;
-            shared.result.testsThere += static_cast<int>(end - first) - fresh;
-            shared.result.testsCompleted += brought;
-            shared.answersRead += read;
-            if (shared.progress) {
-                shared.progress(shared.answersRead, shared.totalAnswers);
+            std::lock_guard lock(shared.Mutex);
+            shared.Result.AnswersAdded += added;
+            shared.Result.TestsAdded += fresh;
+            shared.Result.TestsThere += static_cast<int>(end - first) - fresh;
+            shared.Result.TestsCompleted += brought;
+            shared.AnswersRead += read;
+            if (shared.Progress) {
+                shared.Progress(shared.AnswersRead, shared.TotalAnswers);
             }
         }
         answers = QSqlQuery();
@@ -331,7 +353,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                 "SELECT t.id, p.name, p.class, t.started, t.finished, t.questions, "
                 "t.multiplicand_max, t.multiplier_max, t.decimals, t.practice FROM tests t "
                 "JOIN pupils p ON p.id = t.pupil_id ORDER BY t.id"))) {
-            result.problem = rows.lastError().text();
+            result.Problem = rows.lastError().text();
             return result;
         }
         while (rows.next()) {
@@ -339,10 +361,10 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                              rows.value(2).toString(), rows.value(3), rows.value(4),
                              rows.value(5).toInt(), rows.value(6).toInt(), rows.value(7).toInt(),
                              rows.value(8).toInt(), rows.value(9), QString()});
-            tests.back().uid = CopyUid(tests.back());
+            tests.back().Uid = CopyUid(tests.back());
         }
         if (!rows.exec(QStringLiteral("SELECT COUNT(*) FROM answers")) || !rows.next()) {
-            result.problem = rows.lastError().text();
+            result.Problem = rows.lastError().text();
             return result;
         }
         totalAnswers = rows.value(0).toLongLong();
@@ -354,36 +376,36 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
         QSqlDatabase db = AddServerDatabase(server, name);
         const auto fail = [&](const QString& why) {
             db.rollback();
-            result.problem = why;
+            result.Problem = why;
         };
         if (!db.open()) {
             fail(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
-        } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.usable) {
-            fail(schema.problem);
+        } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.Usable) {
+            fail(schema.Problem.Text);
         } else if (!db.transaction()) {
             fail(ServerErrorText(db));
         } else {
             QSqlQuery add(db);
-            add.prepare(QString::fromLatin1(kAddPupil));
+            add.prepare(QString::fromLatin1(kServerAddPupil));
             std::set<std::pair<QString, QString>> pupils;
             for (const TFileTest& test : tests) {
-                if (pupils.insert({test.pupil, test.pupilClass}).second) {
-                    add.addBindValue(test.pupil);
-                    add.addBindValue(test.pupilClass);
+                if (pupils.insert({test.Pupil, test.PupilClass}).second) {
+                    add.addBindValue(test.Pupil);
+                    add.addBindValue(test.PupilClass);
                     if (!add.exec()) {
                         fail(add.lastError().databaseText().simplified());
                         break;
                     }
                 }
             }
-            if (result.problem.isEmpty() && !db.commit()) {
+            if (result.Problem.isEmpty() && !db.commit()) {
                 fail(ServerErrorText(db));
             }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!result.problem.isEmpty()) {
+    if (!result.Problem.isEmpty()) {
         return result;
     }
     TCopyShared shared{tests,
@@ -399,8 +421,8 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
     for (std::thread& worker : workers) {
         worker.join();
     }
-    result = shared.result;
-    result.ok = !shared.failed;
+    result = shared.Result;
+    result.Ok = !shared.Failed;
     return result;
 }
 

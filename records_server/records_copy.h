@@ -13,12 +13,12 @@
 namespace quillsum {
 
 struct TCopyResult {
-    bool ok = false;
-    int testsAdded = 0;
-    qint64 answersAdded = 0;
-    int testsThere = 0;      // already on the server from an earlier copy
-    int testsCompleted = 0;  // of those, the ones that gained answers or their end
-    QString problem;         // one line, free of any password, when not ok
+    bool Ok = false;
+    int TestsAdded = 0;
+    qint64 AnswersAdded = 0;
+    int TestsThere = 0;      // already on the server from an earlier copy
+    int TestsCompleted = 0;  // of those, the ones that gained answers or their end
+    QString Problem;         // one line, free of any password, when not ok
 };
 
 // Called after each batch with the answers sent so far and the file's total.

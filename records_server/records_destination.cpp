@@ -11,18 +11,18 @@ namespace {
 
 TRecordsDestination FromValue(const QString& value, const QString& source) {
     TRecordsDestination location;
-    location.source = source;
+    location.Source = source;
     if (value.isEmpty()) {
         return location;  // an empty value asks for the file, overriding a school's setting
     }
     const TServerUriResult parsed = ParseServerUri(value);
-    if (!parsed.uri) {
-        location.kind = TRecordsDestination::TKind::rkInvalid;
-        location.error = RedactPasswords(source + QStringLiteral(": ") + parsed.error);
+    if (!parsed.Uri) {
+        location.Kind = TRecordsDestination::TKind::rkInvalid;
+        location.Error = RedactPasswords(source + QStringLiteral(": ") + parsed.Error);
         return location;
     }
-    location.kind = TRecordsDestination::TKind::rkServer;
-    location.server = *parsed.uri;
+    location.Kind = TRecordsDestination::TKind::rkServer;
+    location.Server = *parsed.Uri;
     return location;
 }
 

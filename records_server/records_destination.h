@@ -12,10 +12,10 @@ namespace quillsum {
 
 struct TRecordsDestination {
     enum class TKind { rkLocalFile, rkServer, rkInvalid };
-    TKind kind = TKind::rkLocalFile;
-    TServerUri server;  // for rkServer
-    QString source;     // "QUILLSUM_RECORDS" or the records.conf path; empty for the default
-    QString error;      // for rkInvalid: one line naming the source, free of any password
+    TKind Kind = TKind::rkLocalFile;
+    TServerUri Server;  // for rkServer
+    QString Source;     // "QUILLSUM_RECORDS" or the records.conf path; empty for the default
+    QString Error;      // for rkInvalid: one line naming the source, free of any password
 };
 
 // The location from an explicit environment value (null: unset) and config folders, in order.

@@ -15,16 +15,25 @@ namespace quillsum {
 
 QSqlDatabase AddServerDatabase(const TServerUri& uri, const QString& name) {
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    database.setHostName(uri.host);
-    database.setPort(uri.port);
-    database.setDatabaseName(uri.database);
-    database.setUserName(uri.user);
+    database.setHostName(uri.Host);
+    database.setPort(uri.Port);
+    database.setDatabaseName(uri.Database);
+    database.setUserName(uri.User);
     TServerUri options = uri;
     const bool hasTimeout =
-        std::any_of(uri.options.begin(), uri.options.end(),
+        std::any_of(uri.Options.begin(), uri.Options.end(),
                     [](const auto& option) { return option.first == u"connect_timeout"; });
     if (!hasTimeout) {
-        options.options.append({QStringLiteral("connect_timeout"), QStringLiteral("3")});
+        options.Options.append({QStringLiteral("connect_timeout"), QStringLiteral("3")});
+    }
+    // Every statement has a limit on the server too, unless the URI's options set their own.
+    const auto given = std::find_if(options.Options.begin(), options.Options.end(),
+                                    [](const auto& option) { return option.first == u"options"; });
+    const QString limit = QStringLiteral("-c statement_timeout=%1").arg(kServerStatementLimitMs);
+    if (given == options.Options.end()) {
+        options.Options.append({QStringLiteral("options"), limit});
+    } else if (!given->second.contains(QLatin1String("statement_timeout"))) {
+        given->second += u' ' + limit;
     }
     database.setConnectOptions(ServerUriConnectOptions(options));
     return database;

@@ -11,8 +11,12 @@ struct pg_conn;  // libpq's connection
 
 namespace quillsum {
 
+// The server's limit on each statement of the program's connections.
+inline constexpr int kServerStatementLimitMs = 10000;
+
 // Registers (not opens) the connection `name` for `uri`; connect_timeout defaults to 3 seconds
-// so that an unreachable server does not hold a test up for long.
+// so that an unreachable server does not hold a test up for long, and statement_timeout to
+// kServerStatementLimitMs.
 QSqlDatabase AddServerDatabase(const TServerUri& uri, const QString& name);
 // The driver's last error of `database` as one line, free of any password.
 QString ServerErrorText(const QSqlDatabase& database);

@@ -111,17 +111,18 @@ QString TServerRecords::TakeProblem() {
     return problems_->Take();
 }
 
-void TServerRecords::SetProblemListener(std::function<void()> listener) {
+void TServerRecords::SetChangeListener(std::function<void()> listener) {
     problems_->SetListener(std::move(listener));
 }
 
-std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QString& problem,
-                                                       TSchemaUse use) {
+std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri,
+                                                       TRecordsProblem& problem, TSchemaUse use) {
     const QString name = NewConnectionName();
     QSqlDatabase db = AddServerDatabase(uri, name);
     if (!db.open()) {
-        problem = QStringLiteral("The school's records server cannot be reached: %1")
-                      .arg(ServerErrorText(db));
+        problem = {TProblemKind::pkUnreachable,
+                   QStringLiteral("The school's records server cannot be reached: %1")
+                       .arg(ServerErrorText(db))};
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         return nullptr;
@@ -129,8 +130,8 @@ std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri, QS
     const TServerSchemaCheck schema = EnsureServerSchema(db, use);
     db = QSqlDatabase();
     auto reader = std::make_unique<TRecordsDb>(name);
-    if (!schema.usable) {
-        problem = schema.problem;
+    if (!schema.Usable) {
+        problem = schema.Problem;
         return nullptr;
     }
     return reader;

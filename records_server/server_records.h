@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "records_db.h"
+#include "records_problem.h"
 #include "records_types.h"
 #include "records_writer.h"
 #include "server_schema.h"
@@ -37,7 +38,7 @@ public:
     bool RecordAnswer(const QString& testUid, const TAnswerRecord& answer) override;
     bool FinishTest(const QString& testUid, const QDateTime& finished) override;
     QString TakeProblem() override;
-    void SetProblemListener(std::function<void()> listener) override;
+    void SetChangeListener(std::function<void()> listener) override;
     QString FilePath() const override { return QString(); }
     bool OnServer() const override { return true; }
     bool OutlivesRecording() const override { return true; }
@@ -59,7 +60,7 @@ public:
     // A reader over a connection of its own (for the results window and the tool); null with
     // problem set when the server cannot be used. With suWrite the schema is created or brought
     // forward first, for changes to the pupils and the settings.
-    static std::unique_ptr<TRecordsDb> OpenReader(const TServerUri& uri, QString& problem,
+    static std::unique_ptr<TRecordsDb> OpenReader(const TServerUri& uri, TRecordsProblem& problem,
                                                   TSchemaUse use = TSchemaUse::suReadOnly);
 
 private:

@@ -59,10 +59,11 @@ bool RunAll(QSqlQuery& query, const std::array<const char*, N>& statements) {
     return true;
 }
 
-TServerSchemaCheck Refuse(QSqlDatabase& database, const QString& problem) {
+TServerSchemaCheck Refuse(QSqlDatabase& database, const QString& problem,
+                          TProblemKind kind = TProblemKind::pkFailed) {
     database.rollback();
     TServerSchemaCheck check;
-    check.problem = problem;
+    check.Problem = {kind, problem};
     return check;
 }
 
@@ -96,22 +97,24 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
         version = query.value(0).toInt();
     }
     if (version > kServerSchemaVersion) {
-        TServerSchemaCheck newer =
-            Refuse(database, QStringLiteral("The records on the server are kept in a newer format "
-                                            "(version %1) than this program knows (version %2); "
-                                            "nothing is written there. Please update the program.")
-                                 .arg(version)
-                                 .arg(kServerSchemaVersion));
-        newer.newer = true;
-        return newer;
+        return Refuse(database,
+                      QStringLiteral("The records on the server are kept in a newer format "
+                                     "(version %1) than this program knows (version %2); "
+                                     "nothing is written there. Please update the program.")
+                          .arg(version)
+                          .arg(kServerSchemaVersion),
+                      TProblemKind::pkNewerFormat);
     }
     if (use == TSchemaUse::suReadOnly && version < kServerSchemaVersion) {
-        return Refuse(database, version == 0
-                                    ? QStringLiteral("There are no records on the server yet.")
-                                    : QStringLiteral("The records on the server are kept in an "
-                                                     "older format (version %1); start the "
-                                                     "program once to bring them forward.")
-                                          .arg(version));
+        if (version == 0) {
+            return Refuse(database, QStringLiteral("There are no records on the server yet."),
+                          TProblemKind::pkNothingRecorded);
+        }
+        return Refuse(database,
+                      QStringLiteral("The records on the server are kept in an older format "
+                                     "(version %1); start the program once to bring them forward.")
+                          .arg(version),
+                      TProblemKind::pkOlderFormat);
     }
     if ((version < 1 && !RunAll(query, kVersion1)) || (version < 2 && !RunAll(query, kVersion2)) ||
         (version < 3 && !RunAll(query, kVersion3))) {
@@ -129,7 +132,7 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
                                     .arg(ServerErrorText(database)));
     }
     TServerSchemaCheck check;
-    check.usable = true;
+    check.Usable = true;
     return check;
 }
 

@@ -5,15 +5,16 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "records_problem.h"
+
 namespace quillsum {
 
 // The schema version this program writes; the file's PRAGMA user_version counts the same steps.
 inline constexpr int kServerSchemaVersion = 3;
 
 struct TServerSchemaCheck {
-    bool usable = false;
-    bool newer = false;  // the schema is newer than this program's: nothing may be written there
-    QString problem;     // one plain sentence when not usable
+    bool Usable = false;
+    TRecordsProblem Problem;  // when not usable; pkNewerFormat: nothing may be written there
 };
 
 enum class TSchemaUse { suWrite, suReadOnly };

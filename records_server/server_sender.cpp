@@ -7,6 +7,7 @@
 #include "password_redaction.h"
 #include "server_connection.h"
 #include "server_schema.h"
+#include "server_statements.h"
 
 namespace quillsum {
 
@@ -35,6 +36,17 @@ void TProblemPost::Post(const QString& problem) {
     {
         std::lock_guard lock(mutex_);
         problem_ = RedactPasswords(problem);
+        listener = listener_;
+    }
+    if (listener) {
+        listener();
+    }
+}
+
+void TProblemPost::Notify() {
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(mutex_);
         listener = listener_;
     }
     if (listener) {
@@ -126,6 +138,7 @@ bool TServerSender::Deliver() {
         // server's unique id turns into nothing.
         QMetaObject::invokeMethod(
             &queue_, [this, last] { queue_.Delivered(last); }, Qt::BlockingQueuedConnection);
+        problems_->Notify();
     }
 }
 
@@ -202,15 +215,16 @@ bool TServerSender::Connect() {
         TStatementWatchdog::TGuard guard(watchdog_, db, limit);
         schema = EnsureServerSchema(db);
     }
-    if (!schema.usable) {
-        refused_ = schema.newer;
-        why_ = schema.problem;
+    if (!schema.Usable) {
+        refused_ = schema.Problem.Kind == TProblemKind::pkNewerFormat;
+        why_ = schema.Problem.Text;
         db.close();
         connected_ = false;
         sinceFailure_.start();
         if (!refused_) {
             // Told as an outage: the sentence names the cause.
-            why_ = schema.problem.endsWith(u'.') ? schema.problem.chopped(1) : schema.problem;
+            why_ = schema.Problem.Text.endsWith(u'.') ? schema.Problem.Text.chopped(1)
+                                                      : schema.Problem.Text;
         }
         return false;
     }
@@ -274,18 +288,13 @@ bool TServerSender::Send(const TServerEvent& event) {
     switch (event.Kind) {
         case TServerEvent::TKind::ekStart: {
             const TTestStart& t = event.Start;
-            query.prepare(
-                QStringLiteral("INSERT INTO pupils (name, class) VALUES (?, ?) "
-                               "ON CONFLICT (name, class) DO NOTHING"));
+            query.prepare(QString::fromLatin1(kServerAddPupil));
             query.addBindValue(t.Pupil);
             query.addBindValue(t.Class.isNull() ? QStringLiteral("") : t.Class);
             if (!run()) {
                 return false;
             }
-            query.prepare(QStringLiteral(
-                "INSERT INTO tests (uid, pupil_id, started, questions, multiplicand_max, "
-                "multiplier_max, decimals, practice) SELECT ?, id, CAST(? AS timestamptz), ?, ?, "
-                "?, ?, ? FROM pupils WHERE name = ? AND class = ? ON CONFLICT (uid) DO NOTHING"));
+            query.prepare(QString::fromLatin1(kServerAddTest));
             query.addBindValue(event.Uid);
             query.addBindValue(IsoUtc(t.Started));
             query.addBindValue(t.Questions);
@@ -299,10 +308,7 @@ bool TServerSender::Send(const TServerEvent& event) {
         }
         case TServerEvent::TKind::ekAnswer: {
             const TAnswerRecord& a = event.Answer;
-            query.prepare(QStringLiteral(
-                "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, "
-                "seconds, findings, working) SELECT ?, id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests "
-                "WHERE uid = ? ON CONFLICT (uid) DO NOTHING"));
+            query.prepare(QString::fromLatin1(kServerAddAnswer));
             query.addBindValue(event.Uid);
             query.addBindValue(a.Number);
             query.addBindValue(a.Question.isNull() ? QStringLiteral("") : a.Question);
@@ -316,8 +322,7 @@ bool TServerSender::Send(const TServerEvent& event) {
             return run();
         }
         case TServerEvent::TKind::ekFinish:
-            query.prepare(
-                QStringLiteral("UPDATE tests SET finished = CAST(? AS timestamptz) WHERE uid = ?"));
+            query.prepare(QString::fromLatin1(kServerFinishTest));
             query.addBindValue(IsoUtc(event.Finished));
             query.addBindValue(event.TestUid);
             return run();

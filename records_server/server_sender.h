@@ -21,10 +21,12 @@
 
 namespace quillsum {
 
-// The sentences for the user, handed from the worker threads to whoever shows them.
+// The sentences for the user, handed from the worker threads to whoever shows them, and word
+// of records delivered.
 class TProblemPost {
 public:
     void Post(const QString& problem);
+    void Notify();
     QString Take();
     void SetListener(std::function<void()> listener);
 

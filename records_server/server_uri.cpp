@@ -130,14 +130,14 @@ TServerUriResult ParseServerUri(const QString& text) {
         QString userInfo = authority.left(at);
         authority = authority.mid(at + 1);
         if (const qsizetype colon = userInfo.indexOf(u':'); colon >= 0) {
-            uri.passwordIgnored = true;
+            uri.PasswordIgnored = true;
             userInfo.truncate(colon);
         }
         const auto user = Decode(userInfo);
         if (!user) {
             return Fail(QStringLiteral("bad %-escape in the user name"));
         }
-        uri.user = *user;
+        uri.User = *user;
     }
 
     if (authority.contains(u',')) {
@@ -166,19 +166,19 @@ TServerUriResult ParseServerUri(const QString& text) {
     if (!host) {
         return Fail(QStringLiteral("bad %-escape in the host"));
     }
-    uri.host = *host;
+    uri.Host = *host;
     if (!portText.isEmpty()) {
         const auto port = ParsePort(portText);
         if (!port) {
             return Fail(QStringLiteral("the port must be a number from 1 to 65535"));
         }
-        uri.port = *port;
+        uri.Port = *port;
     }
     const auto database = Decode(path);
     if (!database) {
         return Fail(QStringLiteral("bad %-escape in the database name"));
     }
-    uri.database = *database;
+    uri.Database = *database;
 
     if (!query.isEmpty()) {
         for (const QString& pair : query.split(u'&')) {
@@ -192,30 +192,30 @@ TServerUriResult ParseServerUri(const QString& text) {
                 return Fail(QStringLiteral("bad %-escape in a parameter"));
             }
             if (*key == QLatin1String("password") || *key == QLatin1String("sslpassword")) {
-                uri.passwordIgnored = true;
+                uri.PasswordIgnored = true;
             } else if (*key == QLatin1String("host")) {
-                uri.host = *value;
+                uri.Host = *value;
             } else if (*key == QLatin1String("port")) {
                 const auto port = ParsePort(*value);
                 if (!port) {
                     return Fail(QStringLiteral("the port must be a number from 1 to 65535"));
                 }
-                uri.port = *port;
+                uri.Port = *port;
             } else if (*key == QLatin1String("dbname")) {
-                uri.database = *value;
+                uri.Database = *value;
             } else if (*key == QLatin1String("user")) {
-                uri.user = *value;
+                uri.User = *value;
             } else if (IsPassedOn(*key)) {
                 if (value->contains(u';')) {
                     return Fail(QStringLiteral("the parameter %1 may not contain ';'").arg(*key));
                 }
-                uri.options.append({*key, *value});
+                uri.Options.append({*key, *value});
             } else {
                 return Fail(QStringLiteral("unknown connection parameter \"%1\"").arg(*key));
             }
         }
     }
-    if (uri.host.contains(u',')) {
+    if (uri.Host.contains(u',')) {
         return Fail(QStringLiteral("give one server only, not a list of hosts"));
     }
     return {uri, QString()};
@@ -223,22 +223,22 @@ TServerUriResult ParseServerUri(const QString& text) {
 
 QString ServerUriDisplay(const TServerUri& uri) {
     QString text = QStringLiteral("postgresql://");
-    if (!uri.user.isEmpty()) {
-        text += Encoded(uri.user) + u'@';
+    if (!uri.User.isEmpty()) {
+        text += Encoded(uri.User) + u'@';
     }
     QStringList query;
-    if (uri.host.startsWith(u'/')) {
-        query.append(QStringLiteral("host=") + Encoded(uri.host));
-    } else if (uri.host.contains(u':')) {
-        text += u'[' + uri.host + u']';
+    if (uri.Host.startsWith(u'/')) {
+        query.append(QStringLiteral("host=") + Encoded(uri.Host));
+    } else if (uri.Host.contains(u':')) {
+        text += u'[' + uri.Host + u']';
     } else {
-        text += Encoded(uri.host);
+        text += Encoded(uri.Host);
     }
-    if (uri.port != -1) {
-        text += u':' + QString::number(uri.port);
+    if (uri.Port != -1) {
+        text += u':' + QString::number(uri.Port);
     }
-    text += u'/' + Encoded(uri.database);
-    for (const auto& [key, value] : uri.options) {
+    text += u'/' + Encoded(uri.Database);
+    for (const auto& [key, value] : uri.Options) {
         query.append(key + u'=' + Encoded(value));
     }
     if (!query.isEmpty()) {
@@ -249,7 +249,7 @@ QString ServerUriDisplay(const TServerUri& uri) {
 
 QString ServerUriConnectOptions(const TServerUri& uri) {
     QStringList parts;
-    for (const auto& [key, value] : uri.options) {
+    for (const auto& [key, value] : uri.Options) {
         parts.append(key + u'=' + Quoted(value));
     }
     return parts.join(u' ');

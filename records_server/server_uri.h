@@ -10,19 +10,19 @@ namespace quillsum {
 
 struct TServerUri {
     QString
-        host;  // a name, an address or a socket folder (starts with '/'); empty: libpq's default
-    int port = -1;  // -1: libpq's default
-    QString database;
-    QString user;
+        Host;  // a name, an address or a socket folder (starts with '/'); empty: libpq's default
+    int Port = -1;  // -1: libpq's default
+    QString Database;
+    QString User;
     // Every other standard parameter (sslmode, connect_timeout, ...), in the URI's order.
-    QList<QPair<QString, QString>> options;
+    QList<QPair<QString, QString>> Options;
     // A password in the URI is never used: libpq takes it from PGPASSFILE or ~/.pgpass.
-    bool passwordIgnored = false;
+    bool PasswordIgnored = false;
 };
 
 struct TServerUriResult {
-    std::optional<TServerUri> uri;
-    QString error;  // one line, free of any password; empty when uri is set
+    std::optional<TServerUri> Uri;
+    QString Error;  // one line, free of any password; empty when Uri is set
 };
 
 // True for text that starts like a PostgreSQL URI (postgresql:// or postgres://).

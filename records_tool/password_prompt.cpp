@@ -1,6 +1,7 @@
 #include "password_prompt.h"
 
 #include <cstdio>
+#include <string>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -47,12 +48,12 @@ std::optional<QByteArray> AskPasswordOnTerminal(const QString& prompt) {
     if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
-    const std::wstring text = prompt.toStdWString();
-    DWORD written = 0;
-    WriteConsoleW(out, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
     DWORD mode = 0;
     GetConsoleMode(in, &mode);
     SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    const std::wstring text = prompt.toStdWString();
+    DWORD written = 0;
+    WriteConsoleW(out, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
     std::wstring typed;
     wchar_t c = 0;
     DWORD read = 0;
@@ -83,8 +84,6 @@ std::optional<QByteArray> AskPasswordOnTerminal(const QString& prompt) {
     if (tty < 0) {
         return std::nullopt;
     }
-    const QByteArray text = prompt.toUtf8();
-    [[maybe_unused]] ssize_t ignored = write(tty, text.constData(), text.size());
     termios saved{};
     const bool terminal = tcgetattr(tty, &saved) == 0;
     if (terminal) {
@@ -93,6 +92,10 @@ std::optional<QByteArray> AskPasswordOnTerminal(const QString& prompt) {
         quiet.c_lflag |= ECHONL;
         tcsetattr(tty, TCSAFLUSH, &quiet);
     }
+    // Asked only once the echo is off: what is typed after the prompt is neither shown nor
+    // thrown away with the typeahead.
+    const QByteArray text = prompt.toUtf8();
+    [[maybe_unused]] ssize_t ignored = write(tty, text.constData(), text.size());
     QByteArray line;
     bool ended = false;
     char c = 0;

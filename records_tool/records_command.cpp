@@ -301,19 +301,19 @@ int RunRecordsCommand(const QStringList& arguments) {
     TRecordsOpen opened;
     const TRecordsDestination destination = FindRecordsDestination();
     const bool onServer =
-        !parser.isSet(database) && destination.kind == TRecordsDestination::TKind::rkServer;
+        !parser.isSet(database) && destination.Kind == TRecordsDestination::TKind::rkServer;
     // A connection that may write, for changes and for counting wrong passwords.
     const auto openWriter = [&]() -> std::unique_ptr<TRecordsDb> {
-        QString ignored;
+        TRecordsProblem ignored;
         if (onServer) {
-            return TServerRecords::OpenReader(destination.server, ignored, TSchemaUse::suWrite);
+            return TServerRecords::OpenReader(destination.Server, ignored, TSchemaUse::suWrite);
         }
         return OpenSqliteRecords(path, TRecordsAccess::raWrite).Db;
     };
     if (copying) {
         const TServerUriResult server = ParseServerUri(parser.value(to));
-        if (!server.uri) {
-            return Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.error));
+        if (!server.Uri) {
+            return Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.Error));
         }
         if (path.isEmpty()) {
             return noFolder();
@@ -331,7 +331,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         // Progress only for a person watching: never into a log or a pipe.
         const bool terminal = isatty(fileno(stderr)) != 0;
         const TCopyResult copied = CopyRecordsToServer(
-            *opened.Db, *server.uri,
+            *opened.Db, *server.Uri,
             terminal ? TCopyProgress([](qint64 done, qint64 total) {
                 std::fprintf(stderr, "\rcopying: %lld of %lld answers (%lld%%)",
                              static_cast<long long>(done), static_cast<long long>(total),
@@ -342,26 +342,26 @@ int RunRecordsCommand(const QStringList& arguments) {
         if (terminal) {
             std::fputc('\n', stderr);
         }
-        if (!copied.ok) {
+        if (!copied.Ok) {
             return Complain(kToolUnreadable,
                             QStringLiteral("cannot copy to %1: %2")
-                                .arg(ServerUriDisplay(*server.uri), copied.problem));
+                                .arg(ServerUriDisplay(*server.Uri), copied.Problem));
         }
         QString line = QStringLiteral(
                            "copied %1 tests with %2 answers to %3; %4 tests were there "
                            "already")
-                           .arg(copied.testsAdded)
-                           .arg(copied.answersAdded)
-                           .arg(ServerUriDisplay(*server.uri))
-                           .arg(copied.testsThere);
-        if (copied.testsCompleted > 0) {
-            line += QStringLiteral(", %1 of them brought up to date").arg(copied.testsCompleted);
+                           .arg(copied.TestsAdded)
+                           .arg(copied.AnswersAdded)
+                           .arg(ServerUriDisplay(*server.Uri))
+                           .arg(copied.TestsThere);
+        if (copied.TestsCompleted > 0) {
+            line += QStringLiteral(", %1 of them brought up to date").arg(copied.TestsCompleted);
         }
         std::printf("%s\n", line.toUtf8().constData());
         return 0;
     }
-    if (!parser.isSet(database) && destination.kind == TRecordsDestination::TKind::rkInvalid) {
-        return Complain(kToolBadArguments, destination.error);
+    if (!parser.isSet(database) && destination.Kind == TRecordsDestination::TKind::rkInvalid) {
+        return Complain(kToolBadArguments, destination.Error);
     }
     const bool setting = command == QStringLiteral("set-password");
     if (!onServer && path.isEmpty()) {
@@ -374,9 +374,10 @@ int RunRecordsCommand(const QStringList& arguments) {
             QStringLiteral("There are no records in %1.").arg(QDir::toNativeSeparators(path)));
     }
     if (onServer) {
-        opened.Db =
-            TServerRecords::OpenReader(destination.server, opened.Problem,
-                                       changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        TRecordsProblem problem;
+        opened.Db = TServerRecords::OpenReader(
+            destination.Server, problem, changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        opened.Problem = problem.Text;
     } else {
         opened = OpenSqliteRecords(path,
                                    changing ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);

@@ -1,5 +1,5 @@
 #pragma once
-// The command line of quillsum-records, run against the records file.
+// The command line of quillsum-records, run against the records wherever they are kept.
 
 #include <QStringList>
 

@@ -23,13 +23,13 @@ int PassTeacherGate(TRecordsDb& records, const TPasswordSource& source,
     if (!*set) {
         return 0;
     }
-    const std::unique_ptr<TRecordsDb> writer = openWriter ? openWriter() : nullptr;
-    return CheckOnePassword(records, openWriter ? writer.get() : &records, source,
-                            QStringLiteral("Teacher password: "));
+    return CheckOnePassword(records, openWriter ? nullptr : &records, source,
+                            QStringLiteral("Teacher password: "), openWriter);
 }
 
 int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSource& source,
-                     const QString& prompt) {
+                     const QString& prompt,
+                     const std::function<std::unique_ptr<TRecordsDb>()>& openWriter) {
     std::optional<QByteArray> typed = source.Next(prompt);
     if (!typed) {
         std::fputs(source.FromStdin
@@ -41,7 +41,7 @@ int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSou
     }
     // A try right after a wrong one (another run, another computer) waits out its pause.
     QThread::msleep(static_cast<unsigned long>(PasswordWaitMs(records)));
-    const TPasswordCheck check = CheckTeacherPassword(records, *typed, writer);
+    const TPasswordCheck check = CheckTeacherPassword(records, *typed, writer, openWriter);
     ForgetPassword(*typed);
     switch (check.Verdict) {
         case TPasswordVerdict::pvNoPassword:

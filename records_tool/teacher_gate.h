@@ -26,8 +26,10 @@ struct TPasswordSource {
 // only when a password is set. Without it, records itself may write.
 int PassTeacherGate(TRecordsDb& records, const TPasswordSource& source,
                     const std::function<std::unique_ptr<TRecordsDb>()>& openWriter);
-// Checks one password from the source (asked with prompt); 0 when right, else as above.
+// Checks one password from the source (asked with prompt); 0 when right, else as above. The
+// count goes through writer, or one openWriter opens when it changes.
 int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSource& source,
-                     const QString& prompt);
+                     const QString& prompt,
+                     const std::function<std::unique_ptr<TRecordsDb>()>& openWriter = {});
 
 }  // namespace quillsum

@@ -62,15 +62,15 @@ int main(int argc, char* argv[]) {
 #endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     const TSheetArguments parsed = ParseSheetArguments(args);
-    if (parsed.Command == TSheetCommand::Help) {
+    if (parsed.Command == TSheetCommand::scHelp) {
         std::fputs(SheetUsage().c_str(), stdout);
         return 0;
     }
-    if (parsed.Command == TSheetCommand::Version) {
+    if (parsed.Command == TSheetCommand::scVersion) {
         std::puts("quillsum-sheet " QUILLSUM_VERSION);
         return 0;
     }
-    if (parsed.Command == TSheetCommand::Fail) {
+    if (parsed.Command == TSheetCommand::scFail) {
         std::fprintf(stderr, "quillsum-sheet: %s\n", parsed.Error.c_str());
         return 2;
     }

@@ -39,7 +39,7 @@ std::optional<std::int32_t> ReadMaximum(std::string_view text) {
 
 TSheetArguments Failure(std::string message) {
     TSheetArguments out;
-    out.Command = TSheetCommand::Fail;
+    out.Command = TSheetCommand::scFail;
     out.Error = std::move(message);
     return out;
 }
@@ -50,14 +50,14 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
             TSheetArguments out;
-            out.Command = TSheetCommand::Help;
+            out.Command = TSheetCommand::scHelp;
             return out;
         }
     }
     for (const std::string& arg : args) {
         if (arg == "--version") {
             TSheetArguments out;
-            out.Command = TSheetCommand::Version;
+            out.Command = TSheetCommand::scVersion;
             return out;
         }
     }
@@ -135,7 +135,7 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
         }
         if (name == "--questions") {
             const auto n = ReadWhole<std::int32_t>(value);
-            if (!n || *n < 1 || *n > kSheetMostQuestions) {
+            if (!n || *n < kFewestSheetQuestions || *n > kMostDrawnQuestions) {
                 return Failure("--questions must be a whole number from 1 to 1000, not \"" + value +
                                "\"");
             }
@@ -220,7 +220,7 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
         return Failure("--output FILE.pdf is required (try --help)");
     }
     TSheetArguments out;
-    out.Command = TSheetCommand::Run;
+    out.Command = TSheetCommand::scRun;
     out.Options = options;
     return out;
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "practice_focus.h"
+#include "question_limits.h"
 
 namespace quillsum {
 
-// The most questions a sheet and the most copies one run draws.
-inline constexpr std::int32_t kSheetMostQuestions = 1000;
+// The most copies one run draws (the questions' limits are the engine's).
 inline constexpr std::int32_t kSheetMostCopies = 100;
 
 enum class TSheetPaper { spA4, spLetter };
@@ -20,7 +20,7 @@ enum class TSheetPaper { spA4, spLetter };
 enum class TSheetKey { skAfterAll, skAfterEach, skNone };
 
 struct TSheetOptions {
-    std::int32_t Questions = 10;          // 1..kSheetMostQuestions
+    std::int32_t Questions = 10;          // kFewestSheetQuestions..kMostDrawnQuestions
     std::int32_t MultiplicandMax = 9999;  // 99, 999 or 9999
     std::int32_t MultiplierMax = 99;      // 99, 999 or 9999
     bool Decimals = false;
@@ -36,10 +36,10 @@ struct TSheetOptions {
     bool DifferentCopies = false;  // each copy its own questions, seed and sheet number
 };
 
-enum class TSheetCommand { Run, Help, Version, Fail };
+enum class TSheetCommand { scRun, scHelp, scVersion, scFail };
 
 struct TSheetArguments {
-    TSheetCommand Command = TSheetCommand::Fail;
+    TSheetCommand Command = TSheetCommand::scFail;
     TSheetOptions Options;  // meaningful for Run
     std::string Error;      // one line without the program name, for Fail
 };

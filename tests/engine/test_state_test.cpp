@@ -196,38 +196,53 @@ struct ScoreCase {
     const char* why;
 };
 
+using enum TSuccessBand;
+
+constexpr ScoreCase kScoreCases[] = {
+    {1, 1, 100, sbHigh, "all right"},
+    {1, 0, 0, sbLow, "all wrong"},
+    {2, 1, 50, sbMiddle, "half"},
+    {3, 1, 33, sbLow, "a third"},
+    {3, 2, 67, sbHigh, "two thirds"},
+    {8, 5, 62, sbHigh, "62.5 to even"},
+    {8, 1, 12, sbLow, "12.5 to even"},
+    {8, 3, 38, sbLow, "37.5 to even"},
+    {8, 7, 88, sbHigh, "87.5 to even"},
+    {40, 23, 57, sbMiddle, "57.49999999999999 after the division"},
+    {40, 11, 28, sbLow, "27.500000000000004 after the division"},
+    {200, 119, 60, sbHigh, "59.5 rounds into the high band"},
+    {200, 99, 50, sbMiddle, "49.5 rounds into the middle band"},
+    {200, 101, 50, sbMiddle, "50.5 to even"},
+    {100, 59, 59, sbMiddle, "top of the middle band"},
+    {100, 49, 49, sbLow, "top of the low band"},
+    {5, 3, 60, sbHigh, "bottom of the high band"},
+};
+
+void ExpectScoreOf(const ScoreCase& c, const TScore& score) {
+    EXPECT_EQ(score.QuestionCount, c.questions) << c.why;
+    EXPECT_EQ(score.CorrectCount, c.correct) << c.why;
+    EXPECT_EQ(score.FalseCount, c.questions - c.correct) << c.why;
+    EXPECT_EQ(score.SuccessPercent, c.percent) << c.why;
+    EXPECT_EQ(score.Band, c.band) << c.why;
+}
+
 TEST(GetScore, PercentRoundsHalvesToEvenAndBandsFollowTheRoundedValue) {
-    using enum TSuccessBand;
-    const ScoreCase cases[] = {
-        {1, 1, 100, sbHigh, "all right"},
-        {1, 0, 0, sbLow, "all wrong"},
-        {2, 1, 50, sbMiddle, "half"},
-        {3, 1, 33, sbLow, "a third"},
-        {3, 2, 67, sbHigh, "two thirds"},
-        {8, 5, 62, sbHigh, "62.5 to even"},
-        {8, 1, 12, sbLow, "12.5 to even"},
-        {8, 3, 38, sbLow, "37.5 to even"},
-        {8, 7, 88, sbHigh, "87.5 to even"},
-        {40, 23, 57, sbMiddle, "57.49999999999999 after the division"},
-        {40, 11, 28, sbLow, "27.500000000000004 after the division"},
-        {200, 119, 60, sbHigh, "59.5 rounds into the high band"},
-        {200, 99, 50, sbMiddle, "49.5 rounds into the middle band"},
-        {200, 101, 50, sbMiddle, "50.5 to even"},
-        {100, 59, 59, sbMiddle, "top of the middle band"},
-        {100, 49, 49, sbLow, "top of the low band"},
-        {5, 3, 60, sbHigh, "bottom of the high band"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kScoreCases) {
         TTestState state = StartedUp();
         state.QuestionNumber = c.questions;
         state.CorrectAnswers = c.correct;
-        const TScore score = state.GetScore();
-        EXPECT_EQ(score.QuestionCount, c.questions) << c.why;
-        EXPECT_EQ(score.CorrectCount, c.correct) << c.why;
-        EXPECT_EQ(score.FalseCount, c.questions - c.correct) << c.why;
-        EXPECT_EQ(score.SuccessPercent, c.percent) << c.why;
-        EXPECT_EQ(score.Band, c.band) << c.why;
+        ExpectScoreOf(c, state.GetScore());
     }
+}
+
+// Recorded tests are scored from their counts as the window scored them while they ran.
+TEST(ScoreAnswers, GivesTheRunningTestsScoreForTheSameCounts) {
+    for (const auto& c : kScoreCases) {
+        ExpectScoreOf(c, ScoreAnswers(c.questions, c.correct));
+    }
+    const TScore none = ScoreAnswers(0, 0);
+    EXPECT_EQ(none.SuccessPercent, 0);
+    EXPECT_EQ(none.Band, TSuccessBand::sbLow);
 }
 
 TEST(GetScore, BeforeAnyQuestionIsZeroPercentNotUndefined) {

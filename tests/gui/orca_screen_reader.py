@@ -71,8 +71,8 @@ class Session:
         return env
 
     def start(self, env, *command, **options):
-        child = subprocess.Popen(list(command), env=env, stdin=subprocess.DEVNULL,
-                                 start_new_session=True, **options)
+        # In the test's own process group, so that ending the test from outside ends them too.
+        child = subprocess.Popen(list(command), env=env, stdin=subprocess.DEVNULL, **options)
         self.children.append(child)
         return child
 
@@ -131,7 +131,9 @@ class Session:
             time.sleep(0.05)
         # Orca opens its debug file block-buffered unless it is a terminal: script gives it one
         # and writes each line on to the log at once.
-        orca = "orca --replace -u %s --debug-file=/dev/stdout" % os.path.join(self.work, "orca")
+        orca = "/usr/bin/python3 %s -u %s --debug-file=/dev/stdout" % (
+            os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_alone.py"),
+            os.path.join(self.work, "orca"))
         self.start(env, "script", "-qfec", orca, self.log,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if self.wait_said(lambda line: line == "Screen reader on.", 30) is None:
@@ -139,18 +141,19 @@ class Session:
         return env
 
     def end(self):
-        # Each child leads a session of its own (script's holds Orca): end that group only.
+        """Ends every child by its pid, the newest first, and what each started (script's
+        Orca), and nothing else."""
         for child in reversed(self.children):
-            if child.poll() is None:
+            for pid in grandchildren(child.pid) + [child.pid]:
                 try:
-                    os.killpg(child.pid, signal.SIGTERM)
+                    os.kill(pid, signal.SIGTERM)
                 except ProcessLookupError:
                     pass
-                try:
-                    child.wait(5)
-                except subprocess.TimeoutExpired:
-                    os.killpg(child.pid, signal.SIGKILL)
-                    child.wait()
+            try:
+                child.wait(5)
+            except subprocess.TimeoutExpired:
+                child.kill()
+                child.wait()
 
     def read(self):
         """Takes in the log's new entries. An entry starts with a time; a spoken text that ends
@@ -208,6 +211,18 @@ class Session:
                 return
 
 
+def grandchildren(pid):
+    """The pids of a process's own children, from /proc."""
+    found = []
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/children" % (pid, task)) as listed:
+                found += [int(p) for p in listed.read().split()]
+    except OSError:
+        pass
+    return found
+
+
 def keys(env, *names):
     for name in names:
         subprocess.run(["xdotool", "key", name], env=env, check=True)
@@ -229,6 +244,8 @@ def contains(*parts):
 
 
 def main():
+    # Ended from outside (a time limit), still end what was started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     program = os.path.abspath(sys.argv[1])
     spoken_file = sys.argv[2] if len(sys.argv) > 2 else os.environ.get("QUILLSUM_ORCA_SPOKEN")
     work = tempfile.mkdtemp(prefix="quillsum-orca.")
@@ -328,7 +345,8 @@ def run_scenario(session, env):
         said(session, since, "Alt+O opens Options again", contains("Number of questions"))
         session.settle()
         since = session.mark()
-        keys(env, "Up")
+        # The fourth item, after the questions and the two maxima.
+        keys(env, "Down", "Down", "Down")
         said(session, since, "Decimal numbers said %s" % state,
              lambda line, state=state: "Decimal numbers" in line
              and re.search(r"(^|\W)%s(\W|$)" % state, line) is not None)
@@ -358,11 +376,16 @@ def run_scenario(session, env):
                      and asked.group(2) == "5", "question %d of 5 said" % number):
             return
         multiplicand, multiplier = asked.group(3), asked.group(4)
+        last_question = (multiplicand, multiplier)
         product = int(multiplicand) * int(multiplier)
         products.append(product)
         session.settle()
         correct = number not in (2, 5)
         if number == 5:
+            # A wrong digit in the first row's units too, so the review has more than one
+            # finding.
+            units = int(multiplicand[-1]) * int(multiplier[-1]) % 10
+            keys(env, str((units + 1) % 10))
             write_result(env, str(product + 1))
         elif correct:
             write_result(env, str(product))
@@ -386,21 +409,11 @@ def run_scenario(session, env):
             keys(env, "Tab", "shift+Tab")
             said(session, since, "the final score reached again by the keyboard",
                  contains("End of test. " + score))
+            session.settle()
+            since = session.mark()
+            keys(env, "KP_Enter")
+            said(session, since, "and by Orca's Where Am I", contains("End of test. " + score))
         session.settle()
-
-    # The review of the last answer, which was wrong.
-    since = session.mark()
-    keys(env, "ctrl+r")
-    said(session, since, "the review window", contains("Review"))
-    session.settle()
-    keys(env, "Down")
-    session.settle()
-    keys(env, "Tab")
-    session.settle()
-    keys(env, "Tab")
-    session.settle()
-    keys(env, "Escape")
-    session.settle()
 
     # The help: its text is read as the window opens, and Orca's review keys reach it.
     since = session.mark()
@@ -423,6 +436,33 @@ def run_scenario(session, env):
     said(session, since, "and the line before", contains("Quillsum is a maths"))
     session.settle()
     keys(env, "Escape")
+    session.settle()
+
+    # The review of the last answer, which was wrong.
+    since = session.mark()
+    keys(env, "ctrl+r")
+    said(session, since, "the review says its question and verdict as it opens",
+         contains("Review. Question: %s x %s = ?" % last_question, "is false."))
+    session.settle()
+    # Back from the first box to the findings: each is a sentence.
+    since = session.mark()
+    for _ in range(4):
+        keys(env, "shift+Tab")
+        session.settle()
+        if session.wait_said(lambda line: line.startswith("Findings: "), 0, since):
+            break
+    first = said(session, since, "a finding's sentence said in the review",
+                 lambda line: re.match(r"Findings: [A-Z].{10,}\.$", line) is not None)
+    session.settle()
+    since = session.mark()
+    keys(env, "Down")
+    said(session, since, "the next finding said as the pupil moves to it",
+         lambda line: re.match(r"[A-Z].{10,}\.$", line) is not None
+         and first is not None and line not in first)
+    session.settle()
+    since = session.mark()
+    keys(env, "Escape")
+    said(session, since, "the review closes back to the test", contains("Arithmetic trainer"))
     session.settle()
 
 

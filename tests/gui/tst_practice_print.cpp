@@ -34,9 +34,10 @@
 #include "question_generator.h"
 #include "question_text.h"
 #include "quillsum_review.h"
+#include "sheet_options.h"
 
-using quillsum::TdPractice;
-using quillsum::TdPrintSheet;
+using quillsum::TfPractice;
+using quillsum::TfPrintSheet;
 using quillsum::TfQuillsum;
 using quillsum::TfReview;
 using quillsum::TPracticeFocus;
@@ -154,6 +155,7 @@ private slots:
     void practiceCancelKeepsTheTest();
     void practiceDialogProposesTheStep_data();
     void practiceDialogProposesTheStep();
+    void dialogsOfferTheQuestionsATestAndASheetMayHave();
     void practiseThisFromTheReview_data();
     void practiseThisFromTheReview();
     void saveAsPdfIsTheSheetToolsSheet_data();
@@ -204,7 +206,7 @@ void TestPracticePrint::practiceDialogStartsAPracticeTest() {
 
     QStringList captions;
     int proposed = 0;
-    const auto seen = AnswerDialog<TdPractice>([&](TdPractice* d) {
+    const auto seen = AnswerDialog<TfPractice>([&](TfPractice* d) {
         for (QRadioButton* rb : d->rbFocus) {
             captions << rb->text();
         }
@@ -266,7 +268,7 @@ void TestPracticePrint::practiceDialogStartsAPracticeTest() {
 void TestPracticePrint::practiceCancelKeepsTheTest() {
     Main().btQuestion->click();
     const QString question = Main().edQuestion->text();
-    const auto seen = AnswerDialog<TdPractice>([](TdPractice* d) {
+    const auto seen = AnswerDialog<TfPractice>([](TfPractice* d) {
         d->rbFocus[1]->click();
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
@@ -292,7 +294,7 @@ void TestPracticePrint::practiceDialogProposesTheStep() {
     QFETCH(int, focus);
     const auto proposed = static_cast<TPracticeFocus>(focus);
     {
-        TdPractice dialog(7, proposed);
+        TfPractice dialog(7, proposed);
         QCOMPARE(dialog.Focus(), proposed);
         QCOMPARE(dialog.Questions(), 7);
         for (std::size_t i = 0; i < dialog.rbFocus.size(); ++i) {
@@ -302,7 +304,7 @@ void TestPracticePrint::practiceDialogProposesTheStep() {
     Main().StartPractice(proposed, 8);
     TPracticeFocus shown = TPracticeFocus::pfOneDigit;
     int questions = 0;
-    const auto seen = AnswerDialog<TdPractice>([&](TdPractice* d) {
+    const auto seen = AnswerDialog<TfPractice>([&](TfPractice* d) {
         shown = d->Focus();
         questions = d->Questions();
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
@@ -311,6 +313,34 @@ void TestPracticePrint::practiceDialogProposesTheStep() {
     QVERIFY(*seen);
     QCOMPARE(shown, proposed);
     QCOMPARE(questions, 8);
+}
+
+// The practice dialog offers no count the test would raise, the print dialog none the sheet tool
+// refuses, and neither leaves out one they take.
+void TestPracticePrint::dialogsOfferTheQuestionsATestAndASheetMayHave() {
+    TfPractice practice(1, TPracticeFocus::pfCarries);
+    const int fewest = practice.seQuestions->minimum();
+    const int most = practice.seQuestions->maximum();
+    QCOMPARE(practice.Questions(), fewest);
+    quillsum::TTestState state;
+    state.SetQuestionsOption(fewest);
+    QCOMPARE(state.QuestionsOption, fewest);
+    state.SetQuestionsOption(fewest - 1);
+    QVERIFY(state.QuestionsOption != fewest - 1);
+    QCOMPARE(TfPractice(most + 1, TPracticeFocus::pfCarries).Questions(), most);
+    Main().StartPractice(TPracticeFocus::pfCarries, most);
+    QCOMPARE(Main().State().TestQuestions, most);
+
+    TfPrintSheet sheet(Main().State(), std::nullopt);
+    const auto sheetTakes = [](int questions) {
+        return quillsum::ParseSheetArguments(
+                   {"--questions", std::to_string(questions), "--output", "s.pdf"})
+                   .Command == quillsum::TSheetCommand::scRun;
+    };
+    QVERIFY(sheetTakes(sheet.seQuestions->minimum()));
+    QVERIFY(sheetTakes(sheet.seQuestions->maximum()));
+    QVERIFY(!sheetTakes(sheet.seQuestions->minimum() - 1));
+    QVERIFY(!sheetTakes(sheet.seQuestions->maximum() + 1));
 }
 
 void TestPracticePrint::WriteRow(int row, const std::string& text) {
@@ -441,7 +471,7 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
     const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("week3.pdf"));
     QStringList proposed;
     std::shared_ptr<bool> files;
-    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
         proposed << d->edTitle->text() << QString::number(d->seQuestions->value())
                  << d->cbQuestions->currentText() << d->cbBoxes->currentText()
                  << QString::number(d->seCopies->value())
@@ -540,7 +570,7 @@ void TestPracticePrint::currentOptionsAreSpelledOutAndDrawn() {
         Main().mOptionsDecimal->trigger();
     }
     if (inPractice) {
-        const auto practice = AnswerDialog<TdPractice>([](TdPractice* d) {
+        const auto practice = AnswerDialog<TfPractice>([](TfPractice* d) {
             d->rbFocus[1]->click();
             d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
@@ -553,7 +583,7 @@ void TestPracticePrint::currentOptionsAreSpelledOutAndDrawn() {
     QString first;
     QString proposed;
     std::shared_ptr<bool> files;
-    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
         first = d->cbQuestions->itemText(0);
         proposed = d->cbQuestions->currentText();
         d->cbQuestions->setCurrentIndex(0);
@@ -599,7 +629,7 @@ void TestPracticePrint::printGoesThroughThePrintDialog() {
 #endif
     const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("printed.pdf"));
     std::shared_ptr<bool> printing;
-    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
         d->cbKey->setCurrentIndex(d->cbKey->findText(QStringLiteral("none")));
         printing = AnswerDialog<QPrintDialog>([&](QPrintDialog* p) {
             p->printer()->setOutputFormat(QPrinter::PdfFormat);
@@ -645,7 +675,7 @@ void TestPracticePrint::printersCopiesAreTheSheetsCopies() {
     const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("copies.pdf"));
     int offered = 0;
     std::shared_ptr<bool> printing;
-    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
         d->seQuestions->setValue(3);
         d->seCopies->setValue(5);
         d->cbDifferent->setChecked(different);
@@ -706,7 +736,7 @@ void TestPracticePrint::sheetLeavesTheTestsQuestionsAlone() {
 
     const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("between.pdf"));
     std::shared_ptr<bool> inner;
-    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
         d->seCopies->setValue(2);
         d->cbDifferent->setChecked(true);
         if (print) {
@@ -745,7 +775,7 @@ void TestPracticePrint::failedSaveIsReportedAndTheDialogStays() {
     bool stillOpen = false;
     std::shared_ptr<bool> files;
     std::shared_ptr<bool> told;
-    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
         files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
             SaveInFileDialog(f, gone, QStringLiteral("sheet.pdf"));
             // The folder vanishes between choosing and writing.
@@ -789,7 +819,7 @@ void TestPracticePrint::cancelWritesNothing() {
     const QStringList before = QDir(fixture_->Folder()).entryList(QDir::Files);
     std::shared_ptr<bool> inner;
     bool stillOpen = false;
-    const auto seen = AnswerDialog<TdPrintSheet>([&](TdPrintSheet* d) {
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
         if (where == QStringLiteral("file")) {
             inner = AnswerDialog<QFileDialog>([](QFileDialog* f) { f->reject(); });
             d->btSave->click();

@@ -41,10 +41,10 @@
 #include "practice_dialog.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
+#include "quillsum_results.h"
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
-#include "results_window.h"
 #include "sqlite_records.h"
 
 using quillsum::testing::AnswerMessageBox;
@@ -651,7 +651,7 @@ void TestRecords::practiceIsRecordedWithItsFocus() {
     Main().mTestNewPupil->trigger();
     Answer(Fixture(), true);
     const auto practice = AnswerModal([](QWidget* modal) {
-        auto* dialog = qobject_cast<quillsum::TdPractice*>(modal);
+        auto* dialog = qobject_cast<quillsum::TfPractice*>(modal);
         if (dialog == nullptr) {
             modal->close();
             return;
@@ -725,7 +725,8 @@ void TestRecords::resultsWindow() {
     QCOMPARE(results->windowTitle(), QStringLiteral("Results"));
     QCOMPARE(results->lbPupils->count(), 2);
     QCOMPARE(results->lbPupils->item(0)->text(), QStringLiteral("Ada"));
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString("Ada"));
 
     QCOMPARE(results->tbTests->model()->rowCount(), 12);
     const auto cells = [results](int row) {
@@ -799,7 +800,8 @@ void TestRecords::resultsWindow() {
     const auto again = AnswerPupilDialog(QStringLiteral("Cleo"));
     Main().mTestNewPupil->trigger();
     QCOMPARE(results->lbPupils->count(), 3);
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString("Ada"));
     results->ChoosePupil("Cleo");
     Answer(Fixture(), true);
     QCOMPARE(results->tbTests->model()->rowCount(), 1);

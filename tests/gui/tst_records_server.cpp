@@ -19,8 +19,8 @@
 #include "gui_fixture.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
+#include "quillsum_results.h"
 #include "records_location.h"
-#include "results_window.h"
 #include "server_connection.h"
 #include "server_records.h"
 
@@ -133,9 +133,9 @@ bool TestRecordsServer::UseTestServer(const QString& database) {
     if (!state.open(QIODevice::ReadOnly)) {
         return false;
     }
-    uri_.host = QString::fromUtf8(state.readAll()).trimmed();
-    uri_.user = QStringLiteral("quillsum");
-    uri_.database = QStringLiteral("quillsum_test");
+    uri_.Host = QString::fromUtf8(state.readAll()).trimmed();
+    uri_.User = QStringLiteral("quillsum");
+    uri_.Database = QStringLiteral("quillsum_test");
     {
         QSqlDatabase admin = quillsum::AddServerDatabase(uri_, QStringLiteral("admin"));
         if (!admin.open()) {
@@ -144,7 +144,7 @@ bool TestRecordsServer::UseTestServer(const QString& database) {
         QSqlQuery(admin).exec(QStringLiteral("CREATE DATABASE %1").arg(database));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-    uri_.database = database;
+    uri_.Database = database;
     // A school's setting, as /etc/xdg/quillsum/records.conf holds it.
     QDir().mkpath(home_.filePath("school/quillsum"));
     QFile conf(home_.filePath("school/quillsum/records.conf"));
@@ -152,7 +152,7 @@ bool TestRecordsServer::UseTestServer(const QString& database) {
         return false;
     }
     conf.write(QStringLiteral("# the school's records\nurl = postgresql://quillsum@/%1?host=%2\n")
-                   .arg(database, uri_.host)
+                   .arg(database, uri_.Host)
                    .toUtf8());
     conf.close();
     return true;
@@ -228,7 +228,7 @@ void TestRecordsServer::queueSentAtTheStart() {
     {
         // An earlier run, with the server away, left a test of two answers in the queue.
         quillsum::TServerUri away = uri_;
-        away.host = home_.path();
+        away.Host = home_.path();
         quillsum::TServerRecords earlier(away, quillsum::RecordsFilePath());
         quillsum::TTestStart start;
         start.Pupil = QStringLiteral("Ida");

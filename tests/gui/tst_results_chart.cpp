@@ -371,6 +371,9 @@ void TestResultsChart::badStartHasNoPoint() {
     TResultsChart chart(nullptr);
     chart.SetTests({bad, Test(2, QDateTime::currentDateTimeUtc(), 70)});
     QCOMPARE(chart.Samples().size(), std::size_t{1});
+    QVERIFY2(chart.accessibleDescription().startsWith("1 test on "),
+             qPrintable(chart.accessibleDescription()));
+    QVERIFY(chart.accessibleDescription().endsWith("; the last 70%."));
     chart.UpdateTest(bad);
     QCOMPARE(chart.Samples().size(), std::size_t{1});
     chart.resize(400, 200);
@@ -408,7 +411,8 @@ void TestResultsChart::paintedBandsAndPoints() {
         const QString where = QStringLiteral("%1% at %2").arg(sample.Percent).arg(at.x());
         // Filled black for a test; white inside a black ring for a practice test.
         QVERIFY2(rgb(at) == (sample.Practice ? white : black), qPrintable(where));
-        const QPointF ring = at + QPointF(0, -4);
+        // Dark within the filled point's radius and on the hollow one's ring.
+        const QPointF ring = at + QPointF(0, sample.Practice ? -4 : -2);
         QVERIFY2(qGray(rgb(ring)) < 128, qPrintable(where));
         // Beyond the mark, above the line: the band again.
         const TSuccessBand band = sample.Percent >= 60 ? TSuccessBand::sbHigh : TSuccessBand::sbLow;

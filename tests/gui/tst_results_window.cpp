@@ -26,10 +26,10 @@
 #include "gui_fixture.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
+#include "quillsum_results.h"
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
-#include "results_window.h"
 #include "sqlite_records.h"
 
 using quillsum::TfResults;
@@ -235,7 +235,8 @@ void TestResultsWindow::loadsOncePerChange() {
     Main().mTestResults->trigger();
     TfResults* results = Main().ResultsWindow();
     QVERIFY(results != nullptr && results->isVisible());
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>("Ada"));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString("Ada"));
     if (change == TChange::AnswerShown) {
         StartRecording("Ada");
     } else if (change == TChange::AnswerOther || change == TChange::ReloadKeepsChoice) {
@@ -267,7 +268,8 @@ void TestResultsWindow::loadsOncePerChange() {
             break;
     }
     QCOMPARE(resets.count(), loads);
-    QCOMPARE(results->ChosenPupil(), std::optional<QString>(shown));
+    QVERIFY(results->Chosen());
+    QCOMPARE(results->Chosen()->Name, QString(shown));
     CompareWithAFreshWindow(*results);
 }
 
@@ -431,7 +433,7 @@ void TestResultsWindow::classViewPractiseThis_data() {
         << "Ada"
         << "Shifting the rows"
         << "Arithmetic trainer - Ada (4a) - practice: Shifting the rows";
-    QTest::newRow("the same for a pupil without a class")
+    QTest::newRow("Enter on a count, for a pupil without a class")
         << "=Dan"
         << "Shifting the rows"
         << "Arithmetic trainer - =Dan - practice: Shifting the rows";
@@ -470,7 +472,11 @@ void TestResultsWindow::classViewPractiseThis() {
         return;
     }
     QVERIFY(view->btPractiseClass->accessibleName().contains(pupil));
-    QTest::mouseClick(view->btPractiseClass, Qt::LeftButton);
+    if (QString::fromLatin1(QTest::currentDataTag()).startsWith("Enter")) {
+        QTest::keyClick(&table, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(view->btPractiseClass, Qt::LeftButton);
+    }
     QCOMPARE(Main().windowTitle(), title);
     QCOMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfShift));
 }
@@ -506,6 +512,10 @@ void TestResultsWindow::classViewExportReadBack() {
                              "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
                              "    print(json.dumps(list(csv.reader(f, strict=True))))\n",
                              csv});
+    if (!python.waitForStarted(30000)) {
+        // Under Wine there is no Python to start; on Linux scripts/setup installs it.
+        QSKIP("python3, the CSV parser that reads the export back, cannot be started here");
+    }
     QVERIFY(python.waitForFinished(30000));
     QCOMPARE(python.exitCode(), 0);
     const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();

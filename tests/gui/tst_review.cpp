@@ -146,6 +146,14 @@ void TestReview::snapshotKeepsTheJudgedWorking() {
              qPrintable(review->laVerdict->text()));
     QCOMPARE(review->lbFindings->count(), 1);
     QCOMPARE(review->lbFindings->item(0)->text(), QStringLiteral("Every step is right."));
+    // No carry was noted: no carry box is marked, and the correct working still shows them.
+    for (int c = 1; c <= 8; ++c) {
+        QCOMPARE(int(review->grPupil->Cell(TArea::arCarry, 0, c)->Mark()), int(TMark::mkNone));
+        QCOMPARE(review->grCorrect->Cell(TArea::arCarry, 0, c)->Text(),
+                 w.CarryRow[static_cast<std::size_t>(c - 1)] == ' '
+                     ? QString()
+                     : QString(QChar(w.CarryRow[static_cast<std::size_t>(c - 1)])));
+    }
     // Reopening shows the same snapshot, not the sheet as it stands now.
     review->close();
     OpenReview();

@@ -8,7 +8,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,17 +26,18 @@
 
 #include "answer_working.h"
 #include "gui_fixture.h"
+#include "merge_pupil_dialog.h"
 #include "number_text.h"
 #include "pupil_name_dialog.h"
+#include "quillsum_results.h"
 #include "quillsum_review.h"
 #include "records_location.h"
 #include "rename_pupil_dialog.h"
 #include "results_teacher.h"
-#include "results_window.h"
 #include "review_grid.h"
 #include "sqlite_records.h"
 #include "teacher_password_dialog.h"
-#include "test_answers_window.h"
+#include "test_answers_dialog.h"
 
 using quillsum::testing::AnswerModal;
 using quillsum::testing::TProgramFixture;
@@ -246,11 +246,13 @@ void TestTeacherRecords::pupilsRenamedMovedMergedAndDeleted() {
     QStringList offered;
     {
         TModalScript script({[&offered](QWidget* modal) {
-            auto* dialog = As<QInputDialog>(modal);
+            auto* dialog = As<quillsum::TfMergePupil>(modal);
             if (dialog != nullptr) {
-                offered = dialog->comboBoxItems();
-                dialog->setTextValue("Ada");
-                dialog->accept();
+                for (int i = 0; i < dialog->cbInto->count(); ++i) {
+                    offered << dialog->cbInto->itemText(i);
+                }
+                dialog->cbInto->setCurrentIndex(0);
+                dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
             }
             return true;
         }});

@@ -66,7 +66,7 @@ TEST_F(RecordsTest, LookAlikeSpellingsAreOnePupil) {
     EXPECT_EQ(Rows(RecordsPath(), "SELECT name, class FROM pupils").value(0).toUtf8(),
               QStringLiteral("Zo\u00eb|4\u00e4").toUtf8());
     const auto found = db->FindPupil(QStringLiteral("Zoe\u0308"), QStringLiteral("4\u00e4"));
-    ASSERT_TRUE(found && *found);
+    ASSERT_TRUE(found);
     int rows = 0;
     ASSERT_TRUE(db->ForEachExportRow({QStringLiteral("Zoe\u0308"), std::nullopt},
                                      [&rows](const TExportRow&) {
@@ -103,9 +103,9 @@ TEST_F(RecordsTest, APupilRecordedInAnotherFormIsTheSamePupil) {
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM pupils"), QStringList{"1"});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT pupil_id FROM tests"), QStringList{"5"});
     const auto found = db->FindPupil(QStringLiteral("Zo\u00eb"), QStringLiteral("4a"));
-    ASSERT_TRUE(found && *found);
-    EXPECT_EQ((*found)->Id, 5);
-    EXPECT_EQ((*found)->Name.toUtf8(), decomposed.toUtf8());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Id, 5);
+    EXPECT_EQ(found->Name.toUtf8(), decomposed.toUtf8());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <ctime>
 
+#include "finding_list.h"
 #include "records_csv.h"
 #include "records_fixture.h"
 
@@ -260,6 +261,26 @@ TEST(CsvFieldTest, LocalTimeCarriesTheZonesOffset) {
         const TimeZoneScope zone(c.zone);
         EXPECT_EQ(LocalIsoTime(c.utc), QString::fromLatin1(c.local)) << c.zone;
     }
+}
+
+// Whatever a writer joins, every reader splits back into the same kinds in the same order; a
+// stored text with empty parts gives only its names.
+TEST(FindingListTest, KindsReadBackAsTheyWereJoined) {
+    const QStringList lists[] = {
+        {},
+        {"fkShift"},
+        {"fkShift", "fkAdditionCarry"},
+        {"fkNoAnswer", "fkDecimalSeparator", "fkPoint", "fkTrailingZeros"},
+    };
+    for (const QStringList& kinds : lists) {
+        const QString stored = JoinFindings(kinds);
+        EXPECT_EQ(SplitFindings(stored), kinds) << stored.toStdString();
+        EXPECT_EQ(stored.isEmpty(), kinds.isEmpty()) << stored.toStdString();
+    }
+    EXPECT_EQ(SplitFindings(QStringLiteral(",fkShift,,fkCarry,")),
+              (QStringList{"fkShift", "fkCarry"}));
+    EXPECT_EQ(MistakesInWords(JoinFindings({"fkShift", "fkCarry"})),
+              MistakesInWords(QStringLiteral("fkShift,fkCarry")));
 }
 
 TEST(CsvFieldTest, MistakesReadAsTheWindowNamesThem) {

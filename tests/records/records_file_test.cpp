@@ -200,9 +200,9 @@ TEST_P(HostileNameTest, StoredAndFoundExactlyAsTyped) {
     ASSERT_TRUE(pupils);
     ASSERT_EQ(pupils->size(), name == QStringLiteral("Ada") ? 1u : 2u);
     const auto found = db->FindPupil(name);
-    ASSERT_TRUE(found && *found);
-    EXPECT_EQ((*found)->Name, name);
-    EXPECT_EQ((*found)->Name.toUtf8(), name.toUtf8());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Name, name);
+    EXPECT_EQ(found->Name.toUtf8(), name.toUtf8());
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM answers"), QStringList{"3"});
     EXPECT_EQ(Rows(RecordsPath(),
                    "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY "
@@ -367,8 +367,8 @@ TEST_F(RecordsTest, VersionOneGainsTheClassKeepingItsPupilsAndTests) {
                    "t.pupil_id = p.id GROUP BY p.id ORDER BY p.id"),
               (QStringList{"7||2", "8|4b|1"}));
     const auto found = db->FindPupil("Ada", "4b");
-    ASSERT_TRUE(found && *found);
-    EXPECT_EQ((*found)->Class, QStringLiteral("4b"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Class, QStringLiteral("4b"));
 }
 
 TEST_F(RecordsTest, VersionOneIsReadWithoutBeingMigrated) {
@@ -384,7 +384,7 @@ TEST_F(RecordsTest, VersionOneIsReadWithoutBeingMigrated) {
         EXPECT_EQ(pupils->front().Name, QStringLiteral("Ada"));
         EXPECT_EQ(pupils->front().Class, QStringLiteral(""));
         const auto found = opened.Db->FindPupil("Ada");
-        ASSERT_TRUE(found && *found);
+        ASSERT_TRUE(found);
         const auto tests = opened.Db->Tests(7);
         ASSERT_TRUE(tests);
         ASSERT_EQ(tests->size(), 1u);

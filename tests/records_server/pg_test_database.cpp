@@ -62,9 +62,9 @@ void ServerTest::SetUp() {
         GTEST_SKIP() << "PostgreSQL test server unavailable: " << whyNot.toStdString();
     }
     TServerUri admin;
-    admin.host = folder_;
-    admin.user = QStringLiteral("quillsum");
-    admin.database = QStringLiteral("quillsum_test");
+    admin.Host = folder_;
+    admin.User = QStringLiteral("quillsum");
+    admin.Database = QStringLiteral("quillsum_test");
     // Each test on a database of its own, so that tests run at once never meet.
     static std::atomic<int> counter{0};
     const QString name =
@@ -74,7 +74,7 @@ void ServerTest::SetUp() {
     ASSERT_TRUE(
         RunAsSuperuser(admin, QStringLiteral("GRANT ALL ON DATABASE %1 TO quillsum_pw").arg(name)));
     uri_ = admin;
-    uri_.database = name;
+    uri_.Database = name;
     ASSERT_TRUE(RunAsSuperuser(uri_, QStringLiteral("GRANT ALL ON SCHEMA public TO quillsum_pw")));
     ASSERT_TRUE(local_.isValid());
 }

@@ -58,9 +58,9 @@ protected:
             EXPECT_TRUE(opened.Db) << opened.Problem.toStdString();
             return std::move(opened.Db);
         }
-        QString problem;
+        TRecordsProblem problem;
         auto db = TServerRecords::OpenReader(uri_, problem, TSchemaUse::suWrite);
-        EXPECT_TRUE(db) << problem.toStdString();
+        EXPECT_TRUE(db) << problem.Text.toStdString();
         return db;
     }
     QString FilePath() const { return local_.filePath(QStringLiteral("records.sqlite")); }
@@ -89,7 +89,7 @@ protected:
         } else {
             env.insert(
                 "QUILLSUM_RECORDS",
-                QStringLiteral("postgresql://quillsum@/%1?host=%2").arg(uri_.database, folder_));
+                QStringLiteral("postgresql://quillsum@/%1?host=%2").arg(uri_.Database, folder_));
         }
         tool.setProcessEnvironment(env);
         tool.start(QUILLSUM_RECORDS_TOOL, arguments);

@@ -50,7 +50,7 @@ protected:
     }
     QString UriText(const QString& userInfo) const {
         return QStringLiteral("postgresql://%1@/%2?host=%3&application_name=copy%20test")
-            .arg(userInfo, uri_.database, folder_);
+            .arg(userInfo, uri_.Database, folder_);
     }
     int Count(const QString& sql) {
         int value = -1;

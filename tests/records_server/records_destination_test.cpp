@@ -31,45 +31,45 @@ protected:
 
 TEST_F(RecordsDestination, WithNothingSetTheFileIsUsed) {
     const TRecordsDestination location = FindRecordsDestination(QString(), Folders());
-    EXPECT_EQ(location.kind, TKind::rkLocalFile);
-    EXPECT_TRUE(location.source.isEmpty());
+    EXPECT_EQ(location.Kind, TKind::rkLocalFile);
+    EXPECT_TRUE(location.Source.isEmpty());
 }
 
 TEST_F(RecordsDestination, SchoolConfServesWhenTheUserHasNone) {
     const QString path = WriteConf("school", "# set by the school\nurl = postgresql://srv/rec\n");
     const TRecordsDestination location = FindRecordsDestination(QString(), Folders());
-    ASSERT_EQ(location.kind, TKind::rkServer);
-    EXPECT_EQ(location.server.host, "srv");
-    EXPECT_EQ(location.source, path);
+    ASSERT_EQ(location.Kind, TKind::rkServer);
+    EXPECT_EQ(location.Server.Host, "srv");
+    EXPECT_EQ(location.Source, path);
 }
 
 TEST_F(RecordsDestination, UserConfComesBeforeTheSchoolAndEmptyMeansTheFile) {
     WriteConf("school", "url=postgresql://srv/rec\n");
     WriteConf("user", "url=\n");
-    EXPECT_EQ(FindRecordsDestination(QString(), Folders()).kind, TKind::rkLocalFile);
+    EXPECT_EQ(FindRecordsDestination(QString(), Folders()).Kind, TKind::rkLocalFile);
     WriteConf("user", "; no url here\nother=1\n");
-    EXPECT_EQ(FindRecordsDestination(QString(), Folders()).server.host, "srv");
+    EXPECT_EQ(FindRecordsDestination(QString(), Folders()).Server.Host, "srv");
 }
 
 TEST_F(RecordsDestination, EnvironmentComesFirst) {
     WriteConf("user", "url=postgresql://fromconf/rec\n");
     const TRecordsDestination location =
         FindRecordsDestination(QStringLiteral("postgresql://fromenv/rec"), Folders());
-    EXPECT_EQ(location.server.host, "fromenv");
-    EXPECT_EQ(location.source, "QUILLSUM_RECORDS");
+    EXPECT_EQ(location.Server.Host, "fromenv");
+    EXPECT_EQ(location.Source, "QUILLSUM_RECORDS");
 }
 
 TEST_F(RecordsDestination, BadValueNamesItsSourceWithoutThePassword) {
     const QString path = WriteConf("school", "url = postgresql://anna:secret@srv:99999/rec\n");
     const TRecordsDestination fromConf = FindRecordsDestination(QString(), Folders());
-    EXPECT_EQ(fromConf.kind, TKind::rkInvalid);
-    EXPECT_TRUE(fromConf.error.startsWith(path)) << fromConf.error.toStdString();
-    EXPECT_TRUE(fromConf.error.contains("port"));
+    EXPECT_EQ(fromConf.Kind, TKind::rkInvalid);
+    EXPECT_TRUE(fromConf.Error.startsWith(path)) << fromConf.Error.toStdString();
+    EXPECT_TRUE(fromConf.Error.contains("port"));
     const TRecordsDestination fromEnv =
         FindRecordsDestination(QStringLiteral("mysql://anna:secret@srv/rec"), Folders());
-    EXPECT_EQ(fromEnv.kind, TKind::rkInvalid);
-    EXPECT_TRUE(fromEnv.error.startsWith("QUILLSUM_RECORDS: "));
-    EXPECT_FALSE(fromEnv.error.contains("secret"));
+    EXPECT_EQ(fromEnv.Kind, TKind::rkInvalid);
+    EXPECT_TRUE(fromEnv.Error.startsWith("QUILLSUM_RECORDS: "));
+    EXPECT_FALSE(fromEnv.Error.contains("secret"));
 }
 
 TEST(RecordsConf, ReadsTheUrlKeyOnly) {

@@ -244,9 +244,9 @@ TEST_F(ServerOutage, StoppedInTheMiddleOfATest) {
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_TRUE(finished);
     // The working rode along in the queue with the answers sent late.
-    QString readProblem;
+    TRecordsProblem readProblem;
     auto reader = TServerRecords::OpenReader(uri_, readProblem);
-    ASSERT_TRUE(reader) << readProblem.toStdString();
+    ASSERT_TRUE(reader) << readProblem.Text.toStdString();
     const auto pupils = reader->Pupils();
     ASSERT_TRUE(pupils && pupils->size() == 1);
     const auto tests = reader->Tests(pupils->front().Id);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "class_overview.h"
+#include "configured_records.h"
 #include "pg_test_database.h"
 #include "server_connection.h"
 #include "server_schema.h"
@@ -88,9 +90,9 @@ protected:
         EXPECT_EQ(server.TakeProblem(), QString());
     }
     std::unique_ptr<TRecordsDb> Reader() {
-        QString problem;
+        TRecordsProblem problem;
         auto reader = TServerRecords::OpenReader(uri_, problem);
-        EXPECT_TRUE(reader) << problem.toStdString();
+        EXPECT_TRUE(reader) << problem.Text.toStdString();
         return reader;
     }
 };
@@ -212,9 +214,9 @@ TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
     ASSERT_EQ(pupils->size(), static_cast<std::size_t>(names.size()));
     for (const QString& name : names) {
         const auto found = reader->FindPupil(name);
-        ASSERT_TRUE(found && *found) << name.toStdString();
-        EXPECT_EQ((*found)->Name, name);
-        EXPECT_EQ(reader->Tests((*found)->Id)->size(), name == names.front() ? 2u : 1u);
+        ASSERT_TRUE(found) << name.toStdString();
+        EXPECT_EQ(found->Name, name);
+        EXPECT_EQ(reader->Tests(found->Id)->size(), name == names.front() ? 2u : 1u);
     }
 }
 
@@ -270,20 +272,69 @@ TEST_F(ServerRecords, HostileDatabaseNameInTheUri) {
     const TServerUriResult parsed =
         ParseServerUri(QStringLiteral("postgresql://quillsum@/%1?host=%2&application_name=it%27s")
                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(name)), folder_));
-    ASSERT_TRUE(parsed.uri) << parsed.error.toStdString();
-    EXPECT_EQ(parsed.uri->database, name);
-    uri_ = *parsed.uri;
+    ASSERT_TRUE(parsed.Uri) << parsed.Error.toStdString();
+    EXPECT_EQ(parsed.Uri->Database, name);
+    uri_ = *parsed.Uri;
     RecordOnServer(QStringLiteral("Anna"));
     auto reader = Reader();
     ASSERT_TRUE(reader);
     EXPECT_EQ(reader->Pupils()->size(), 1u);
 }
 
+// A reader kept out is told why by a kind, the same one the program decides on: an empty server
+// is "nothing recorded yet", not a failure to report.
+TEST_F(ServerRecords, AReaderKeptOutIsToldTheKindOfProblem) {
+    // The program's way to the server, for OpenConfiguredRecords; taken away again however the
+    // test ends.
+    struct TEnvironment {
+        explicit TEnvironment(const QString& uri) { qputenv("QUILLSUM_RECORDS", uri.toUtf8()); }
+        ~TEnvironment() { qunsetenv("QUILLSUM_RECORDS"); }
+    } const environment(ServerUriDisplay(uri_));
+    struct {
+        int version;  // 0: no schema yet
+        TProblemKind kind;
+        bool nothingRecorded;
+    } const cases[] = {
+        {0, TProblemKind::pkNothingRecorded, true},
+        {kServerSchemaVersion - 1, TProblemKind::pkOlderFormat, false},
+        {99, TProblemKind::pkNewerFormat, false},
+        {kServerSchemaVersion, TProblemKind::pkNone, false},
+    };
+    bool made = false;
+    for (const auto& c : cases) {
+        if (c.version > 0) {
+            QSqlDatabase db = AddServerDatabase(uri_, "version");
+            ASSERT_TRUE(db.open());
+            ASSERT_TRUE(made || EnsureServerSchema(db).Usable);
+            made = true;
+            QSqlQuery set(db);
+            set.prepare(QStringLiteral("UPDATE quillsum_schema SET version = ?"));
+            set.addBindValue(c.version);
+            ASSERT_TRUE(set.exec());
+        }
+        QSqlDatabase::removeDatabase("version");
+        TRecordsProblem problem;
+        const bool opened = TServerRecords::OpenReader(uri_, problem) != nullptr;
+        EXPECT_EQ(opened, c.kind == TProblemKind::pkNone) << c.version;
+        EXPECT_EQ(problem.Kind, c.kind) << c.version;
+        EXPECT_EQ(problem.Text.isEmpty(), c.kind == TProblemKind::pkNone) << c.version;
+        const TConfiguredRecords configured = OpenConfiguredRecords();
+        EXPECT_TRUE(configured.OnServer);
+        EXPECT_EQ(configured.NothingRecorded, c.nothingRecorded) << c.version;
+        EXPECT_EQ(configured.Problem, problem.Text) << c.version;
+    }
+    TServerUri away = uri_;
+    away.Host = QDir(folder_).filePath(QStringLiteral("no-server-here"));
+    TRecordsProblem problem;
+    EXPECT_FALSE(TServerRecords::OpenReader(away, problem));
+    EXPECT_EQ(problem.Kind, TProblemKind::pkUnreachable);
+}
+
 TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
     {
         QSqlDatabase db = AddServerDatabase(uri_, "newer");
         ASSERT_TRUE(db.open());
-        ASSERT_TRUE(EnsureServerSchema(db).usable);
+        ASSERT_TRUE(EnsureServerSchema(db).Usable);
         QSqlQuery(db).exec(QStringLiteral("UPDATE quillsum_schema SET version = 99"));
     }
     QSqlDatabase::removeDatabase("newer");
@@ -298,9 +349,10 @@ TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
         EXPECT_EQ(server.TakeProblem(), QString());  // said once
         EXPECT_EQ(server.Queued(), 2);               // kept on this computer
     }
-    QString problem;
+    TRecordsProblem problem;
     EXPECT_FALSE(TServerRecords::OpenReader(uri_, problem));
-    EXPECT_TRUE(problem.contains("newer format"));
+    EXPECT_TRUE(problem.Text.contains("newer format"));
+    EXPECT_EQ(problem.Kind, TProblemKind::pkNewerFormat);
     QSqlDatabase db = AddServerDatabase(uri_, "count");
     ASSERT_TRUE(db.open());
     QSqlQuery count(db);
@@ -333,13 +385,18 @@ TEST_F(ServerRecords, OlderSchemaIsBroughtForward) {
             "NOT NULL REFERENCES tests, number integer NOT NULL, question text NOT NULL, "
             "expected text NOT NULL, given text NOT NULL, correct integer NOT NULL, seconds "
             "double precision NOT NULL, findings text NOT NULL)"));
-        EXPECT_TRUE(EnsureServerSchema(db).usable);
+        EXPECT_TRUE(EnsureServerSchema(db).Usable);
         ASSERT_TRUE(q.exec("SELECT version FROM quillsum_schema") && q.next());
         EXPECT_EQ(q.value(0).toInt(), kServerSchemaVersion);
         ASSERT_TRUE(q.exec("SELECT class FROM pupils WHERE name = 'Anna'") && q.next());
         EXPECT_EQ(q.value(0).toString(), "");
         // Two pupils of one name in two classes.
         EXPECT_TRUE(q.exec("INSERT INTO pupils (name, class) VALUES ('Anna', '4b')"));
+        // The settings and each answer's working, none for the answers already there.
+        EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM answers WHERE working IS NOT NULL") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM settings") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
     }
     QSqlDatabase::removeDatabase("older");
 }
@@ -356,7 +413,7 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     }
     qputenv("PGPASSFILE", passFile.toUtf8());
     TServerUri teacher = uri_;
-    teacher.user = QStringLiteral("quillsum_pw");
+    teacher.User = QStringLiteral("quillsum_pw");
     TServerRecords server(teacher, QueueFile());
     server.SetRetryInterval(0);
     const QString test = server.StartTest(MakeTest("Anna"));
@@ -371,7 +428,7 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     {
         QSqlDatabase db = AddServerDatabase(uri_, "admin");
         ASSERT_TRUE(db.open());
-        ASSERT_TRUE(EnsureServerSchema(db).usable);
+        ASSERT_TRUE(EnsureServerSchema(db).Usable);
     }
     QSqlDatabase::removeDatabase("admin");
     for (const char* grant : {"GRANT USAGE ON SCHEMA public TO quillsum_pw",
@@ -408,11 +465,11 @@ TEST_F(ServerRecords, ASilentPeerHoldsUpNothingAndTheNextRunSends) {
     ASSERT_EQ(::listen(silent, 8), 0);
     ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
     TServerUri hanging;
-    hanging.host = QStringLiteral("127.0.0.1");
-    hanging.port = ntohs(address.sin_port);
-    hanging.database = uri_.database;
-    hanging.user = uri_.user;
-    hanging.options.append({QStringLiteral("connect_timeout"), QStringLiteral("2")});
+    hanging.Host = QStringLiteral("127.0.0.1");
+    hanging.Port = ntohs(address.sin_port);
+    hanging.Database = uri_.Database;
+    hanging.User = uri_.User;
+    hanging.Options.append({QStringLiteral("connect_timeout"), QStringLiteral("2")});
     {
         TServerRecords server(hanging, QueueFile());
         const QString test = server.StartTest(MakeTest("Anna"));
@@ -428,7 +485,7 @@ TEST_F(ServerRecords, ASilentPeerHoldsUpNothingAndTheNextRunSends) {
     TServerRecords next(uri_, QueueFile());
     std::unique_ptr<TRecordsDb> reader;
     for (int wait = 0; wait < 200; ++wait) {
-        QString problem;
+        TRecordsProblem problem;
         reader = TServerRecords::OpenReader(uri_, problem);
         if (reader && reader->Pupils() && !reader->Pupils()->empty() &&
             reader->Tests(reader->Pupils()->front().Id)->front().Finished) {
@@ -450,7 +507,7 @@ TEST_F(ServerRecords, ARefusedSendStaysQueued) {
     {
         QSqlDatabase db = AddServerDatabase(uri_, "admin");
         ASSERT_TRUE(db.open());
-        ASSERT_TRUE(EnsureServerSchema(db).usable);
+        ASSERT_TRUE(EnsureServerSchema(db).Usable);
     }
     QSqlDatabase::removeDatabase("admin");
     for (const char* grant :
@@ -469,7 +526,7 @@ TEST_F(ServerRecords, ARefusedSendStaysQueued) {
     }
     qputenv("PGPASSFILE", passFile.toUtf8());
     TServerUri teacher = uri_;
-    teacher.user = QStringLiteral("quillsum_pw");
+    teacher.User = QStringLiteral("quillsum_pw");
     TServerRecords server(teacher, QueueFile());
     server.SetRetryInterval(0);
     const QString test = server.StartTest(MakeTest("Anna"));
@@ -511,7 +568,7 @@ TEST_P(ServerClassColumn, IsNotNullWithAnEmptyDefault) {
             ASSERT_TRUE(q.exec("CREATE TABLE tests (id bigserial PRIMARY KEY)"));
             ASSERT_TRUE(q.exec("CREATE TABLE answers (id bigserial PRIMARY KEY)"));
         }
-        ASSERT_TRUE(EnsureServerSchema(db).usable);
+        ASSERT_TRUE(EnsureServerSchema(db).Usable);
         ASSERT_TRUE(q.exec("SELECT is_nullable, column_default FROM information_schema.columns "
                            "WHERE table_name = 'pupils' AND column_name = 'class'") &&
                     q.next());
@@ -543,10 +600,10 @@ class ServerPassword : public ServerRecords, public testing::WithParamInterface<
 TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
     const QString secret = QStringLiteral("UriSecret-4711");
     const QString uriText = QStringLiteral("postgresql://quillsum_pw:%1@/%2?host=%3")
-                                .arg(secret, uri_.database, folder_);
+                                .arg(secret, uri_.Database, folder_);
     const TServerUriResult parsed = ParseServerUri(uriText);
-    ASSERT_TRUE(parsed.uri);
-    EXPECT_FALSE(ServerUriDisplay(*parsed.uri).contains(secret));
+    ASSERT_TRUE(parsed.Uri);
+    EXPECT_FALSE(ServerUriDisplay(*parsed.Uri).contains(secret));
     const QString passFile = local_.filePath("pgpass");
     {
         QFile file(passFile);
@@ -556,19 +613,19 @@ TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
     }
     qputenv("PGPASSFILE", passFile.toUtf8());
     qunsetenv("PGPASSWORD");
-    TServerRecords server(*parsed.uri, QueueFile());
+    TServerRecords server(*parsed.Uri, QueueFile());
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_FALSE(test.isEmpty());
     EXPECT_EQ(server.Flush(), GetParam().passFile);
     const QString problem = server.TakeProblem();
     EXPECT_FALSE(problem.contains(secret)) << problem.toStdString();
-    QString readProblem;
-    const bool readable = TServerRecords::OpenReader(*parsed.uri, readProblem) != nullptr;
-    EXPECT_FALSE(readProblem.contains(secret));
+    TRecordsProblem readProblem;
+    const bool readable = TServerRecords::OpenReader(*parsed.Uri, readProblem) != nullptr;
+    EXPECT_FALSE(readProblem.Text.contains(secret));
     if (GetParam().passFile) {
         EXPECT_EQ(problem, QString());
         EXPECT_EQ(server.Queued(), 0);
-        EXPECT_TRUE(readable) << readProblem.toStdString();
+        EXPECT_TRUE(readable) << readProblem.Text.toStdString();
     } else {
         // libpq was never given the URI's password.
         EXPECT_TRUE(problem.contains("no password supplied")) << problem.toStdString();

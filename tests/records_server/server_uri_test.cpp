@@ -29,23 +29,23 @@ class ServerUriParts : public testing::TestWithParam<TUriCase> {};
 TEST_P(ServerUriParts, TakesTheUriApart) {
     const TUriCase& c = GetParam();
     const TServerUriResult result = ParseServerUri(QString::fromUtf8(c.uri));
-    ASSERT_TRUE(result.uri) << result.error.toStdString();
-    EXPECT_EQ(result.uri->host, QString::fromUtf8(c.host));
-    EXPECT_EQ(result.uri->port, c.port);
-    EXPECT_EQ(result.uri->database, QString::fromUtf8(c.database));
-    EXPECT_EQ(result.uri->user, QString::fromUtf8(c.user));
-    EXPECT_EQ(ServerUriConnectOptions(*result.uri), QString::fromUtf8(c.options));
-    EXPECT_EQ(result.uri->passwordIgnored, c.passwordIgnored);
+    ASSERT_TRUE(result.Uri) << result.Error.toStdString();
+    EXPECT_EQ(result.Uri->Host, QString::fromUtf8(c.host));
+    EXPECT_EQ(result.Uri->Port, c.port);
+    EXPECT_EQ(result.Uri->Database, QString::fromUtf8(c.database));
+    EXPECT_EQ(result.Uri->User, QString::fromUtf8(c.user));
+    EXPECT_EQ(ServerUriConnectOptions(*result.Uri), QString::fromUtf8(c.options));
+    EXPECT_EQ(result.Uri->PasswordIgnored, c.passwordIgnored);
     // What is shown parses back to the same parts, and never holds a password.
-    const QString shown = ServerUriDisplay(*result.uri);
+    const QString shown = ServerUriDisplay(*result.Uri);
     EXPECT_FALSE(shown.contains(QLatin1String("secret"))) << shown.toStdString();
     const TServerUriResult again = ParseServerUri(shown);
-    ASSERT_TRUE(again.uri) << shown.toStdString();
-    EXPECT_EQ(again.uri->host, result.uri->host);
-    EXPECT_EQ(again.uri->port, result.uri->port);
-    EXPECT_EQ(again.uri->database, result.uri->database);
-    EXPECT_EQ(again.uri->user, result.uri->user);
-    EXPECT_EQ(again.uri->options, result.uri->options);
+    ASSERT_TRUE(again.Uri) << shown.toStdString();
+    EXPECT_EQ(again.Uri->Host, result.Uri->Host);
+    EXPECT_EQ(again.Uri->Port, result.Uri->Port);
+    EXPECT_EQ(again.Uri->Database, result.Uri->Database);
+    EXPECT_EQ(again.Uri->User, result.Uri->User);
+    EXPECT_EQ(again.Uri->Options, result.Uri->Options);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,10 +95,10 @@ class ServerUriRefused : public testing::TestWithParam<TBadUri> {};
 
 TEST_P(ServerUriRefused, NamesTheFaultWithoutThePassword) {
     const TServerUriResult result = ParseServerUri(QString::fromUtf8(GetParam().uri));
-    EXPECT_FALSE(result.uri);
-    EXPECT_TRUE(result.error.contains(QString::fromUtf8(GetParam().error)))
-        << result.error.toStdString();
-    EXPECT_FALSE(result.error.contains(QLatin1String("secret")));
+    EXPECT_FALSE(result.Uri);
+    EXPECT_TRUE(result.Error.contains(QString::fromUtf8(GetParam().error)))
+        << result.Error.toStdString();
+    EXPECT_FALSE(result.Error.contains(QLatin1String("secret")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

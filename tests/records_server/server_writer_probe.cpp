@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto uri = quillsum::ParseServerUri(args[1]);
-    if (!uri.uri) {
+    if (!uri.Uri) {
         return 2;
     }
-    quillsum::TServerRecords server(*uri.uri, args[2]);
+    quillsum::TServerRecords server(*uri.Uri, args[2]);
     quillsum::TTestStart test;
     test.Pupil = args[3];
     test.Started = QDateTime::currentDateTimeUtc();

@@ -30,7 +30,7 @@ class SheetArgumentsAccepted : public ::testing::TestWithParam<AcceptedCase> {};
 TEST_P(SheetArgumentsAccepted, GiveTheseOptions) {
     const AcceptedCase& c = GetParam();
     const TSheetArguments parsed = ParseSheetArguments(c.args);
-    ASSERT_EQ(parsed.Command, TSheetCommand::Run) << c.name << ": " << parsed.Error;
+    ASSERT_EQ(parsed.Command, TSheetCommand::scRun) << c.name << ": " << parsed.Error;
     const TSheetOptions& o = parsed.Options;
     const TSheetOptions& e = c.expected;
     EXPECT_EQ(o.Questions, e.Questions) << c.name;
@@ -128,7 +128,7 @@ class SheetArgumentsRefused : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(SheetArgumentsRefused, FailWithOneClearLine) {
     const RefusedCase& c = GetParam();
     const TSheetArguments parsed = ParseSheetArguments(c.args);
-    ASSERT_EQ(parsed.Command, TSheetCommand::Fail) << c.name;
+    ASSERT_EQ(parsed.Command, TSheetCommand::scFail) << c.name;
     EXPECT_NE(parsed.Error.find(c.messagePart), std::string::npos)
         << c.name << ": " << parsed.Error;
     EXPECT_EQ(parsed.Error.find('\n'), std::string::npos) << c.name << ": " << parsed.Error;
@@ -205,10 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SheetArguments, HelpWinsOverEverythingElse) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, {"--bogus", "--help"}, {"--output", "s.pdf", "-h"}}) {
-        EXPECT_EQ(ParseSheetArguments(args).Command, TSheetCommand::Help) << args.front();
+        EXPECT_EQ(ParseSheetArguments(args).Command, TSheetCommand::scHelp) << args.front();
     }
-    EXPECT_EQ(ParseSheetArguments({"--bogus", "--version"}).Command, TSheetCommand::Version);
-    EXPECT_EQ(ParseSheetArguments({"--version", "--help"}).Command, TSheetCommand::Help);
+    EXPECT_EQ(ParseSheetArguments({"--bogus", "--version"}).Command, TSheetCommand::scVersion);
+    EXPECT_EQ(ParseSheetArguments({"--version", "--help"}).Command, TSheetCommand::scHelp);
     const std::string usage = SheetUsage();
     for (const char* option :
          {"--questions", "--multiplicand-max", "--multiplier-max", "--decimals", "--seed",

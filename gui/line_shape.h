@@ -1,5 +1,6 @@
 #pragma once
-// A rule of the worksheet: a filled bar, black as designed, light on a dark window.
+// A line drawn on the worksheet (under the factors, above the result): a filled bar, black as
+// designed, light on a dark window.
 
 #include <QColor>
 #include <QFrame>
@@ -9,13 +10,13 @@ class QPalette;
 namespace quillsum {
 
 // Black on a light window; the palette's window-text colour when the window is dark, so the
-// rule stays visible under a dark desktop palette.
-QColor RuleColour(const QPalette& palette);
+// line stays visible under a dark desktop palette.
+QColor LineShapeColour(const QPalette& palette);
 
-class TRule final : public QFrame {
+class TLineShape final : public QFrame {
     Q_OBJECT
 public:
-    explicit TRule(QWidget* parent);
+    explicit TLineShape(QWidget* parent);
 
 protected:
     // Follows palette changes at once, since the colour is taken at each paint.

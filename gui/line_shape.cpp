@@ -1,11 +1,11 @@
-#include "rule.h"
+#include "line_shape.h"
 
 #include <QPainter>
 #include <QPalette>
 
 namespace quillsum {
 
-QColor RuleColour(const QPalette& palette) {
+QColor LineShapeColour(const QPalette& palette) {
     constexpr int kDarkBelow = 128;
     if (palette.color(QPalette::Window).lightness() < kDarkBelow) {
         return palette.color(QPalette::WindowText);
@@ -13,13 +13,13 @@ QColor RuleColour(const QPalette& palette) {
     return Qt::black;
 }
 
-TRule::TRule(QWidget* parent) : QFrame(parent) {
+TLineShape::TLineShape(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);
 }
 
-void TRule::paintEvent(QPaintEvent* /*event*/) {
+void TLineShape::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.fillRect(rect(), RuleColour(palette()));
+    painter.fillRect(rect(), LineShapeColour(palette()));
 }
 
 }  // namespace quillsum

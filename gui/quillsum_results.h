@@ -39,12 +39,12 @@ public:
     void FollowRecording(const QString& name, const QString& className);
     // Shows the pupil of that name and class (empty: none); false when there is none.
     bool ChoosePupil(const QString& name, const QString& className = QString());
-    // The name of the pupil shown, if any.
-    std::optional<QString> ChosenPupil() const;
     // The pupil shown, with the class, if any.
     std::optional<TPupil> Chosen() const;
     // The tests shown for the chosen pupil, oldest first.
     const std::vector<TTestSummary>& Tests() const;
+    // The pupils listed, in the list's order.
+    const std::vector<TPupil>& Pupils() const { return pupils_; }
     // The records read, null when they cannot be.
     TRecordsDb* Records() const { return db_.get(); }
     // Renaming, merging and deleting pupils, the password and the answers of a test.
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<TRecordsDb> db_;
     std::vector<TPupil> pupils_;
     TTestsTableModel* testsModel_ = nullptr;
-    QTimeZone zone_;  // the dates' zone, read once per reload
+    QTimeZone zone_ = QTimeZone::systemTimeZone();  // the dates' zone, read again per reload
     TResultsTeacher* teacher_ = nullptr;
 };
 

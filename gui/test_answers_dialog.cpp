@@ -1,4 +1,4 @@
-#include "test_answers_window.h"
+#include "test_answers_dialog.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "answer_working.h"
-#include "finding_caption.h"
 #include "quillsum_review.h"
+#include "records_csv.h"
 
 namespace quillsum {
 namespace {
@@ -23,14 +23,6 @@ QTableWidgetItem* Cell(const QString& text, bool number = false) {
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     return item;
-}
-
-QString Mistakes(const QString& findings) {
-    QStringList words;
-    for (const QString& kind : findings.split(u',', Qt::SkipEmptyParts)) {
-        words << FindingCaption(kind);
-    }
-    return words.join(QStringLiteral("; "));
 }
 
 // The working and factors of an answer, when both can be read back.
@@ -82,7 +74,7 @@ TfTestAnswers::TfTestAnswers(const QString& title, std::vector<TAnswerRecord> an
         tbAnswers->setItem(row, 4,
                            Cell(a.Correct ? QStringLiteral("Right") : QStringLiteral("False")));
         tbAnswers->setItem(row, 5, Cell(locale.toString(a.Seconds, 'f', 1), true));
-        tbAnswers->setItem(row, 6, Cell(Mistakes(a.Findings)));
+        tbAnswers->setItem(row, 6, Cell(MistakesInWords(a.Findings)));
     }
     tbAnswers->resizeColumnsToContents();
     layout->addWidget(tbAnswers, 1);

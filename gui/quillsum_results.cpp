@@ -1,17 +1,14 @@
-#include "results_window.h"
+#include "quillsum_results.h"
 
-#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -31,7 +28,6 @@
 #include "records_location.h"
 #include "results_chart.h"
 #include "results_teacher.h"
-#include "sqlite_records.h"
 #include "teacher_password_dialog.h"
 #include "tests_table_model.h"
 
@@ -229,11 +225,6 @@ bool TfResults::ChoosePupil(const QString& name, const QString& className) {
         }
     }
     return false;
-}
-
-std::optional<QString> TfResults::ChosenPupil() const {
-    const std::optional<TPupil> pupil = Chosen();
-    return pupil ? std::optional<QString>(pupil->Name) : std::nullopt;
 }
 
 std::optional<TPupil> TfResults::Chosen() const {

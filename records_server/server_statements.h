@@ -1,0 +1,27 @@
+#pragma once
+// The statements that write a pupil, a test, an answer and a test's end on the school's server,
+// one by one, with the unique ids that make a resend harmless. The program's sender writes with
+// them and quillsum-records copy adds its pupils with the same one; copy's batches go through
+// staging tables of their own (records_copy.cpp).
+
+namespace quillsum {
+
+// name, class
+inline constexpr const char* kServerAddPupil =
+    "INSERT INTO pupils (name, class) VALUES (?, ?) ON CONFLICT (name, class) DO NOTHING";
+// uid, started (ISO 8601 UTC), questions, multiplicand_max, multiplier_max, decimals, practice,
+// then the pupil's name and class
+inline constexpr const char* kServerAddTest =
+    "INSERT INTO tests (uid, pupil_id, started, questions, multiplicand_max, multiplier_max, "
+    "decimals, practice) SELECT ?, id, CAST(? AS timestamptz), ?, ?, ?, ?, ? FROM pupils "
+    "WHERE name = ? AND class = ? ON CONFLICT (uid) DO NOTHING";
+// uid, number, question, expected, given, correct, seconds, findings, working, then the test's uid
+inline constexpr const char* kServerAddAnswer =
+    "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, seconds, "
+    "findings, working) SELECT ?, id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE uid = ? "
+    "ON CONFLICT (uid) DO NOTHING";
+// finished (ISO 8601 UTC), the test's uid
+inline constexpr const char* kServerFinishTest =
+    "UPDATE tests SET finished = CAST(? AS timestamptz) WHERE uid = ?";
+
+}  // namespace quillsum

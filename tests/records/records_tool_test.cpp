@@ -5,7 +5,6 @@
 #ifndef _WIN32
 #include <unistd.h>
 #endif
-#include <string_view>
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <string_view>
 
 #include "records_csv.h"
 #include "records_fixture.h"
@@ -104,10 +104,9 @@ TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
     QByteArray out;
     QByteArray err;
     EXPECT_EQ(RunProgram(kTool, arguments, &out, &err), GetParam().status) << err.toStdString();
-    const QByteArray message =
-        QString::fromUtf8(GetParam().message)
-            .replace("@DB", QDir::toNativeSeparators(RecordsPath()))
-            .toUtf8();
+    const QByteArray message = QString::fromUtf8(GetParam().message)
+                                   .replace("@DB", QDir::toNativeSeparators(RecordsPath()))
+                                   .toUtf8();
     EXPECT_TRUE(err.startsWith(QByteArray("quillsum-records: ") + message)) << err.toStdString();
     EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
     EXPECT_TRUE(out.isEmpty());

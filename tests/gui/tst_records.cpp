@@ -24,6 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -504,7 +505,12 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     qputenv("XDG_CONFIG_HOME", savedConfig);
     QVERIFY(save->seen);
     QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).csv"));
+#ifdef Q_OS_WIN
+    // Windows names the user's Documents folder itself, whatever user-dirs.dirs says.
+    QCOMPARE(openedIn, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+#else
     QCOMPARE(openedIn, documents);
+#endif
     QProcess tool;
     tool.start(kTool, {"export", "--pupil", "Anna", "--class", "4b"});
     QVERIFY(tool.waitForFinished());

@@ -503,6 +503,9 @@ void TestResultsWindow::classViewExportReadBack() {
     QVERIFY(save->seen);
     QVERIFY2(suggested.endsWith("/class.csv"), qPrintable(suggested));
 
+#ifdef Q_OS_WIN
+    QSKIP("Python's csv module is a Linux program here, which Wine cannot wait for");
+#endif
     QProcess python;
     python.start("python3", {"-c",
                              "import csv, json, sys\n"

@@ -38,10 +38,11 @@ unsigned WindowsMode(const QString& path) {
     std::wstring native = QString(path).replace(u'/', u'\\').toStdWString();
     PACL acl = nullptr;
     PSECURITY_DESCRIPTOR raw = nullptr;
-    const DWORD status = GetNamedSecurityInfoW(native.data(), SE_FILE_OBJECT,
-                                               DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
-                                               nullptr, &raw);
-    EXPECT_EQ(status, static_cast<DWORD>(ERROR_SUCCESS)) << "no access list for " << path.toStdString();
+    const DWORD status =
+        GetNamedSecurityInfoW(native.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &acl, nullptr, &raw);
+    EXPECT_EQ(status, static_cast<DWORD>(ERROR_SUCCESS))
+        << "no access list for " << path.toStdString();
     const std::unique_ptr<void, LocalFreer> descriptor(raw);
     if (status != ERROR_SUCCESS || acl == nullptr) {
         return 0777;  // no list at all lets everyone in

@@ -240,6 +240,9 @@ TEST(CsvFieldTest, TextThatASpreadsheetWouldRunGetsAQuote) {
 }
 
 TEST(CsvFieldTest, LocalTimeCarriesTheZonesOffset) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows program keeps the system's time zone; TZ names one only elsewhere";
+#endif
     const struct {
         const char* zone;
         QDateTime utc;

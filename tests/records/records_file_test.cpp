@@ -80,6 +80,9 @@ TEST_F(RecordsTest, RecordedTestReadsBackRowByRow) {
 
 // An existing file's wider mode is narrowed when it is opened for writing.
 TEST_F(RecordsTest, AnExistingFileIsNarrowedToItsOwner) {
+#ifdef _WIN32
+    GTEST_SKIP() << "widening with mode bits is POSIX; Windows keeps an access list, checked above";
+#endif
     const QString path = RecordsPath();
     for (const unsigned wide : {0644u, 0666u, 0604u, 0640u, 0600u}) {
         {

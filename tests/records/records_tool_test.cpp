@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <string_view>
 
 #include "records_csv.h"
 #include "records_fixture.h"
@@ -85,6 +86,11 @@ struct TToolCase {
 class ToolArgumentsTest : public ToolTest, public ::testing::WithParamInterface<TToolCase> {};
 
 TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
+#ifdef _WIN32
+    if (std::string_view(GetParam().name) == "device_full") {
+        GTEST_SKIP() << "Windows has no /dev/full";
+    }
+#endif
     QFile garbage(DataHome() + "/garbage.sqlite");
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(3000, 'g'));
@@ -98,8 +104,9 @@ TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
     QByteArray out;
     QByteArray err;
     EXPECT_EQ(RunProgram(kTool, arguments, &out, &err), GetParam().status) << err.toStdString();
-    const QByteArray message =
-        QString::fromUtf8(GetParam().message).replace("@DB", RecordsPath()).toUtf8();
+    const QByteArray message = QString::fromUtf8(GetParam().message)
+                                   .replace("@DB", QDir::toNativeSeparators(RecordsPath()))
+                                   .toUtf8();
     EXPECT_TRUE(err.startsWith(QByteArray("quillsum-records: ") + message)) << err.toStdString();
     EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
     EXPECT_TRUE(out.isEmpty());

@@ -1,0 +1,45 @@
+# The Windows setup program: `cpack` in the windows build folder makes Quillsum-1.0-win64.exe with
+# CPack's NSIS generator (Debian's makensis). It installs the three programs, the verdict pictures
+# beside quillsum.exe (where it looks for them) and the licences into Program Files\Quillsum, adds
+# the Start-menu shortcut "Quillsum" and registers the uninstaller with Windows.
+install(TARGETS quillsum quillsum-sheet quillsum-records RUNTIME DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/correct.png ${PROJECT_SOURCE_DIR}/assets/false.png
+        DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licences RENAME Quillsum.txt)
+# Qt (LGPLv3), SQLite (public domain) and libsodium (ISC) are linked in: their texts come from
+# their own sources, put beside the libraries built for Windows.
+install(FILES ${QUILLSUM_WINDOWS_QT}/share/licenses/Qt-LGPL-3.0.txt
+              ${QUILLSUM_WINDOWS_QT}/share/licenses/SQLite.txt
+              ${QUILLSUM_WINDOWS_QT}/share/licenses/libsodium.txt
+        DESTINATION licences)
+
+set(CPACK_GENERATOR NSIS)
+# The NSIS lines below reach the script as written, quotes and backslashes included.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_NAME Quillsum)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Quillsum developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "trainer for written column multiplication")
+set(CPACK_PACKAGE_FILE_NAME Quillsum-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Quillsum)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Quillsum)
+set(CPACK_PACKAGE_EXECUTABLES quillsum Quillsum)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_DISPLAY_NAME Quillsum)
+set(CPACK_NSIS_PACKAGE_NAME Quillsum)
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/assets/icons/org.quillsum.quillsum.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/assets/icons/org.quillsum.quillsum.ico)
+set(CPACK_NSIS_INSTALLED_ICON_NAME quillsum.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MODIFY_PATH OFF)
+# A 64-bit setup program for the 64-bit programs (it runs where they run); Windows shows the
+# installed size from the uninstall entry (in KiB).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include FileFunc.nsh")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillsum" "EstimatedSize" "$0"
+]=])
+include(CPack)

@@ -37,7 +37,7 @@ TConfiguredRecords Open(bool change, bool create) {
     TRecordsOpen opened =
         OpenSqliteRecords(path, change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
     result.Db = std::move(opened.Db);
-    result.Problem = opened.Problem;
+    result.Problem = opened.Problem.Text;
     return result;
 }
 
@@ -79,11 +79,11 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
         return result;
     }
     TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
-    if (!opened.Problem.isEmpty()) {
-        result.Problems << (opened.Db
-                                ? opened.Problem
-                                : opened.Problem + QStringLiteral(" The test goes on without being "
-                                                                  "recorded."));
+    if (opened.Problem.Kind != TProblemKind::pkNone) {
+        result.Problems << (opened.Db ? opened.Problem.Text
+                                      : opened.Problem.Text +
+                                            QStringLiteral(" The test goes on without being "
+                                                           "recorded."));
     }
     if (opened.Db) {
         result.Writer = std::make_unique<TFileRecordsWriter>(std::move(opened.Db), path);

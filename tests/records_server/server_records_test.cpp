@@ -320,8 +320,10 @@ TEST_F(ServerRecords, AReaderKeptOutIsToldTheKindOfProblem) {
         EXPECT_EQ(problem.Text.isEmpty(), c.kind == TProblemKind::pkNone) << c.version;
         const TConfiguredRecords configured = OpenConfiguredRecords();
         EXPECT_TRUE(configured.OnServer);
-        EXPECT_EQ(configured.NothingRecorded, c.nothingRecorded) << c.version;
-        EXPECT_EQ(configured.Problem, problem.Text) << c.version;
+        EXPECT_EQ(configured.Problem.Kind == TProblemKind::pkNothingRecorded, c.nothingRecorded)
+            << c.version;
+        EXPECT_EQ(configured.Problem.Kind, c.kind) << c.version;
+        EXPECT_EQ(configured.Problem.Text, problem.Text) << c.version;
     }
     TServerUri away = uri_;
     away.Host = QDir(folder_).filePath(QStringLiteral("no-server-here"));

@@ -95,4 +95,17 @@ echo "quillsum-records pupils: exit $status after $elapsed ms: $(cat "$work/err"
 grep -q "$host" "$work/err" || fail "the error does not name the host"
 grep -q "could not be found" "$work/err" || fail "the error does not say the host was not found"
 [[ ! -s $work/out ]] || fail "the tool printed pupils for a server it could not find"
+
+# With no name server listening at all the resolver fails at once, and so does the tool, with
+# the resolver's reason.
+kill "$listener" && wait "$listener" 2>/dev/null
+listener=
+ip netns exec "$namespace" env HOME="$work/home" XDG_DATA_HOME="$work/data" \
+    QUILLSUM_RECORDS="postgresql://quillsum@$host/quillsum_test" \
+    "$tool" pupils >"$work/out" 2>"$work/err"
+status=$?
+echo "quillsum-records pupils, no name server: exit $status: $(cat "$work/err")"
+[[ $status -ne 0 ]] || fail "the tool reported success with no name server"
+grep -q "its name $host could not be found: ." "$work/err" ||
+    fail "the error does not give the resolver's reason"
 echo "unanswered_lookup_test: passed"

@@ -3,18 +3,14 @@
 // nothing else), and prints the milliseconds from process start to the window's first paint and
 // the peak resident memory, then exits.
 //
-// The start is the launcher's CLOCK_MONOTONIC reading in QUILLSUM_PROBE_LAUNCH_NS when given
-// (exec and loading included), else the kernel's start time of this process.
+// The start is the launcher's reading in QUILLSUM_PROBE_LAUNCH_NS when given (exec and loading
+// included), else the system's start time of this process (see probe_clock.h). Built for Windows
+// too, where scripts/bench-windows-start runs it under Wine.
 //
 // Output, one line: "startup_ms=<ms> peak_rss_kb=<kB>".
 
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,56 +24,23 @@
 #include <memory>
 #include <optional>
 
+#include "probe_clock.h"
 #include "program_start.h"
 
 namespace {
-
-double Seconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Seconds on CLOCK_MONOTONIC when the process started, or on CLOCK_BOOTTIME from the kernel's
-// record (field 22 of /proc/self/stat, in clock ticks since boot).
-struct TStart {
-    clockid_t clock;
-    double at;
-};
-
-std::optional<TStart> ProcessStart() {
-    if (const char* launch = std::getenv("QUILLSUM_PROBE_LAUNCH_NS")) {
-        return TStart{CLOCK_MONOTONIC, std::strtod(launch, nullptr) * 1e-9};
-    }
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray line = stat.readAll();
-    // The command name may hold blanks; the fields after it start past its closing parenthesis.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    constexpr int kStartTimeAfterName = 19;  // field 22 counted from field 3
-    if (fields.size() <= kStartTimeAfterName) {
-        return std::nullopt;
-    }
-    const double ticks = fields[kStartTimeAfterName].toDouble();
-    return TStart{CLOCK_BOOTTIME, ticks / static_cast<double>(sysconf(_SC_CLK_TCK))};
-}
 
 // Ends the run at the first paint of the first main window; watches the whole application, so
 // that the program's own start can run unchanged.
 class TFirstPaint final : public QObject {
 public:
-    explicit TFirstPaint(TStart start) : start_(start) {}
+    explicit TFirstPaint(quillsum_bench::TProbeStart start) : start_(start) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!done_ && event->type() == QEvent::Paint && qobject_cast<QMainWindow*>(watched)) {
             done_ = true;
-            const double ms = (Seconds(start_.clock) - start_.at) * 1e3;
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            std::printf("startup_ms=%.3f peak_rss_kb=%ld\n", ms, usage.ru_maxrss);
+            std::printf("startup_ms=%.3f peak_rss_kb=%ld\n",
+                        quillsum_bench::MillisecondsSince(start_), quillsum_bench::PeakMemoryKb());
             std::fflush(stdout);
             // Let this paint finish before the loop ends.
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
@@ -86,7 +49,7 @@ protected:
     }
 
 private:
-    TStart start_;
+    quillsum_bench::TProbeStart start_;
     bool done_ = false;
 };
 
@@ -166,7 +129,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s --main|--bare\n", argv[0]);
         return 2;
     }
-    const std::optional<TStart> start = ProcessStart();
+    const std::optional<quillsum_bench::TProbeStart> start = quillsum_bench::ProcessStart();
     if (!start) {
         std::fprintf(stderr, "%s: cannot read the process start time\n", argv[0]);
         return 1;

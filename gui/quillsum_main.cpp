@@ -101,7 +101,10 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     new TLocaleWatcher(this);
     connect(this, &TfQuillsum::answerJudged, this, &TfQuillsum::KeepJudgedWorking);
     connect(this, &TfQuillsum::worksheetCleared, this, &TfQuillsum::DropJudgedWorking);
-    resize(kClientWidth, kClientHeight + mMenu->sizeHint().height());
+    // The bar's height as the window's layout gives it: its height for the width, which on
+    // Windows holds the style's pixel below the bar that the size hint leaves out.
+    mMenu->ensurePolished();
+    resize(kClientWidth, kClientHeight + mMenu->heightForWidth(kClientWidth));
     move(362, 54);
     RunGuarded(this, [this] { FormCreate(); });
 }

@@ -207,12 +207,7 @@ void TestMainLayout::worksheetBoxes() {
 void TestMainLayout::windows() {
     TfQuillsum& m = Main();
     QCOMPARE(m.windowTitle(), QStringLiteral("Arithmetic trainer"));
-    if (QGuiApplication::platformName() == QStringLiteral("windows")) {
-        // Open: there the menu bar grows one pixel past its size hint once the window shows.
-        QCOMPARE(m.centralWidget()->width(), 538);
-    } else {
-        QCOMPARE(m.centralWidget()->size(), QSize(538, 505));
-    }
+    QCOMPARE(m.centralWidget()->size(), QSize(538, 505));
     QCOMPARE(m.centralWidget()->mapTo(&m, QPoint(0, 0)).y(), m.menuBar()->height());
     QCOMPARE(m.font().pixelSize(), 17);
     QVERIFY(!(m.windowFlags() & Qt::WindowMaximizeButtonHint));

@@ -394,9 +394,6 @@ void TestResultsChart::paintedBandsAndPoints() {
     const auto rgb = [&shot](QPointF at) { return shot.pixelColor(at.toPoint()).rgb(); };
     const QRgb black = QColor(Qt::black).rgb();
     const QRgb white = QColor(Qt::white).rgb();
-#ifdef Q_OS_WIN
-    QSKIP("open on Windows: the ring pixel 4 px above a test's mark is not dark there");
-#endif
     for (const auto& [band, percent] : {std::pair{TSuccessBand::sbLow, 5},
                                         {TSuccessBand::sbMiddle, 55},
                                         {TSuccessBand::sbHigh, 97}}) {

@@ -65,6 +65,10 @@ void ServerTest::SetUp() {
     admin.Host = folder_;
     admin.User = QStringLiteral("quillsum");
     admin.Database = QStringLiteral("quillsum_test");
+    // A local socket: connecting waits as long as a machine busy with the other tests needs,
+    // not the program's few seconds; the outage tests that time a connection use URIs of
+    // their own.
+    admin.Options.append({QStringLiteral("connect_timeout"), QStringLiteral("60")});
     // Each test on a database of its own, so that tests run at once never meet.
     static std::atomic<int> counter{0};
     const QString name =

@@ -200,8 +200,9 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
         ::pg_conn* connection = nullptr;
         if (!file.open()) {
             stop(file.lastError().text());
-        } else if (!db.open()) {
-            stop(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
+        } else if (const TServerOpen opened = OpenServerDatabase(db, shared.Server);
+                   opened.Failure != TServerOpenFailure::sfNone) {
+            stop(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail));
         } else if ((connection = LibpqConnection(db)) == nullptr) {
             stop(QStringLiteral("the PostgreSQL driver gives no connection to copy with"));
         }
@@ -378,8 +379,9 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
             db.rollback();
             result.Problem = why;
         };
-        if (!db.open()) {
-            fail(QStringLiteral("the server cannot be reached: %1").arg(ServerErrorText(db)));
+        if (const TServerOpen opened = OpenServerDatabase(db, server);
+            opened.Failure != TServerOpenFailure::sfNone) {
+            fail(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail));
         } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.Usable) {
             fail(schema.Problem.Text);
         } else if (!db.transaction()) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "password_redaction.h"
+#include "server_host_lookup.h"
 
 #ifndef _WIN32
 #include <libpq-fe.h>
@@ -13,12 +14,12 @@
 
 namespace quillsum {
 
-QSqlDatabase AddServerDatabase(const TServerUri& uri, const QString& name) {
-    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+namespace {
+
+// The host and the options of `uri` on `database`, with the program's limits where the URI sets
+// none.
+void SetServerOptions(QSqlDatabase& database, const TServerUri& uri) {
     database.setHostName(uri.Host);
-    database.setPort(uri.Port);
-    database.setDatabaseName(uri.Database);
-    database.setUserName(uri.User);
     TServerUri options = uri;
     const bool hasTimeout =
         std::any_of(uri.Options.begin(), uri.Options.end(),
@@ -36,7 +37,69 @@ QSqlDatabase AddServerDatabase(const TServerUri& uri, const QString& name) {
         given->second += u' ' + limit;
     }
     database.setConnectOptions(ServerUriConnectOptions(options));
+}
+
+}  // namespace
+
+QSqlDatabase AddServerDatabase(const TServerUri& uri, const QString& name) {
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    database.setPort(uri.Port);
+    database.setDatabaseName(uri.Database);
+    database.setUserName(uri.User);
+    SetServerOptions(database, uri);
     return database;
+}
+
+TResolvedServerUri ResolveServerUri(const TServerUri& uri, std::chrono::milliseconds limit) {
+    const bool ownAddress =
+        std::any_of(uri.Options.begin(), uri.Options.end(),
+                    [](const auto& option) { return option.first == u"hostaddr"; });
+    if (ownAddress) {
+        return {uri, {}};
+    }
+    const TServerHostLookup lookup = LookUpServerHost(uri.Host, limit);
+    switch (lookup.Outcome) {
+        case TLookupOutcome::loNotNeeded:
+            return {uri, {}};
+        case TLookupOutcome::loNotFound:
+            return {std::nullopt,
+                    {TServerOpenFailure::sfHostNotFound,
+                     QStringLiteral("its name %1 could not be found: %2")
+                         .arg(uri.Host, lookup.Reason)}};
+        case TLookupOutcome::loTimedOut:
+            return {std::nullopt,
+                    {TServerOpenFailure::sfHostNotFound,
+                     QStringLiteral("its name %1 could not be found within %2 s")
+                         .arg(uri.Host)
+                         .arg(limit.count() / 1000.0)}};
+        case TLookupOutcome::loFound:
+            break;
+    }
+    // libpq tries each address in turn, as it does with its own lookup; the name goes with each.
+    TServerUri resolved = uri;
+    QStringList hosts;
+    for (qsizetype i = 0; i < lookup.Addresses.size(); ++i) {
+        hosts.append(uri.Host);
+    }
+    resolved.Host = hosts.join(u',');
+    resolved.Options.append({QStringLiteral("hostaddr"), lookup.Addresses.join(u',')});
+    return {resolved, {}, true};
+}
+
+TServerOpen OpenServerDatabase(QSqlDatabase& database, const TServerUri& uri) {
+    TResolvedServerUri resolved =
+        ResolveServerUri(uri, std::chrono::milliseconds(kServerLookupLimitMs));
+    if (!resolved.Uri) {
+        return resolved.Failure;
+    }
+    SetServerOptions(database, *resolved.Uri);
+    if (!database.open()) {
+        // Given the addresses, libpq names only them; the name is what the teacher set.
+        return {TServerOpenFailure::sfUnreachable,
+                resolved.LookedUp ? uri.Host + QStringLiteral(": ") + ServerErrorText(database)
+                                  : ServerErrorText(database)};
+    }
+    return {};
 }
 
 QString ServerErrorText(const QSqlDatabase& database) {

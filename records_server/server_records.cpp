@@ -119,10 +119,12 @@ std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri,
                                                        TRecordsProblem& problem, TSchemaUse use) {
     const QString name = NewConnectionName();
     QSqlDatabase db = AddServerDatabase(uri, name);
-    if (!db.open()) {
-        problem = {TProblemKind::pkUnreachable,
-                   QStringLiteral("The school's records server cannot be reached: %1")
-                       .arg(ServerErrorText(db))};
+    // A name that cannot be looked up is told as a server that cannot be reached.
+    if (const TServerOpen opened = OpenServerDatabase(db, uri);
+        opened.Failure != TServerOpenFailure::sfNone) {
+        problem = {
+            TProblemKind::pkUnreachable,
+            QStringLiteral("The school's records server cannot be reached: %1").arg(opened.Detail)};
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         return nullptr;

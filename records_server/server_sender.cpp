@@ -195,9 +195,10 @@ bool TServerSender::Connect() {
         AddServerDatabase(uri_, connection_);
     }
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    // libpq's connect_timeout bounds the opening; the rest is guarded here.
-    if (!db.open()) {
-        Disconnect(ServerErrorText(db));
+    // The name's lookup and libpq's connect_timeout bound the opening; the rest is guarded here.
+    if (const TServerOpen opened = OpenServerDatabase(db, uri_);
+        opened.Failure != TServerOpenFailure::sfNone) {
+        Disconnect(opened.Detail);
         return false;
     }
     const std::chrono::milliseconds limit(limitMs_.load());

@@ -51,7 +51,7 @@ bool Generate(const QString& path) {
     quillsum::TRecordsOpen opened =
         quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
     if (!opened.Db) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem));
+        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
         return false;
     }
     QSqlDatabase db = opened.Db->Database();

@@ -57,7 +57,7 @@ bool Generate() {
     quillsum::TRecordsOpen opened =
         quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
     if (!opened.Db) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem));
+        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
         return false;
     }
     QSqlDatabase db = opened.Db->Database();

@@ -21,7 +21,7 @@ bool RecordSamples() {
     quillsum::TRecordsOpen opened =
         quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raWrite);
     if (!opened.Db) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem));
+        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
         return false;
     }
     const QDateTime first(QDate(2026, 9, 7), QTime(8, 30), QTimeZone::utc());

@@ -165,8 +165,9 @@ void TfResults::Reload() {
     db_ = std::move(opened.Db);
     QString status;
     if (!db_) {
-        status = opened.NothingRecorded ? QStringLiteral("No pupil has been recorded yet.")
-                                        : opened.Problem;
+        status = opened.Problem.Kind == TProblemKind::pkNothingRecorded
+                     ? QStringLiteral("No pupil has been recorded yet.")
+                     : opened.Problem.Text;
     } else if (auto pupils = db_->Pupils()) {
         pupils_ = std::move(*pupils);
         if (pupils_.empty()) {

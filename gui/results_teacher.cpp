@@ -45,7 +45,7 @@ QString Tests(int count) {
 std::unique_ptr<TRecordsDb> OpenForChange(QWidget* parent) {
     TConfiguredRecords opened = OpenConfiguredRecordsForChange(false);
     if (!opened.Db) {
-        Say(parent, QMessageBox::Warning, opened.Problem);
+        Say(parent, QMessageBox::Warning, opened.Problem.Text);
     }
     return std::move(opened.Db);
 }

@@ -177,7 +177,7 @@ bool TfSetTeacherPassword::Run(QWidget* parent) {
     // Setting one makes the records file when there is none yet: the teacher asked for it.
     TConfiguredRecords opened = OpenConfiguredRecordsForChange(true);
     if (!opened.Db) {
-        Warn(parent, opened.Problem);
+        Warn(parent, opened.Problem.Text);
         return false;
     }
     const std::optional<bool> set = TeacherPasswordSet(*opened.Db);

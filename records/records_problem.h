@@ -12,6 +12,7 @@ enum class TProblemKind {
     pkNewerFormat,      // kept in a newer format than this program knows: nothing may be written
     pkUnreachable,      // the server cannot be reached
     pkFailed,           // the database refused or failed a step
+    pkRecovered,        // the file was damaged and a new one started: it works, the user is told
 };
 
 struct TRecordsProblem {

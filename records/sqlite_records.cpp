@@ -91,6 +91,7 @@ struct TAttempt {
     bool Opened = false;
     QString Problem;  // one plain sentence for the user; empty when all went well
     bool Damaged = false;
+    bool Newer = false;  // the file is in a newer format than this program writes
 };
 
 TAttempt Refuse(const QString& connection, const QString& problem, bool damaged = false) {
@@ -278,10 +279,12 @@ TAttempt OpenForWriting(const QString& path, const QString& connection) {
     }
     if (*version > kRecordsVersion || *version < 0) {
         db = QSqlDatabase();
-        return Refuse(connection,
-                      Cannot(path, QStringLiteral("the file was written by a newer version of the "
-                                                  "program (format %1).")
-                                       .arg(*version)));
+        TAttempt refused = Refuse(
+            connection, Cannot(path, QStringLiteral("the file was written by a newer version of "
+                                                    "the program (format %1).")
+                                         .arg(*version)));
+        refused.Newer = *version > kRecordsVersion;
+        return refused;
     }
     if (LooksCut(db, path, error) || !PassesQuickCheck(db, error)) {
         const bool damaged = !error.isValid() || IsDamage(error);
@@ -334,8 +337,9 @@ std::optional<QString> MoveAside(const QString& path) {
 TRecordsOpen OpenReadOnly(const QString& path) {
     TRecordsOpen result;
     if (!QFileInfo(path).isFile()) {
-        result.Problem =
-            QStringLiteral("There are no records in %1.").arg(QDir::toNativeSeparators(path));
+        result.Problem = {
+            TProblemKind::pkNothingRecorded,
+            QStringLiteral("There are no records in %1.").arg(QDir::toNativeSeparators(path))};
         return result;
     }
     const QString connection = NewConnectionName();
@@ -362,22 +366,24 @@ TRecordsOpen OpenReadOnly(const QString& path) {
             version = ReadVersion(db, immutableError);
         }
     }
-    const auto refuse = [&](const QString& why) {
+    const auto refuse = [&](const QString& why, TProblemKind kind = TProblemKind::pkFailed) {
         db = QSqlDatabase();
         Discard(connection);
-        result.Problem = QStringLiteral("The records in %1 cannot be read: %2")
-                             .arg(QDir::toNativeSeparators(path), why);
+        result.Problem = {kind, QStringLiteral("The records in %1 cannot be read: %2")
+                                    .arg(QDir::toNativeSeparators(path), why)};
         return std::move(result);
     };
     if (!version) {
         return refuse(error.text());
     }
     if (*version < kOldestReadableVersion || *version > kRecordsVersion) {
-        return refuse(QStringLiteral("the file's format is %1, this program reads formats %2 to "
-                                     "%3.")
-                          .arg(*version)
-                          .arg(kOldestReadableVersion)
-                          .arg(kRecordsVersion));
+        return refuse(
+            QStringLiteral("the file's format is %1, this program reads formats %2 to "
+                           "%3.")
+                .arg(*version)
+                .arg(kOldestReadableVersion)
+                .arg(kRecordsVersion),
+            *version > kRecordsVersion ? TProblemKind::pkNewerFormat : TProblemKind::pkFailed);
     }
     if (!HasTables(db, error)) {
         return refuse(error.isValid() ? error.text() : QStringLiteral("tables are missing."));
@@ -454,7 +460,12 @@ TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access) {
         attempt = Recover(path, connection);
     }
     TRecordsOpen result;
-    result.Problem = attempt.Problem;
+    if (!attempt.Problem.isEmpty()) {
+        const TProblemKind kind = attempt.Opened  ? TProblemKind::pkRecovered
+                                  : attempt.Newer ? TProblemKind::pkNewerFormat
+                                                  : TProblemKind::pkFailed;
+        result.Problem = {kind, attempt.Problem};
+    }
     if (!attempt.Opened) {
         return result;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "records_db.h"
+#include "records_problem.h"
 
 namespace quillsum {
 
@@ -16,7 +17,7 @@ enum class TRecordsAccess { raWrite, raReadOnly };
 
 struct TRecordsOpen {
     std::unique_ptr<TRecordsDb> Db;  // null when the records cannot be used
-    QString Problem;                 // one plain sentence for the user; empty when all went well
+    TRecordsProblem Problem;         // pkRecovered with Db set; pkNone when all went well
 };
 
 // Opens the file. raWrite creates the folder (0700) and the file (0600) when missing, migrates

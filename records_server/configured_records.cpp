@@ -16,28 +16,30 @@ TConfiguredRecords Open(bool change, bool create) {
     TConfiguredRecords result;
     const TRecordsDestination destination = FindRecordsDestination();
     if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
-        result.Problem = destination.Error;
+        result.Problem = {TProblemKind::pkFailed, destination.Error};
         return result;
     }
     if (destination.Kind == TRecordsDestination::TKind::rkServer) {
         result.OnServer = true;
-        TRecordsProblem problem;
-        result.Db = TServerRecords::OpenReader(
-            destination.Server, problem, change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
-        result.Problem = problem.Text;
-        result.NothingRecorded = problem.Kind == TProblemKind::pkNothingRecorded;
+        result.Db =
+            TServerRecords::OpenReader(destination.Server, result.Problem,
+                                       change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
         return result;
     }
     const QString path = RecordsFilePath();
     if (!QFileInfo::exists(path) && !(change && create)) {
-        result.NothingRecorded = true;
-        result.Problem = QStringLiteral("No pupil has been recorded yet.");
+        result.Problem = {TProblemKind::pkNothingRecorded,
+                          QStringLiteral("No pupil has been recorded yet.")};
         return result;
     }
     TRecordsOpen opened =
         OpenSqliteRecords(path, change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
     result.Db = std::move(opened.Db);
     result.Problem = opened.Problem;
+    // Something there that is not a file (a folder, say) is a fault to show, not an empty record.
+    if (result.Problem.Kind == TProblemKind::pkNothingRecorded) {
+        result.Problem.Kind = TProblemKind::pkFailed;
+    }
     return result;
 }
 
@@ -79,11 +81,11 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
         return result;
     }
     TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
-    if (!opened.Problem.isEmpty()) {
-        result.Problems << (opened.Db
-                                ? opened.Problem
-                                : opened.Problem + QStringLiteral(" The test goes on without being "
-                                                                  "recorded."));
+    if (opened.Problem.Kind != TProblemKind::pkNone) {
+        result.Problems << (opened.Db ? opened.Problem.Text
+                                      : opened.Problem.Text +
+                                            QStringLiteral(" The test goes on without being "
+                                                           "recorded."));
     }
     if (opened.Db) {
         result.Writer = std::make_unique<TFileRecordsWriter>(std::move(opened.Db), path);

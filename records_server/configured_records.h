@@ -8,15 +8,16 @@
 #include <memory>
 
 #include "records_db.h"
+#include "records_problem.h"
 #include "records_writer.h"
 
 namespace quillsum {
 
 struct TConfiguredRecords {
     std::unique_ptr<TRecordsDb> Db;  // null when they cannot be read
-    QString Problem;  // one plain sentence, free of any password, when Db is null (or a file
-                      // that was damaged and moved aside when opened for a change)
-    bool NothingRecorded = false;  // no file or no schema yet: nothing was ever recorded
+    // When Db is null (pkNothingRecorded: no file or no schema yet), or pkRecovered with Db: a
+    // file that was damaged and moved aside when opened for a change.
+    TRecordsProblem Problem;
     bool OnServer = false;
 };
 

@@ -56,7 +56,7 @@ bool TServerQueue::Open() {
     }
     TRecordsOpen opened = OpenSqliteRecords(file_, TRecordsAccess::raWrite);
     if (!opened.Db) {
-        FileFailed(opened.Problem);
+        FileFailed(opened.Problem.Text);
         return false;
     }
     QSqlQuery create(opened.Db->Database());

@@ -320,7 +320,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         }
         opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
         if (!opened.Db) {
-            return Complain(kToolUnreadable, opened.Problem);
+            return Complain(kToolUnreadable, opened.Problem.Text);
         }
         const int gate = PassTeacherGate(*opened.Db, passwords, [&path] {
             return OpenSqliteRecords(path, TRecordsAccess::raWrite).Db;
@@ -377,13 +377,13 @@ int RunRecordsCommand(const QStringList& arguments) {
         TRecordsProblem problem;
         opened.Db = TServerRecords::OpenReader(
             destination.Server, problem, changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
-        opened.Problem = problem.Text;
+        opened.Problem = problem;
     } else {
         opened = OpenSqliteRecords(path,
                                    changing ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
     }
     if (!opened.Db) {
-        return Complain(kToolUnreadable, opened.Problem);
+        return Complain(kToolUnreadable, opened.Problem.Text);
     }
     TRecordsDb& records = *opened.Db;
     if (setting) {

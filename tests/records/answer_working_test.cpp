@@ -147,7 +147,7 @@ TEST_F(RecordsTest, TheSecondFormatIsReadWithoutBeingMigrated) {
     const QByteArray before = FileBytes(RecordsPath());
     {
         TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), TRecordsAccess::raReadOnly);
-        ASSERT_TRUE(opened.Db) << opened.Problem.toStdString();
+        ASSERT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
         const auto pupils = opened.Db->Pupils();
         ASSERT_TRUE(pupils && pupils->size() == 1);
         EXPECT_EQ(pupils->front().Class, "4a");

@@ -249,14 +249,15 @@ TEST_P(DamagedFileTest, MovedAsideAndANewFileWorks) {
     const QByteArray spoilt = FileBytes(path);
 
     TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
-    ASSERT_TRUE(opened.Db) << opened.Problem.toStdString();
-    EXPECT_TRUE(opened.Problem.startsWith("The records file was damaged. It was kept as "))
-        << opened.Problem.toStdString();
+    ASSERT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
+    EXPECT_TRUE(opened.Problem.Text.startsWith("The records file was damaged. It was kept as "))
+        << opened.Problem.Text.toStdString();
+    EXPECT_EQ(opened.Problem.Kind, TProblemKind::pkRecovered);
     const QStringList kept =
         QDir(QFileInfo(path).absolutePath())
             .entryList({QStringLiteral("records.sqlite.damaged-*")}, QDir::Files);
     ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
-    EXPECT_TRUE(opened.Problem.contains(kept.front()));
+    EXPECT_TRUE(opened.Problem.Text.contains(kept.front()));
     EXPECT_EQ(FileBytes(QFileInfo(path).absolutePath() + u'/' + kept.front()), spoilt);
 
     RecordSampleTest(*opened.Db, "Ben", 1, kStart);
@@ -275,8 +276,9 @@ TEST_F(RecordsTest, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
     blocker.close();
     TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), TRecordsAccess::raWrite);
     EXPECT_FALSE(opened.Db);
-    EXPECT_TRUE(opened.Problem.startsWith("The records cannot be kept in "))
-        << opened.Problem.toStdString();
+    EXPECT_EQ(opened.Problem.Kind, TProblemKind::pkFailed);
+    EXPECT_TRUE(opened.Problem.Text.startsWith("The records cannot be kept in "))
+        << opened.Problem.Text.toStdString();
     EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile());
     EXPECT_EQ(QFileInfo(blocker.fileName()).size(), 0);
 }
@@ -376,7 +378,7 @@ TEST_F(RecordsTest, VersionOneIsReadWithoutBeingMigrated) {
     const QByteArray before = FileBytes(RecordsPath());
     {
         TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), TRecordsAccess::raReadOnly);
-        ASSERT_TRUE(opened.Db) << opened.Problem.toStdString();
+        ASSERT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
         const auto pupils = opened.Db->Pupils();
         ASSERT_TRUE(pupils);
         ASSERT_EQ(pupils->size(), 1u);
@@ -409,6 +411,7 @@ struct TRefused {
     const char* name;
     int version;
     const char* table;
+    TProblemKind kind;
 };
 
 class RefusedFileTest : public RecordsTest, public ::testing::WithParamInterface<TRefused> {};
@@ -419,23 +422,26 @@ TEST_P(RefusedFileTest, IsLeftUntouchedAndReported) {
     for (const TRecordsAccess access : {TRecordsAccess::raWrite, TRecordsAccess::raReadOnly}) {
         TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), access);
         EXPECT_FALSE(opened.Db);
-        EXPECT_FALSE(opened.Problem.isEmpty());
+        EXPECT_FALSE(opened.Problem.Text.isEmpty());
+        EXPECT_EQ(opened.Problem.Kind, GetParam().kind);
     }
     EXPECT_EQ(FileBytes(RecordsPath()), before);
     EXPECT_EQ(QDir(DataHome() + "/quillsum").entryList({"*damaged*"}).size(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RefusedFileTest,
-                         ::testing::Values(TRefused{"newer_format", kRecordsVersion + 1,
-                                                    "CREATE TABLE notes (text TEXT)"},
-                                           TRefused{"foreign_pupils_table", 0,
-                                                    "CREATE TABLE pupils (nickname TEXT)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    ::testing::Values(TRefused{"newer_format", kRecordsVersion + 1,
+                               "CREATE TABLE notes (text TEXT)", TProblemKind::pkNewerFormat},
+                      TRefused{"foreign_pupils_table", 0, "CREATE TABLE pupils (nickname TEXT)",
+                               TProblemKind::pkFailed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordsTest, ReadingNeverCreatesAFile) {
     TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), TRecordsAccess::raReadOnly);
     EXPECT_FALSE(opened.Db);
-    EXPECT_TRUE(opened.Problem.startsWith("There are no records in "));
+    EXPECT_TRUE(opened.Problem.Text.startsWith("There are no records in "));
+    EXPECT_EQ(opened.Problem.Kind, TProblemKind::pkNothingRecorded);
     EXPECT_FALSE(QFileInfo::exists(DataHome() + "/quillsum"));
 }
 

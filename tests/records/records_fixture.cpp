@@ -31,8 +31,9 @@ QString RecordsTest::RecordsPath() const {
 
 std::unique_ptr<TRecordsDb> RecordsTest::OpenWritable(const QString& path) {
     TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
-    EXPECT_TRUE(opened.Db) << opened.Problem.toStdString();
-    EXPECT_TRUE(opened.Problem.isEmpty()) << opened.Problem.toStdString();
+    EXPECT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
+    EXPECT_TRUE(opened.Problem.Text.isEmpty()) << opened.Problem.Text.toStdString();
+    EXPECT_EQ(opened.Problem.Kind, TProblemKind::pkNone);
     return std::move(opened.Db);
 }
 

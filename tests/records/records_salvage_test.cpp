@@ -108,9 +108,9 @@ TEST_F(RecordsTest, APupilLetInTwiceIsOnePupilWithEveryTest) {
     Cut(path, QFileInfo(path).size() - 1);
 
     TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
-    ASSERT_TRUE(opened.Db) << opened.Problem.toStdString();
-    EXPECT_TRUE(opened.Problem.endsWith("1 pupils, 2 tests and 7 answers."))
-        << opened.Problem.toStdString();
+    ASSERT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
+    EXPECT_TRUE(opened.Problem.Text.endsWith("1 pupils, 2 tests and 7 answers."))
+        << opened.Problem.Text.toStdString();
     EXPECT_EQ(Rows(path, "SELECT id, name FROM pupils"), QStringList{"1|Kim"});
     EXPECT_EQ(Rows(path, "SELECT id, pupil_id FROM tests ORDER BY id"),
               (QStringList{"1|1", "2|1"}));
@@ -132,7 +132,7 @@ TEST_P(SalvageTest, WhatCanBeReadIsCarriedIntoTheNewFile) {
     const QByteArray spoilt = FileBytes(path);
 
     TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
-    ASSERT_TRUE(opened.Db) << opened.Problem.toStdString();
+    ASSERT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
     const QStringList aside =
         QDir(QFileInfo(path).absolutePath()).entryList({"records.sqlite.damaged-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
@@ -146,7 +146,7 @@ TEST_P(SalvageTest, WhatCanBeReadIsCarriedIntoTheNewFile) {
     EXPECT_GE(answers, atLeast);
     EXPECT_LE(answers, 600);
     EXPECT_EQ(
-        opened.Problem,
+        opened.Problem.Text,
         QStringLiteral("The records file was damaged. It was kept as %1 and a new one was "
                        "started with what could still be read: %2 pupils, %3 tests and %4 "
                        "answers.")

@@ -20,7 +20,7 @@ int RunWriterChild(const QStringList& arguments) {
     }
     TRecordsOpen opened = OpenSqliteRecords(arguments[2], TRecordsAccess::raWrite);
     if (!opened.Db) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem));
+        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
         return 4;
     }
     TTestStart start{

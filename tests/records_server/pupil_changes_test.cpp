@@ -55,7 +55,7 @@ protected:
     std::unique_ptr<TRecordsDb> Open() {
         if (where_ == TWhere::File) {
             TRecordsOpen opened = OpenSqliteRecords(FilePath(), TRecordsAccess::raWrite);
-            EXPECT_TRUE(opened.Db) << opened.Problem.toStdString();
+            EXPECT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
             return std::move(opened.Db);
         }
         TRecordsProblem problem;

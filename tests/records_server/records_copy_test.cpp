@@ -25,7 +25,7 @@ protected:
     QString MakeFile(int tests) {
         const QString path = local_.filePath(QStringLiteral("computer.sqlite"));
         TRecordsOpen file = OpenSqliteRecords(path, TRecordsAccess::raWrite);
-        EXPECT_TRUE(file.Db) << file.Problem.toStdString();
+        EXPECT_TRUE(file.Db) << file.Problem.Text.toStdString();
         for (int t = 0; t < tests; ++t) {
             TTestStart start;
             start.Pupil = QStringLiteral("Cleo 'the' \"copied\"");

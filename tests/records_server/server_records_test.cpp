@@ -71,7 +71,7 @@ protected:
         QStringList uids;
         TRecordsOpen file = OpenSqliteRecords(QueueFile(), TRecordsAccess::raReadOnly);
         if (!file.Db) {
-            return {QStringLiteral("no queue file: ") + file.Problem};
+            return {QStringLiteral("no queue file: ") + file.Problem.Text};
         }
         QSqlQuery rows(file.Db->Database());
         EXPECT_TRUE(rows.exec(QStringLiteral("SELECT uid FROM server_queue ORDER BY seq")));
@@ -100,7 +100,7 @@ protected:
 TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
     RecordOnServer(QStringLiteral("Anna"));
     TRecordsOpen file = OpenSqliteRecords(local_.filePath("same.sqlite"), TRecordsAccess::raWrite);
-    ASSERT_TRUE(file.Db) << file.Problem.toStdString();
+    ASSERT_TRUE(file.Db) << file.Problem.Text.toStdString();
     RecordOneTest(
         "Anna", [&](const TTestStart& t) { return *file.Db->StartTest(t); },
         [&](qint64 id, const TAnswerRecord& a) { return file.Db->RecordAnswer(id, a); },
@@ -158,7 +158,7 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
 // The class view's reading and the newest tests, as the file gives them.
 TEST_F(ServerRecords, ClassOverviewAsTheFileGivesIt) {
     TRecordsOpen file = OpenSqliteRecords(local_.filePath("same.sqlite"), TRecordsAccess::raWrite);
-    ASSERT_TRUE(file.Db) << file.Problem.toStdString();
+    ASSERT_TRUE(file.Db) << file.Problem.Text.toStdString();
     for (const char* pupil : {"Anna", "Ben", "Anna"}) {
         RecordOnServer(QString::fromLatin1(pupil));
         RecordOneTest(
@@ -320,8 +320,10 @@ TEST_F(ServerRecords, AReaderKeptOutIsToldTheKindOfProblem) {
         EXPECT_EQ(problem.Text.isEmpty(), c.kind == TProblemKind::pkNone) << c.version;
         const TConfiguredRecords configured = OpenConfiguredRecords();
         EXPECT_TRUE(configured.OnServer);
-        EXPECT_EQ(configured.NothingRecorded, c.nothingRecorded) << c.version;
-        EXPECT_EQ(configured.Problem, problem.Text) << c.version;
+        EXPECT_EQ(configured.Problem.Kind == TProblemKind::pkNothingRecorded, c.nothingRecorded)
+            << c.version;
+        EXPECT_EQ(configured.Problem.Kind, c.kind) << c.version;
+        EXPECT_EQ(configured.Problem.Text, problem.Text) << c.version;
     }
     TServerUri away = uri_;
     away.Host = QDir(folder_).filePath(QStringLiteral("no-server-here"));

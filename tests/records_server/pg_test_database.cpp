@@ -83,4 +83,17 @@ void ServerTest::SetUp() {
     ASSERT_TRUE(local_.isValid());
 }
 
+TServerUri ServerTest::PasswordRoleUri() {
+    const QString passFile = local_.filePath(QStringLiteral("pgpass"));
+    QFile file(passFile);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("*:*:*:quillsum_pw:quillsum-pw-Secret-7\n");
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.close();
+    qputenv("PGPASSFILE", passFile.toUtf8());
+    TServerUri uri = uri_;
+    uri.User = QStringLiteral("quillsum_pw");
+    return uri;
+}
+
 }  // namespace quillsum

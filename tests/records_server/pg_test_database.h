@@ -28,6 +28,8 @@ protected:
     QString folder_;
     QTemporaryDir local_;  // the local records file (the queue) lives here
     QString QueueFile() const { return local_.filePath(QStringLiteral("records.sqlite")); }
+    // The URI of the role that needs its password, which a private PGPASSFILE then gives.
+    TServerUri PasswordRoleUri();
 };
 
 }  // namespace quillsum

@@ -406,16 +406,7 @@ TEST_F(ServerRecords, OlderSchemaIsBroughtForward) {
 TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     ASSERT_TRUE(RunAsSuperuser(uri_, "REVOKE ALL ON SCHEMA public FROM quillsum_pw"));
     ASSERT_TRUE(RunAsSuperuser(uri_, "REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
-    const QString passFile = local_.filePath("pgpass");
-    {
-        QFile file(passFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("*:*:*:quillsum_pw:quillsum-pw-Secret-7\n");
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    qputenv("PGPASSFILE", passFile.toUtf8());
-    TServerUri teacher = uri_;
-    teacher.User = QStringLiteral("quillsum_pw");
+    const TServerUri teacher = PasswordRoleUri();
     TServerRecords server(teacher, QueueFile());
     server.SetRetryInterval(0);
     const QString test = server.StartTest(MakeTest("Anna"));
@@ -519,16 +510,7 @@ TEST_F(ServerRecords, ARefusedSendStaysQueued) {
           "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO quillsum_pw"}) {
         ASSERT_TRUE(RunAsSuperuser(uri_, QString::fromLatin1(grant)));
     }
-    const QString passFile = local_.filePath("pgpass");
-    {
-        QFile file(passFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("*:*:*:quillsum_pw:quillsum-pw-Secret-7\n");
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    qputenv("PGPASSFILE", passFile.toUtf8());
-    TServerUri teacher = uri_;
-    teacher.User = QStringLiteral("quillsum_pw");
+    const TServerUri teacher = PasswordRoleUri();
     TServerRecords server(teacher, QueueFile());
     server.SetRetryInterval(0);
     const QString test = server.StartTest(MakeTest("Anna"));

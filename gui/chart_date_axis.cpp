@@ -9,7 +9,7 @@
 namespace quillsum {
 namespace {
 
-enum class TUnit { Minutes, Days, Weeks, Months };
+enum class TUnit { unMinutes, unDays, unWeeks, unMonths };
 
 struct TStep {
     TUnit Unit;
@@ -23,27 +23,27 @@ constexpr int kMinutesPerDay = 24 * 60;
 
 // Finest first.
 constexpr std::array kSteps{
-    TStep{TUnit::Minutes, 15, "MM-dd HH:mm"},  TStep{TUnit::Minutes, 30, "MM-dd HH:mm"},
-    TStep{TUnit::Minutes, 60, "MM-dd HH:mm"},  TStep{TUnit::Minutes, 120, "MM-dd HH:mm"},
-    TStep{TUnit::Minutes, 180, "MM-dd HH:mm"}, TStep{TUnit::Minutes, 360, "MM-dd HH:mm"},
-    TStep{TUnit::Minutes, 720, "MM-dd HH:mm"}, TStep{TUnit::Days, 1, "yyyy-MM-dd"},
-    TStep{TUnit::Days, 2, "yyyy-MM-dd"},       TStep{TUnit::Weeks, 1, "yyyy-MM-dd"},
-    TStep{TUnit::Months, 1, "yyyy-MM"},        TStep{TUnit::Months, 3, "yyyy-MM"},
-    TStep{TUnit::Months, 6, "yyyy-MM"},        TStep{TUnit::Months, 12, "yyyy"},
-    TStep{TUnit::Months, 24, "yyyy"},          TStep{TUnit::Months, 60, "yyyy"},
-    TStep{TUnit::Months, 120, "yyyy"},         TStep{TUnit::Months, 300, "yyyy"},
-    TStep{TUnit::Months, 600, "yyyy"},         TStep{TUnit::Months, 1200, "yyyy"},
+    TStep{TUnit::unMinutes, 15, "MM-dd HH:mm"},  TStep{TUnit::unMinutes, 30, "MM-dd HH:mm"},
+    TStep{TUnit::unMinutes, 60, "MM-dd HH:mm"},  TStep{TUnit::unMinutes, 120, "MM-dd HH:mm"},
+    TStep{TUnit::unMinutes, 180, "MM-dd HH:mm"}, TStep{TUnit::unMinutes, 360, "MM-dd HH:mm"},
+    TStep{TUnit::unMinutes, 720, "MM-dd HH:mm"}, TStep{TUnit::unDays, 1, "yyyy-MM-dd"},
+    TStep{TUnit::unDays, 2, "yyyy-MM-dd"},       TStep{TUnit::unWeeks, 1, "yyyy-MM-dd"},
+    TStep{TUnit::unMonths, 1, "yyyy-MM"},        TStep{TUnit::unMonths, 3, "yyyy-MM"},
+    TStep{TUnit::unMonths, 6, "yyyy-MM"},        TStep{TUnit::unMonths, 12, "yyyy"},
+    TStep{TUnit::unMonths, 24, "yyyy"},          TStep{TUnit::unMonths, 60, "yyyy"},
+    TStep{TUnit::unMonths, 120, "yyyy"},         TStep{TUnit::unMonths, 300, "yyyy"},
+    TStep{TUnit::unMonths, 600, "yyyy"},         TStep{TUnit::unMonths, 1200, "yyyy"},
 };
 
 qint64 NominalMs(const TStep& step) {
     switch (step.Unit) {
-        case TUnit::Minutes:
+        case TUnit::unMinutes:
             return step.Count * kMinuteMs;
-        case TUnit::Days:
+        case TUnit::unDays:
             return step.Count * kDayMs;
-        case TUnit::Weeks:
+        case TUnit::unWeeks:
             return step.Count * 7 * kDayMs;
-        case TUnit::Months:
+        case TUnit::unMonths:
             break;
     }
     return step.Count * 30 * kDayMs;
@@ -72,7 +72,7 @@ std::vector<QDateTime> Ticks(const TStep& step, qint64 firstMs, qint64 lastMs,
         }
     };
     switch (step.Unit) {
-        case TUnit::Minutes:
+        case TUnit::unMinutes:
             for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
                 for (int minute = 0; minute < kMinutesPerDay; minute += step.Count) {
                     if (const auto at = WallTime(day, minute, zone)) {
@@ -81,18 +81,19 @@ std::vector<QDateTime> Ticks(const TStep& step, qint64 firstMs, qint64 lastMs,
                 }
             }
             break;
-        case TUnit::Days:
-        case TUnit::Weeks:
+        case TUnit::unDays:
+        case TUnit::unWeeks:
             for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
-                const bool onStep = step.Unit == TUnit::Weeks ? day.dayOfWeek() == Qt::Monday
-                                                              : day.toJulianDay() % step.Count == 0;
+                const bool onStep = step.Unit == TUnit::unWeeks
+                                        ? day.dayOfWeek() == Qt::Monday
+                                        : day.toJulianDay() % step.Count == 0;
                 if (onStep) {
                     // Midnight, or the first moment of a day whose clocks skip it.
                     keep(QDateTime(day, QTime(0, 0), zone));
                 }
             }
             break;
-        case TUnit::Months: {
+        case TUnit::unMonths: {
             QDate month(firstDay.year(), firstDay.month(), 1);
             for (; month <= lastDay; month = month.addMonths(1)) {
                 const int index = month.year() * 12 + month.month() - 1;

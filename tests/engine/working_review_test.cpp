@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "finding_kind_name.h"
@@ -55,10 +56,41 @@ std::string Describe(const TWorkingReview& review) {
 }
 
 // A sentence names rows and boxes by what they hold, never by the grid's numbering.
+// (A plain scan: std::regex trips GCC 12's uninitialised-use warning under the sanitizers.)
+bool HasGridNumber(const std::string& text) {
+    for (const std::string_view word : {"row", "column"}) {
+        for (std::size_t at = 0; at + word.size() < text.size(); ++at) {
+            const bool wordStart =
+                at == 0 || !std::isalpha(static_cast<unsigned char>(text[at - 1]));
+            if (!wordStart || std::tolower(static_cast<unsigned char>(text[at])) != word[0] ||
+                text.compare(at + 1, word.size() - 1, word.substr(1)) != 0) {
+                continue;
+            }
+            std::size_t next = at + word.size();
+            if (next < text.size() && text[next] == 's') {
+                ++next;
+            }
+            if (next + 1 < text.size() && text[next] == ' ' &&
+                std::isdigit(static_cast<unsigned char>(text[next + 1]))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(GridNumberCheck, SpotsTheGridsNumberingOnly) {
+    EXPECT_TRUE(HasGridNumber("Row 3 should hold 17479."));
+    EXPECT_TRUE(HasGridNumber("the 7 in column 5, for"));
+    EXPECT_TRUE(HasGridNumber("Rows 3 and 4"));
+    EXPECT_FALSE(HasGridNumber("Your first row should hold 4272 x 4 = 17088."));
+    EXPECT_FALSE(HasGridNumber("the row for the 6 of 16"));
+    EXPECT_FALSE(HasGridNumber("Narrow 3"));
+}
+
 void ExpectNoGridNumbers(const TWorkingReview& review, const std::string& where) {
-    static const std::regex kGridNumber("\\b([Rr]ow|[Cc]olumn)s? [0-9]");
     for (const TFinding& f : review.Findings) {
-        EXPECT_FALSE(std::regex_search(f.Text, kGridNumber)) << where << ": " << f.Text;
+        EXPECT_FALSE(HasGridNumber(f.Text)) << where << ": " << f.Text;
     }
 }
 

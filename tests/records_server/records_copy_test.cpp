@@ -36,12 +36,17 @@ protected:
             const auto id = file.Db->StartTest(start);
             EXPECT_TRUE(id);
             for (int n = 1; n <= 4; ++n) {
-                TAnswerRecord answer{
-                    n, "2 x 2", "4", n == 2 ? "5" : "4", n != 2, 2.0, n == 2 ? "fkTimesTable" : ""};
                 // The wrong one with its working, which the copy carries along.
-                if (n == 2) {
-                    answer.Working = QStringLiteral("[\"5\"]");
-                }
+                const bool wrong = n == 2;
+                const TAnswerRecord answer{
+                    n,
+                    "2 x 2",
+                    "4",
+                    wrong ? "5" : "4",
+                    !wrong,
+                    2.0,
+                    wrong ? "fkTimesTable" : "",
+                    wrong ? std::optional<QString>(QStringLiteral("[\"5\"]")) : std::nullopt};
                 file.Db->RecordAnswer(*id, answer);
             }
             file.Db->FinishTest(*id, start.Started.addSecs(300));

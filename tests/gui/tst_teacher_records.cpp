@@ -550,8 +550,8 @@ void TestTeacherRecords::anOlderAnswerHasNoWorkingToOpen() {
         QVERIFY(id);
         QVERIFY(opened.Db->RecordAnswer(*id, {1, "2 x 3", "6", "5", false, 2, "fkFact"}));
         // A working that cannot be read back is no working to open either.
-        quillsum::TAnswerRecord damaged{2, "2 x 3", "6", "6", true, 2, ""};
-        damaged.Working = QStringLiteral("[\"1\"]");
+        const quillsum::TAnswerRecord damaged{2,    "2 x 3", "6", "6",
+                                              true, 2,       "",  QStringLiteral("[\"1\"]")};
         QVERIFY(opened.Db->RecordAnswer(*id, damaged));
     }
     quillsum::TfResults* results = OpenResults();

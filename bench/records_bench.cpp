@@ -13,13 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <cstdio>
 #include <random>
 
+#include "bench_records_file.h"
 #include "quillsum_results.h"
 #include "records_csv.h"
 #include "records_db.h"
@@ -54,62 +53,39 @@ bool Generate(const QString& path) {
         std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
         return false;
     }
-    QSqlDatabase db = opened.Db->Database();
     std::mt19937 random(20261222u);  // the same file on every machine
     const QDateTime first(QDate(2021, 9, 1), QTime(8, 0), QTimeZone::utc());
     const qint64 span = static_cast<qint64>(kYears) * 365 * 24 * 3600;
     const char* const kinds[] = {"fkFact",  "fkCarry",        "fkShift",   "fkAdditionCarry",
                                  "fkPoint", "fkTrailingZero", "fkAddition"};
-    db.transaction();
-    QSqlQuery pupil(db);
-    pupil.prepare("INSERT INTO pupils (id, name) VALUES (?, ?)");
-    QSqlQuery test(db);
-    test.prepare(
-        "INSERT INTO tests (id, pupil_id, started, finished, questions, multiplicand_max, "
-        "multiplier_max, decimals, practice) VALUES (?, ?, ?, ?, 10, 9999, 99, 0, ?)");
-    QSqlQuery answer(db);
-    answer.prepare(
-        "INSERT INTO answers (test_id, number, question, expected, given, correct, "
-        "seconds, findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    quillsum::TBenchRecordsFile rows(opened.Db->Database());
     qint64 testId = 0;
     for (int p = 1; p <= kPupils; ++p) {
-        pupil.addBindValue(p);
-        pupil.addBindValue(QStringLiteral("Pupil %1").arg(p, 3, 10, QLatin1Char('0')));
-        if (!pupil.exec()) {
+        if (!rows.AddPupil(p, QStringLiteral("Pupil %1").arg(p, 3, 10, QLatin1Char('0')))) {
             return false;
         }
         for (int t = 0; t < kTestsPerPupil; ++t) {
             const QDateTime started = first.addSecs(span * t / kTestsPerPupil + p * 60);
-            test.addBindValue(++testId);
-            test.addBindValue(p);
-            test.addBindValue(started.toString(Qt::ISODate));
-            test.addBindValue(started.addSecs(900).toString(Qt::ISODate));
-            test.addBindValue(t % 7 == 3 ? QVariant("carries")
-                                         : QVariant(QMetaType(QMetaType::QString)));
-            if (!test.exec()) {
+            if (!rows.AddTest(++testId, p, started, started.addSecs(900),
+                              t % 7 == 3 ? "carries" : nullptr)) {
                 return false;
             }
             for (int n = 1; n <= kAnswersPerTest; ++n) {
                 const int a = 10 + static_cast<int>(random() % 9990);
                 const int b = 2 + static_cast<int>(random() % 98);
                 const bool right = random() % 4 != 0;
-                answer.addBindValue(testId);
-                answer.addBindValue(n);
-                answer.addBindValue(QStringLiteral("%1 x %2").arg(a).arg(b));
-                answer.addBindValue(QString::number(a * b));
-                answer.addBindValue(QString::number(right ? a * b : a * b + 10));
-                answer.addBindValue(right ? 1 : 0);
-                answer.addBindValue(5.0 + static_cast<double>(random() % 60000) / 1000.0);
-                answer.addBindValue(right ? QString() + ""
-                                          : QString::fromLatin1(kinds[random() % 7]));
-                if (!answer.exec()) {
-                    std::fprintf(stderr, "%s\n", qPrintable(answer.lastError().text()));
+                const double seconds = 5.0 + static_cast<double>(random() % 60000) / 1000.0;
+                const QString findings =
+                    right ? QString() : QString::fromLatin1(kinds[random() % 7]);
+                if (!rows.AddAnswer(
+                        testId, n, QStringLiteral("%1 x %2").arg(a).arg(b), QString::number(a * b),
+                        QString::number(right ? a * b : a * b + 10), right, seconds, findings)) {
                     return false;
                 }
             }
         }
     }
-    return db.commit();
+    return rows.Commit();
 }
 
 std::unique_ptr<quillsum::TRecordsDb> Open() {

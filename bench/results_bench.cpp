@@ -17,8 +17,6 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimeZone>
@@ -27,6 +25,7 @@
 #include <cstdio>
 #include <random>
 
+#include "bench_records_file.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
 #include "quillsum_help.h"
@@ -60,61 +59,37 @@ bool Generate() {
         std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
         return false;
     }
-    QSqlDatabase db = opened.Db->Database();
     std::mt19937 random(20261224u);
     const QDateTime first(QDate(2016, 9, 1), QTime(8, 0), QTimeZone::utc());
     const char* const kinds[] = {"fkFact", "fkCarry", "fkShift", "fkAdditionCarry", "fkPoint"};
-    db.transaction();
-    QSqlQuery pupil(db);
-    pupil.prepare("INSERT INTO pupils (id, name) VALUES (?, ?)");
-    QSqlQuery test(db);
-    test.prepare(
-        "INSERT INTO tests (id, pupil_id, started, finished, questions, multiplicand_max, "
-        "multiplier_max, decimals, practice) VALUES (?, ?, ?, ?, 10, 9999, 99, 0, ?)");
-    QSqlQuery answer(db);
-    answer.prepare(
-        "INSERT INTO answers (test_id, number, question, expected, given, correct, "
-        "seconds, findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    quillsum::TBenchRecordsFile rows(opened.Db->Database());
     qint64 testId = 0;
     int pupilId = 0;
     for (const TBenchPupil& who : {kLong, kMiddle}) {
-        pupil.addBindValue(++pupilId);
-        pupil.addBindValue(QString::fromLatin1(who.Name));
-        if (!pupil.exec()) {
+        if (!rows.AddPupil(++pupilId, QString::fromLatin1(who.Name))) {
             return false;
         }
         // Several tests a day over the years up to now.
         const qint64 span = first.secsTo(QDateTime::currentDateTimeUtc()) - 86400;
         for (int t = 0; t < who.Tests; ++t) {
             const QDateTime started = first.addSecs(span * t / who.Tests);
-            test.addBindValue(++testId);
-            test.addBindValue(pupilId);
-            test.addBindValue(started.toString(Qt::ISODate));
-            test.addBindValue(started.addSecs(600).toString(Qt::ISODate));
-            test.addBindValue(t % 7 == 3 ? QVariant("carries")
-                                         : QVariant(QMetaType(QMetaType::QString)));
-            if (!test.exec()) {
+            if (!rows.AddTest(++testId, pupilId, started, started.addSecs(600),
+                              t % 7 == 3 ? "carries" : nullptr)) {
                 return false;
             }
             for (int n = 1; n <= kAnswersPerTest; ++n) {
                 const bool right = random() % 4 != 0;
-                answer.addBindValue(testId);
-                answer.addBindValue(n);
-                answer.addBindValue(QStringLiteral("472 x 36"));
-                answer.addBindValue(QStringLiteral("16992"));
-                answer.addBindValue(right ? QStringLiteral("16992") : QStringLiteral("16892"));
-                answer.addBindValue(right ? 1 : 0);
-                answer.addBindValue(12.5);
-                answer.addBindValue(right ? QStringLiteral("")
-                                          : QString::fromLatin1(kinds[random() % 5]));
-                if (!answer.exec()) {
-                    std::fprintf(stderr, "%s\n", qPrintable(answer.lastError().text()));
+                const QString findings =
+                    right ? QString() : QString::fromLatin1(kinds[random() % 5]);
+                if (!rows.AddAnswer(testId, n, QStringLiteral("472 x 36"), QStringLiteral("16992"),
+                                    right ? QStringLiteral("16992") : QStringLiteral("16892"),
+                                    right, 12.5, findings)) {
                     return false;
                 }
             }
         }
     }
-    return db.commit();
+    return rows.Commit();
 }
 
 // The window opened and painted on the pupil with 30,000 tests.

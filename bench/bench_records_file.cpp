@@ -1,0 +1,69 @@
+#include "bench_records_file.h"
+
+#include <QSqlError>
+#include <QVariant>
+#include <cstdio>
+
+namespace quillsum {
+
+TBenchRecordsFile::TBenchRecordsFile(QSqlDatabase db)
+    : db_(db), pupil_(db), test_(db), answer_(db) {
+    db_.transaction();
+    pupil_.prepare(QStringLiteral("INSERT INTO pupils (id, name) VALUES (?, ?)"));
+    test_.prepare(QStringLiteral(
+        "INSERT INTO tests (id, pupil_id, started, finished, questions, multiplicand_max, "
+        "multiplier_max, decimals, practice) VALUES (?, ?, ?, ?, 10, 9999, 99, 0, ?)"));
+    answer_.prepare(QStringLiteral(
+        "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
+        "findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+}
+
+bool TBenchRecordsFile::AddPupil(qint64 id, const QString& name) {
+    pupil_.addBindValue(id);
+    pupil_.addBindValue(name);
+    return Run(pupil_);
+}
+
+bool TBenchRecordsFile::AddTest(qint64 id, qint64 pupilId, const QDateTime& started,
+                                const QDateTime& finished, const char* practice) {
+    test_.addBindValue(id);
+    test_.addBindValue(pupilId);
+    test_.addBindValue(started.toString(Qt::ISODate));
+    test_.addBindValue(finished.toString(Qt::ISODate));
+    test_.addBindValue(practice != nullptr ? QVariant(QString::fromLatin1(practice))
+                                           : QVariant(QMetaType(QMetaType::QString)));
+    return Run(test_);
+}
+
+bool TBenchRecordsFile::AddAnswer(qint64 testId, int number, const QString& question,
+                                  const QString& expected, const QString& given, bool correct,
+                                  double seconds, const QString& findings) {
+    answer_.addBindValue(testId);
+    answer_.addBindValue(number);
+    answer_.addBindValue(question);
+    answer_.addBindValue(expected);
+    answer_.addBindValue(given);
+    answer_.addBindValue(correct ? 1 : 0);
+    answer_.addBindValue(seconds);
+    // Never NULL: the column is NOT NULL.
+    answer_.addBindValue(findings.isNull() ? QStringLiteral("") : findings);
+    return Run(answer_);
+}
+
+bool TBenchRecordsFile::Commit() {
+    if (db_.commit()) {
+        return true;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(db_.lastError().text()));
+    return false;
+}
+
+bool TBenchRecordsFile::Run(QSqlQuery& query) {
+    if (query.exec()) {
+        return true;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(query.lastError().text()));
+    return false;
+}
+
+}  // namespace quillsum

@@ -1,0 +1,34 @@
+#pragma once
+// A records file filled fast for the benchmarks: rows straight into its tables, one transaction.
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+namespace quillsum {
+
+class TBenchRecordsFile {
+public:
+    // Begins the transaction on an open records file of the current format.
+    explicit TBenchRecordsFile(QSqlDatabase db);
+
+    // Each prints the database's reason on standard error and returns false when it fails.
+    bool AddPupil(qint64 id, const QString& name);
+    // A test of 10 questions up to 9999 x 99; practice is a step's name or nullptr for a test.
+    bool AddTest(qint64 id, qint64 pupilId, const QDateTime& started, const QDateTime& finished,
+                 const char* practice);
+    bool AddAnswer(qint64 testId, int number, const QString& question, const QString& expected,
+                   const QString& given, bool correct, double seconds, const QString& findings);
+    bool Commit();
+
+private:
+    bool Run(QSqlQuery& query);
+
+    QSqlDatabase db_;
+    QSqlQuery pupil_;
+    QSqlQuery test_;
+    QSqlQuery answer_;
+};
+
+}  // namespace quillsum

@@ -3,12 +3,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include "handler_guard.h"

@@ -1,8 +1,5 @@
 #include "owner_only_access_check.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <aclapi.h>

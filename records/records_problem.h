@@ -13,6 +13,7 @@ enum class TProblemKind {
     pkUnreachable,      // the server cannot be reached
     pkFailed,           // the database refused or failed a step
     pkRecovered,        // the file was damaged and a new one started: it works, the user is told
+    pkInvalid,          // what was typed or configured cannot be taken: nothing was tried
 };
 
 struct TRecordsProblem {

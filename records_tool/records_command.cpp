@@ -125,9 +125,9 @@ std::optional<QString> ClassOption(const QCommandLineParser& parser, const QStri
     }
     const std::optional<QString> value = PupilClass(parser.value(name));
     if (!value) {
-        status =
-            Complain(kToolBadArguments,
-                     QStringLiteral("--%1: %2").arg(name, PupilClassProblem(parser.value(name))));
+        status = Complain(
+            kToolBadArguments,
+            QStringLiteral("--%1: %2").arg(name, PupilClassProblem(parser.value(name)).Text));
     }
     return value;
 }

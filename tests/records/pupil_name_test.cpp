@@ -40,13 +40,20 @@ TEST(PupilNameTest, KeptInFormCAndRefusedWhenInvisible) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PupilName(c.typed), c.name) << c.row;
-        EXPECT_EQ(PupilNameProblem(c.typed), c.problem) << c.row;
+        const TRecordsProblem problem = PupilNameProblem(c.typed);
+        EXPECT_EQ(problem.Text, c.problem) << c.row;
+        // The dialog decides on the kind, never on the sentence.
+        EXPECT_EQ(problem.Kind,
+                  c.problem.isEmpty() ? TProblemKind::pkNone : TProblemKind::pkInvalid)
+            << c.row;
     }
     EXPECT_EQ(PupilClass(QStringLiteral("4a\u0308")),
               std::optional<QString>(QStringLiteral("4\u00e4")));
     EXPECT_EQ(PupilClass(QStringLiteral("4\u202ea")), std::nullopt);
-    EXPECT_EQ(PupilClassProblem(QStringLiteral("4\u202ea")),
+    EXPECT_EQ(PupilClassProblem(QStringLiteral("4\u202ea")).Text,
               QStringLiteral("The class cannot hold the invisible character U+202E."));
+    EXPECT_EQ(PupilClassProblem(QStringLiteral("4\u202ea")).Kind, TProblemKind::pkInvalid);
+    EXPECT_EQ(PupilClassProblem(QStringLiteral("4a")).Kind, TProblemKind::pkNone);
     // Sixty characters in form C, however many code points were typed.
     EXPECT_TRUE(PupilName(QStringLiteral("e\u0301").repeated(60)));
 }

@@ -16,7 +16,7 @@ TConfiguredRecords Open(bool change, bool create) {
     TConfiguredRecords result;
     const TRecordsDestination destination = FindRecordsDestination();
     if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
-        result.Problem = {TProblemKind::pkFailed, destination.Error};
+        result.Problem = destination.Problem;
         return result;
     }
     if (destination.Kind == TRecordsDestination::TKind::rkServer) {
@@ -71,7 +71,7 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
     }
     current.reset();
     if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
-        result.Problems << destination.Error +
+        result.Problems << destination.Problem.Text +
                                QStringLiteral(" The records are kept on this computer.");
     }
     if (path.isEmpty()) {

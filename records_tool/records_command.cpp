@@ -313,7 +313,7 @@ int RunRecordsCommand(const QStringList& arguments) {
     if (copying) {
         const TServerUriResult server = ParseServerUri(parser.value(to));
         if (!server.Uri) {
-            return Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.Error));
+            return Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.Problem.Text));
         }
         if (path.isEmpty()) {
             return noFolder();
@@ -361,7 +361,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         return 0;
     }
     if (!parser.isSet(database) && destination.Kind == TRecordsDestination::TKind::rkInvalid) {
-        return Complain(kToolBadArguments, destination.Error);
+        return Complain(kToolBadArguments, destination.Problem.Text);
     }
     const bool setting = command == QStringLiteral("set-password");
     if (!onServer && path.isEmpty()) {

@@ -63,13 +63,14 @@ TEST_F(RecordsDestination, BadValueNamesItsSourceWithoutThePassword) {
     const QString path = WriteConf("school", "url = postgresql://anna:secret@srv:99999/rec\n");
     const TRecordsDestination fromConf = FindRecordsDestination(QString(), Folders());
     EXPECT_EQ(fromConf.Kind, TKind::rkInvalid);
-    EXPECT_TRUE(fromConf.Error.startsWith(path)) << fromConf.Error.toStdString();
-    EXPECT_TRUE(fromConf.Error.contains("port"));
+    EXPECT_EQ(fromConf.Problem.Kind, TProblemKind::pkInvalid);
+    EXPECT_TRUE(fromConf.Problem.Text.startsWith(path)) << fromConf.Problem.Text.toStdString();
+    EXPECT_TRUE(fromConf.Problem.Text.contains("port"));
     const TRecordsDestination fromEnv =
         FindRecordsDestination(QStringLiteral("mysql://anna:secret@srv/rec"), Folders());
     EXPECT_EQ(fromEnv.Kind, TKind::rkInvalid);
-    EXPECT_TRUE(fromEnv.Error.startsWith("QUILLSUM_RECORDS: "));
-    EXPECT_FALSE(fromEnv.Error.contains("secret"));
+    EXPECT_TRUE(fromEnv.Problem.Text.startsWith("QUILLSUM_RECORDS: "));
+    EXPECT_FALSE(fromEnv.Problem.Text.contains("secret"));
 }
 
 TEST(RecordsConf, ReadsTheUrlKeyOnly) {

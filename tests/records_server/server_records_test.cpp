@@ -272,7 +272,7 @@ TEST_F(ServerRecords, HostileDatabaseNameInTheUri) {
     const TServerUriResult parsed =
         ParseServerUri(QStringLiteral("postgresql://quillsum@/%1?host=%2&application_name=it%27s")
                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(name)), folder_));
-    ASSERT_TRUE(parsed.Uri) << parsed.Error.toStdString();
+    ASSERT_TRUE(parsed.Uri) << parsed.Problem.Text.toStdString();
     EXPECT_EQ(parsed.Uri->Database, name);
     uri_ = *parsed.Uri;
     RecordOnServer(QStringLiteral("Anna"));

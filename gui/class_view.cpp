@@ -266,17 +266,13 @@ void TClassView::ExportCsv() {
         }
         lines.push_back(std::move(cells));
     }
-    QString error;
-    const bool written = WriteExport(
+    const TRecordsProblem problem = WriteExport(
         *path, RecordsFilePath(),
-        [&header, &lines](QIODevice& out, QString& failure) {
-            return WriteTableCsv(out, header, lines, failure);
-        },
-        error);
-    if (!written) {
+        [&header, &lines](QIODevice& out) { return WriteTableCsv(out, header, lines); });
+    if (problem.Kind != TProblemKind::pkNone) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
                         QStringLiteral("The table could not be written to %1: %2")
-                            .arg(QDir::toNativeSeparators(*path), error),
+                            .arg(QDir::toNativeSeparators(*path), problem.Text),
                         QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();

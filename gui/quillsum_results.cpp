@@ -297,17 +297,13 @@ void TfResults::ExportCsv() {
     const QString& path = *chosenPath;
     // The chosen pupil only: another of the same name in another class is someone else.
     const TExportFilter filter = pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
-    QString error;
-    const bool written = WriteExport(
-        path, RecordsFilePath(),
-        [this, &filter](QIODevice& out, QString& failure) {
-            return WriteAnswersCsv(*db_, out, filter, failure);
-        },
-        error);
-    if (!written) {
+    const TRecordsProblem problem =
+        WriteExport(path, RecordsFilePath(),
+                    [this, &filter](QIODevice& out) { return WriteAnswersCsv(*db_, out, filter); });
+    if (problem.Kind != TProblemKind::pkNone) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
                         QStringLiteral("The answers could not be written to %1: %2")
-                            .arg(QDir::toNativeSeparators(path), error),
+                            .arg(QDir::toNativeSeparators(path), problem.Text),
                         QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();

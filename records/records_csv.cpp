@@ -76,8 +76,7 @@ QString MistakesInWords(const QString& findings) {
     return words.join(QStringLiteral("; "));
 }
 
-bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter,
-                     QString& error) {
+TRecordsProblem WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter) {
     QByteArray buffer(
         "pupil,class,test start,number,question,expected,given,correct,seconds,findings,"
         "mistakes,local time,practice,questions set\r\n");
@@ -130,14 +129,12 @@ bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& f
         return buffer.size() < kFlushBytes || flush();
     });
     if (!read) {
-        error = written ? records.LastError() : out.errorString();
-        return false;
+        return {TProblemKind::pkFailed, written ? records.LastError() : out.errorString()};
     }
     if (!flush()) {
-        error = out.errorString();
-        return false;
+        return {TProblemKind::pkFailed, out.errorString()};
     }
-    return true;
+    return {};
 }
 
 }  // namespace quillsum

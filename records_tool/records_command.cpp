@@ -57,16 +57,14 @@ QString OutputName(const QString& output) {
 
 int Export(TRecordsDb& records, const TExportFilter& filter, const QString& output,
            const QString& recordsFile) {
-    QString error;
-    const bool written = WriteExport(
+    const TRecordsProblem problem = WriteExport(
         output, recordsFile,
-        [&records, &filter](QIODevice& out, QString& failure) {
-            return WriteAnswersCsv(records, out, filter, failure);
-        },
-        error);
-    return written ? 0
-                   : Complain(kToolUnreadable,
-                              QStringLiteral("cannot write %1: %2").arg(OutputName(output), error));
+        [&records, &filter](QIODevice& out) { return WriteAnswersCsv(records, out, filter); });
+    return problem.Kind == TProblemKind::pkNone
+               ? 0
+               : Complain(
+                     kToolUnreadable,
+                     QStringLiteral("cannot write %1: %2").arg(OutputName(output), problem.Text));
 }
 
 QString NoSuchPupil(const TExportFilter& filter) {
@@ -291,10 +289,11 @@ int RunRecordsCommand(const QStringList& arguments) {
                                        "set); name the file with --database"));
     };
     if (exporting) {
-        const QString problem = ExportTargetProblem(parser.value(output), path);
-        if (!problem.isEmpty()) {
-            return Complain(kToolBadArguments, QStringLiteral("--output: cannot write %1: %2")
-                                                   .arg(OutputName(parser.value(output)), problem));
+        const TRecordsProblem problem = ExportTargetProblem(parser.value(output), path);
+        if (problem.Kind == TProblemKind::pkInvalid) {
+            return Complain(kToolBadArguments,
+                            QStringLiteral("--output: cannot write %1: %2")
+                                .arg(OutputName(parser.value(output)), problem.Text));
         }
     }
 

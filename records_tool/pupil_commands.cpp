@@ -156,10 +156,10 @@ int SetPasswordCommand(TRecordsDb& records, const TPasswordSource& source, bool 
     } else if (remove) {
         return Say(stderr, kToolBadArguments, QStringLiteral("no teacher password is set"));
     }
-    QString problem;
     if (remove) {
-        if (!StoreTeacherPassword(records, std::nullopt, problem)) {
-            return Say(stderr, kToolUnreadable, problem);
+        const TRecordsProblem problem = StoreTeacherPassword(records, std::nullopt);
+        if (problem.Kind != TProblemKind::pkNone) {
+            return Say(stderr, kToolUnreadable, problem.Text);
         }
         return Say(stdout, 0, QStringLiteral("the teacher password is removed"));
     }
@@ -178,10 +178,10 @@ int SetPasswordCommand(TRecordsDb& records, const TPasswordSource& source, bool 
             return Say(stderr, kToolBadArguments, QStringLiteral("the two passwords differ"));
         }
     }
-    const bool stored = StoreTeacherPassword(records, *fresh, problem);
+    const TRecordsProblem problem = StoreTeacherPassword(records, *fresh);
     ForgetPassword(*fresh);
-    if (!stored) {
-        return Say(stderr, kToolUnreadable, problem);
+    if (problem.Kind != TProblemKind::pkNone) {
+        return Say(stderr, kToolUnreadable, problem.Text);
     }
     return Say(stdout, 0, QStringLiteral("the teacher password is set"));
 }

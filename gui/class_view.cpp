@@ -168,14 +168,16 @@ void TClassView::showEvent(QShowEvent* event) {
 void TClassView::Show() {
     stale_ = false;
     rows_.clear();
-    QString problem;
+    TRecordsProblem problem;
     if (records_ != nullptr) {
-        if (auto rows = ClassOverview(*records_, ChosenClass(), kOverviewTests, problem)) {
-            rows_ = std::move(*rows);
+        auto read = ClassOverview(*records_, ChosenClass(), kOverviewTests);
+        if (read.Value) {
+            rows_ = std::move(*read.Value);
         }
+        problem = read.Problem;
     }
-    laClassStatus->setText(problem);
-    laClassStatus->setVisible(!problem.isEmpty());
+    laClassStatus->setText(problem.Text);
+    laClassStatus->setVisible(problem.Kind != TProblemKind::pkNone);
     kinds_ = CountedMistakeKinds(rows_);
 
     tbClass->setSortingEnabled(false);

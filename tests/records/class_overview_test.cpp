@@ -2,6 +2,7 @@
 // (by start, whatever order they were written in) the success and each kind of mistake, agreeing
 // with what the results window reads for one pupil.
 
+#include <QSqlQuery>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -50,10 +51,10 @@ protected:
     }
 
     std::vector<TPupilOverview> Overview(const std::optional<QString>& className, int recent) {
-        QString error;
-        auto rows = ClassOverview(*db_, className, recent, error);
-        EXPECT_TRUE(rows) << error.toStdString();
-        return rows ? *rows : std::vector<TPupilOverview>{};
+        auto rows = ClassOverview(*db_, className, recent);
+        EXPECT_TRUE(rows.Value) << rows.Problem.Text.toStdString();
+        EXPECT_EQ(rows.Problem.Kind, TProblemKind::pkNone);
+        return rows.Value ? *rows.Value : std::vector<TPupilOverview>{};
     }
 
     std::unique_ptr<TRecordsDb> db_;
@@ -89,6 +90,15 @@ TEST_F(ClassOverviewTest, APupilWithoutAnswersHasNoSuccess) {
     EXPECT_EQ(ben.Percent, 0);
     EXPECT_EQ(ben.Band, TSuccessBand::sbNone);
     EXPECT_TRUE(ben.Mistakes.empty());
+}
+
+// A failed read carries its kind, which the class view decides on, and the database's reason.
+TEST_F(ClassOverviewTest, AFailedReadSaysSo) {
+    ASSERT_TRUE(QSqlQuery(db_->Database()).exec(QStringLiteral("DROP TABLE answers")));
+    const auto read = ClassOverview(*db_, std::nullopt, kOverviewTests);
+    EXPECT_FALSE(read.Value);
+    EXPECT_EQ(read.Problem.Kind, TProblemKind::pkFailed);
+    EXPECT_FALSE(read.Problem.Text.isEmpty());
 }
 
 TEST_F(ClassOverviewTest, KindsInTheReviewsOrderThenUnknownNames) {

@@ -169,11 +169,12 @@ TEST_F(ServerRecords, ClassOverviewAsTheFileGivesIt) {
     auto server = Reader();
     ASSERT_TRUE(server);
     for (const int recent : {1, 10}) {
-        QString error;
-        const auto onServer = ClassOverview(*server, std::nullopt, recent, error);
-        ASSERT_TRUE(onServer) << error.toStdString();
-        const auto inFile = ClassOverview(*file.Db, std::nullopt, recent, error);
-        ASSERT_TRUE(inFile) << error.toStdString();
+        const auto onServerRead = ClassOverview(*server, std::nullopt, recent);
+        const auto& onServer = onServerRead.Value;
+        ASSERT_TRUE(onServer) << onServerRead.Problem.Text.toStdString();
+        const auto inFileRead = ClassOverview(*file.Db, std::nullopt, recent);
+        const auto& inFile = inFileRead.Value;
+        ASSERT_TRUE(inFile) << inFileRead.Problem.Text.toStdString();
         ASSERT_EQ(onServer->size(), 2u);
         ASSERT_EQ(inFile->size(), 2u);
         for (std::size_t i = 0; i < inFile->size(); ++i) {

@@ -185,7 +185,7 @@ void TPupilRecorder::OnTestFinished() {
 }
 
 void TPupilRecorder::GiveUp() {
-    const QString problem = writer_->TakeProblem();
+    const QString problem = writer_->TakeProblem().Text;
     writer_.reset();
     test_.clear();
     Report(QStringLiteral("The records cannot be written: %1 The test goes on without being "
@@ -194,9 +194,9 @@ void TPupilRecorder::GiveUp() {
 }
 
 void TPupilRecorder::ReportProblem() {
-    const QString problem = writer_ ? writer_->TakeProblem() : QString();
-    if (!problem.isEmpty()) {
-        Report(problem);
+    const TRecordsProblem problem = writer_ ? writer_->TakeProblem() : TRecordsProblem{};
+    if (problem.Kind != TProblemKind::pkNone) {
+        Report(problem.Text);
     }
 }
 

@@ -123,7 +123,7 @@ auto TRecordsDb::Repaired(const TWrite& write) -> decltype(write()) {
     if (!result && damaged_ && repair_.Repair) {
         damaged_ = false;
         if (std::optional<QString> notice = repair_.Repair()) {
-            notice_ = std::move(*notice);
+            notice_ = {TProblemKind::pkRecovered, std::move(*notice)};
             result = write();
         }
     }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "records_problem.h"
 #include "records_types.h"
 
 namespace quillsum {
@@ -60,8 +61,9 @@ public:
     QString LastError() const { return lastError_; }
     // A write that fails on damage is repaired this way and tried once more.
     void SetDamageRepair(TDamageRepair repair) { repair_ = std::move(repair); }
-    // What the user should be told about a repair that happened (once), else empty.
-    QString TakeNotice() { return std::exchange(notice_, QString()); }
+    // pkRecovered with what the user should be told about a repair that happened (once), else
+    // pkNone.
+    TRecordsProblem TakeNotice() { return std::exchange(notice_, TRecordsProblem{}); }
     QSqlDatabase Database() const;
 
 private:
@@ -81,7 +83,7 @@ private:
     QString lastError_;
     bool damaged_ = false;  // the last failure was damage of the file
     TDamageRepair repair_;
-    QString notice_;
+    TRecordsProblem notice_;
 };
 
 }  // namespace quillsum

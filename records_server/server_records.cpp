@@ -107,7 +107,7 @@ void TServerRecords::SetStatementLimit(int milliseconds) {
     sender_->SetStatementLimit(milliseconds);
 }
 
-QString TServerRecords::TakeProblem() {
+TRecordsProblem TServerRecords::TakeProblem() {
     return problems_->Take();
 }
 

@@ -37,7 +37,7 @@ public:
     QString StartTest(const TTestStart& test) override;
     bool RecordAnswer(const QString& testUid, const TAnswerRecord& answer) override;
     bool FinishTest(const QString& testUid, const QDateTime& finished) override;
-    QString TakeProblem() override;
+    TRecordsProblem TakeProblem() override;
     void SetChangeListener(std::function<void()> listener) override;
     QString FilePath() const override { return QString(); }
     bool OnServer() const override { return true; }

@@ -87,7 +87,7 @@ protected:
             [&](const QString& uid, const TAnswerRecord& a) { return server.RecordAnswer(uid, a); },
             [&](const QString& uid, const QDateTime& at) { return server.FinishTest(uid, at); });
         EXPECT_EQ(server.Queued(), 0);
-        EXPECT_EQ(server.TakeProblem(), QString());
+        EXPECT_EQ(server.TakeProblem().Text, QString());
     }
     std::unique_ptr<TRecordsDb> Reader() {
         TRecordsProblem problem;
@@ -347,10 +347,13 @@ TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
         ASSERT_FALSE(test.isEmpty());
         EXPECT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
         EXPECT_FALSE(server.Flush());
-        const QString problem = server.TakeProblem();
+        const TRecordsProblem refused = server.TakeProblem();
+        // Nothing is written there again: a newer format, not an outage.
+        EXPECT_EQ(refused.Kind, TProblemKind::pkNewerFormat);
+        const QString& problem = refused.Text;
         EXPECT_TRUE(problem.contains("newer format (version 99)")) << problem.toStdString();
-        EXPECT_EQ(server.TakeProblem(), QString());  // said once
-        EXPECT_EQ(server.Queued(), 2);               // kept on this computer
+        EXPECT_EQ(server.TakeProblem().Text, QString());  // said once
+        EXPECT_EQ(server.Queued(), 2);                    // kept on this computer
     }
     TRecordsProblem problem;
     EXPECT_FALSE(TServerRecords::OpenReader(uri_, problem));
@@ -413,7 +416,7 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
     EXPECT_FALSE(server.Flush());
-    const QString problem = server.TakeProblem();
+    const QString problem = server.TakeProblem().Text;
     EXPECT_TRUE(problem.contains("cannot be set up")) << problem.toStdString();
     EXPECT_TRUE(problem.contains("permission denied")) << problem.toStdString();
     EXPECT_EQ(server.Queued(), 2);
@@ -473,7 +476,7 @@ TEST_F(ServerRecords, ASilentPeerHoldsUpNothingAndTheNextRunSends) {
         ASSERT_TRUE(server.FinishTest(test, QDateTime::currentDateTimeUtc()));
         EXPECT_FALSE(server.Flush());
         EXPECT_EQ(QueueRows().size(), 5);
-        const QString problem = server.TakeProblem();
+        const QString problem = server.TakeProblem().Text;
         EXPECT_TRUE(problem.contains("kept on this computer")) << problem.toStdString();
     }
     TServerRecords next(uri_, QueueFile());
@@ -523,7 +526,7 @@ TEST_F(ServerRecords, ARefusedSendStaysQueued) {
     ASSERT_EQ(waiting.size(), 4);
     EXPECT_EQ(waiting.front(), test);
     EXPECT_EQ(waiting.back(), test + "/3");
-    EXPECT_TRUE(server.TakeProblem().contains("permission denied"));
+    EXPECT_TRUE(server.TakeProblem().Text.contains("permission denied"));
     ASSERT_TRUE(RunAsSuperuser(uri_, "GRANT INSERT ON answers TO quillsum_pw"));
     EXPECT_TRUE(server.Flush());
     EXPECT_EQ(QueueRows(), QStringList());
@@ -602,7 +605,7 @@ TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_FALSE(test.isEmpty());
     EXPECT_EQ(server.Flush(), GetParam().passFile);
-    const QString problem = server.TakeProblem();
+    const QString problem = server.TakeProblem().Text;
     EXPECT_FALSE(problem.contains(secret)) << problem.toStdString();
     TRecordsProblem readProblem;
     const bool readable = TServerRecords::OpenReader(*parsed.Uri, readProblem) != nullptr;

@@ -76,8 +76,8 @@ void TPupilRecorder::Choose(const QString& pupil, const QString& pupilClass) {
     TConfiguredWriter opened = OpenConfiguredWriter(std::move(writer_));
     Use(std::move(opened.Writer));
     emit pupilChanged();
-    for (const QString& problem : opened.Problems) {
-        Report(problem);
+    for (const TRecordsProblem& problem : opened.Problems) {
+        Report(problem.Text);
     }
 }
 

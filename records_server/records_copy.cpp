@@ -184,11 +184,11 @@ QString NewConnectionName() {
 void CopyBatches(TCopyShared& shared, std::size_t worker) {
     const QString fileName = NewConnectionName();
     const QString serverName = NewConnectionName();
-    const auto stop = [&shared](const QString& why) {
+    const auto stop = [&shared](const QString& why, TProblemKind kind = TProblemKind::pkFailed) {
         std::lock_guard lock(shared.Mutex);
         if (!shared.Failed) {
             shared.Failed = true;
-            shared.Result.Problem = why;
+            shared.Result.Problem = {kind, why};
         }
     };
     {
@@ -202,7 +202,8 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             stop(file.lastError().text());
         } else if (const TServerOpen opened = OpenServerDatabase(db, shared.Server);
                    opened.Failure != TServerOpenFailure::sfNone) {
-            stop(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail));
+            stop(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail),
+                 TProblemKind::pkUnreachable);
         } else if ((connection = LibpqConnection(db)) == nullptr) {
             stop(QStringLiteral("the PostgreSQL driver gives no connection to copy with"));
         }
@@ -354,7 +355,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                 "SELECT t.id, p.name, p.class, t.started, t.finished, t.questions, "
                 "t.multiplicand_max, t.multiplier_max, t.decimals, t.practice FROM tests t "
                 "JOIN pupils p ON p.id = t.pupil_id ORDER BY t.id"))) {
-            result.Problem = rows.lastError().text();
+            result.Problem = {TProblemKind::pkFailed, rows.lastError().text()};
             return result;
         }
         while (rows.next()) {
@@ -365,7 +366,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
             tests.back().Uid = CopyUid(tests.back());
         }
         if (!rows.exec(QStringLiteral("SELECT COUNT(*) FROM answers")) || !rows.next()) {
-            result.Problem = rows.lastError().text();
+            result.Problem = {TProblemKind::pkFailed, rows.lastError().text()};
             return result;
         }
         totalAnswers = rows.value(0).toLongLong();
@@ -375,15 +376,16 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
     const QString name = NewConnectionName();
     {
         QSqlDatabase db = AddServerDatabase(server, name);
-        const auto fail = [&](const QString& why) {
+        const auto fail = [&](const QString& why, TProblemKind kind = TProblemKind::pkFailed) {
             db.rollback();
-            result.Problem = why;
+            result.Problem = {kind, why};
         };
         if (const TServerOpen opened = OpenServerDatabase(db, server);
             opened.Failure != TServerOpenFailure::sfNone) {
-            fail(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail));
+            fail(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail),
+                 TProblemKind::pkUnreachable);
         } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.Usable) {
-            fail(schema.Problem.Text);
+            fail(schema.Problem.Text, schema.Problem.Kind);
         } else if (!db.transaction()) {
             fail(ServerErrorText(db));
         } else {
@@ -400,14 +402,14 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                     }
                 }
             }
-            if (result.Problem.isEmpty() && !db.commit()) {
+            if (result.Problem.Kind == TProblemKind::pkNone && !db.commit()) {
                 fail(ServerErrorText(db));
             }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!result.Problem.isEmpty()) {
+    if (result.Problem.Kind != TProblemKind::pkNone) {
         return result;
     }
     TCopyShared shared{tests,
@@ -423,9 +425,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
     for (std::thread& worker : workers) {
         worker.join();
     }
-    result = shared.Result;
-    result.Ok = !shared.Failed;
-    return result;
+    return shared.Result;
 }
 
 }  // namespace quillsum

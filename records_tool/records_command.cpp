@@ -341,10 +341,10 @@ int RunRecordsCommand(const QStringList& arguments) {
         if (terminal) {
             std::fputc('\n', stderr);
         }
-        if (!copied.Ok) {
+        if (copied.Problem.Kind != TProblemKind::pkNone) {
             return Complain(kToolUnreadable,
                             QStringLiteral("cannot copy to %1: %2")
-                                .arg(ServerUriDisplay(*server.Uri), copied.Problem));
+                                .arg(ServerUriDisplay(*server.Uri), copied.Problem.Text));
         }
         QString line = QStringLiteral(
                            "copied %1 tests with %2 answers to %3; %4 tests were there "

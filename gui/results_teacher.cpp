@@ -73,7 +73,7 @@ void Report(QWidget* parent, const TChangeResult& result, const TPupil& target) 
             break;
     }
     Say(parent, QMessageBox::Warning,
-        QStringLiteral("Nothing was changed: %1").arg(result.Problem));
+        QStringLiteral("Nothing was changed: %1").arg(result.Problem.Text));
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ public:
         if (db_.driverName() == QLatin1String("QSQLITE")) {
             QSqlQuery begin(db_);
             if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-                result_.Problem = begin.lastError().text();
+                result_.Problem = {TProblemKind::pkFailed, begin.lastError().text()};
                 failed_ = true;
             }
         } else if (!db_.transaction()) {
-            result_.Problem = db_.lastError().text();
+            result_.Problem = {TProblemKind::pkFailed, db_.lastError().text()};
             failed_ = true;
         }
     }
@@ -88,7 +88,7 @@ public:
 
 private:
     std::optional<int> Fail(const QString& problem) {
-        result_.Problem = problem;
+        result_.Problem = {TProblemKind::pkFailed, problem};
         failed_ = true;
         db_.rollback();
         return std::nullopt;

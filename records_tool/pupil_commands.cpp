@@ -57,7 +57,7 @@ std::variant<TPupil, int> Find(TRecordsDb& records, const TPupilArgument& argume
                    .arg(argument.Name, classes.join(QStringLiteral(", "))));
 }
 
-int Failed(const TChangeResult& result, TRecordsDb& records) {
+int Failed(const TChangeResult& result) {
     switch (result.Outcome) {
         case TChangeOutcome::coDone:
             return 0;
@@ -74,8 +74,7 @@ int Failed(const TChangeResult& result, TRecordsDb& records) {
             break;
     }
     return Say(stderr, kToolUnreadable,
-               QStringLiteral("nothing was changed: %1")
-                   .arg(result.Problem.isEmpty() ? records.LastError() : result.Problem));
+               QStringLiteral("nothing was changed: %1").arg(result.Problem.Text));
 }
 
 QString Tests(int count) {
@@ -94,7 +93,7 @@ int RenameCommand(TRecordsDb& records, const TPupilArgument& pupil, const QStrin
     const TPupil to{from.Id, toName, toClass.value_or(from.Class)};
     const TChangeResult result = RenamePupil(records, from.Id, to.Name, to.Class);
     if (result.Outcome != TChangeOutcome::coDone) {
-        return Failed(result, records);
+        return Failed(result);
     }
     return Say(stdout, 0, QStringLiteral("renamed %1 to %2").arg(Quoted(from), Quoted(to)));
 }
@@ -112,7 +111,7 @@ int MergeCommand(TRecordsDb& records, const TPupilArgument& from, const TPupilAr
     const TPupil& b = std::get<TPupil>(target);
     const TChangeResult result = MergePupils(records, a.Id, b.Id);
     if (result.Outcome != TChangeOutcome::coDone) {
-        return Failed(result, records);
+        return Failed(result);
     }
     return Say(stdout, 0,
                QStringLiteral("merged %1 into %2: %3 moved")
@@ -136,7 +135,7 @@ int DeleteCommand(TRecordsDb& records, const TPupilArgument& pupil, bool yes) {
     }
     const TChangeResult result = DeletePupil(records, gone.Id);
     if (result.Outcome != TChangeOutcome::coDone) {
-        return Failed(result, records);
+        return Failed(result);
     }
     return Say(stdout, 0,
                QStringLiteral("deleted %1 with %2").arg(Quoted(gone), Tests(result.Tests)));

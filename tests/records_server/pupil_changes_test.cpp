@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include "pg_test_database.h"
+#include "pupil_changes.h"
 #include "server_connection.h"
 #include "server_records.h"
 #include "sqlite_records.h"
@@ -177,6 +178,27 @@ struct TChangeCase {
 };
 
 const std::vector<const char*> kSeeded{"Ada||01:2,03:2", "Ada|4a|02:1", "Ben|4b|04:3"};
+
+// A change the records refuse half way is undone whole and says so by its kind.
+TEST_F(ChangesTest, ARefusedChangeIsUndoneAndCarriesItsKind) {
+    Prepare(TWhere::File);
+    Seed();
+    const QStringList before = Snapshot();
+    auto db = Open();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(QSqlQuery(db->Database())
+                    .exec(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON main.pupils "
+                                         "BEGIN SELECT RAISE(ABORT, 'kept by the school'); END")));
+    const auto ben = db->FindPupil(QStringLiteral("Ben"), QStringLiteral("4b"));
+    ASSERT_TRUE(ben);
+    const TChangeResult result = DeletePupil(*db, ben->Id);
+    EXPECT_EQ(result.Outcome, TChangeOutcome::coFailed);
+    EXPECT_EQ(result.Problem.Kind, TProblemKind::pkFailed);
+    EXPECT_TRUE(result.Problem.Text.contains(QStringLiteral("kept by the school")))
+        << result.Problem.Text.toStdString();
+    db.reset();
+    EXPECT_EQ(Snapshot(), before);
+}
 
 class PupilChange : public ChangesTest,
                     public testing::WithParamInterface<std::tuple<TWhere, TChangeCase>> {};

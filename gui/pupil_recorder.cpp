@@ -38,8 +38,8 @@ std::vector<TPupil> TPupilRecorder::KnownPupils() const {
     if (!opened.Db) {
         return {};
     }
-    std::optional<std::vector<TPupil>> pupils = opened.Db->Pupils();
-    return pupils ? std::move(*pupils) : std::vector<TPupil>();
+    TRecordsRead<std::vector<TPupil>> pupils = opened.Db->Pupils();
+    return pupils.Value ? std::move(*pupils.Value) : std::vector<TPupil>();
 }
 
 std::optional<QString> TPupilRecorder::PupilLabel() const {

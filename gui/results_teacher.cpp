@@ -219,9 +219,9 @@ void TResultsTeacher::OpenTest(int row) {
     }
     const TTestSummary& test = results_.Tests()[static_cast<std::size_t>(row)];
     auto answers = records->Answers(test.Id);
-    if (!answers) {
+    if (!answers.Value) {
         Say(&results_, QMessageBox::Warning,
-            QStringLiteral("The answers cannot be read: %1").arg(records->LastError()));
+            QStringLiteral("The answers cannot be read: %1").arg(answers.Problem.Text));
         return;
     }
     const QString started = QDateTime::fromString(test.Started, Qt::ISODate)
@@ -234,7 +234,7 @@ void TResultsTeacher::OpenTest(int row) {
         fAnswers_->close();
         fAnswers_->deleteLater();
     }
-    fAnswers_ = new TfTestAnswers(title, std::move(*answers), &results_);
+    fAnswers_ = new TfTestAnswers(title, std::move(*answers.Value), &results_);
     fAnswers_->setAttribute(Qt::WA_DeleteOnClose);
     connect(fAnswers_, &QObject::destroyed, this, [this, shown = fAnswers_] {
         if (fAnswers_ == shown) {

@@ -39,13 +39,13 @@ TRecordsRead<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
                                                         int recent) {
     TRecordsRead<std::vector<TPupilOverview>> read;
     auto pupils = records.Pupils();
-    if (!pupils) {
-        read.Problem = {TProblemKind::pkFailed, records.LastError()};
+    if (!pupils.Value) {
+        read.Problem = pupils.Problem;
         return read;
     }
     std::vector<TPupilOverview> rows;
     std::unordered_map<qint64, std::size_t> rowOf;
-    for (TPupil& pupil : *pupils) {
+    for (TPupil& pupil : *pupils.Value) {
         if (className && pupil.Class != *className) {
             continue;
         }

@@ -94,7 +94,7 @@ TRecordsProblem WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExpo
     // A test's answers share its start: its local time is worked out once per test.
     QString startedUtc;
     QString startedLocal;
-    const bool read = records.ForEachExportRow(filter, [&](const TExportRow& row) {
+    const TRecordsProblem read = records.ForEachExportRow(filter, [&](const TExportRow& row) {
         if (row.TestStarted != startedUtc) {
             startedUtc = row.TestStarted;
             const QDateTime started = QDateTime::fromString(startedUtc, Qt::ISODate);
@@ -128,8 +128,11 @@ TRecordsProblem WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExpo
         buffer += "\r\n";
         return buffer.size() < kFlushBytes || flush();
     });
-    if (!read) {
-        return {TProblemKind::pkFailed, written ? records.LastError() : out.errorString()};
+    if (!written) {
+        return {TProblemKind::pkFailed, out.errorString()};
+    }
+    if (read.Kind != TProblemKind::pkNone) {
+        return read;
     }
     if (!flush()) {
         return {TProblemKind::pkFailed, out.errorString()};

@@ -26,11 +26,11 @@ QString Quoted(const TPupil& pupil) {
 // The one pupil the argument names, or the exit status with its line written.
 std::variant<TPupil, int> Find(TRecordsDb& records, const TPupilArgument& argument) {
     const auto pupils = records.Pupils();
-    if (!pupils) {
-        return Say(stderr, kToolUnreadable, records.LastError());
+    if (!pupils.Value) {
+        return Say(stderr, kToolUnreadable, pupils.Problem.Text);
     }
     std::vector<TPupil> named;
-    for (const TPupil& pupil : *pupils) {
+    for (const TPupil& pupil : *pupils.Value) {
         if (pupil.Name == argument.Name && (!argument.Class || pupil.Class == *argument.Class)) {
             named.push_back(pupil);
         }

@@ -31,11 +31,11 @@ int Complain(int status, const QString& line) {
 
 int ListPupils(TRecordsDb& records) {
     const auto pupils = records.Pupils();
-    if (!pupils) {
-        return Complain(kToolUnreadable, records.LastError());
+    if (!pupils.Value) {
+        return Complain(kToolUnreadable, pupils.Problem.Text);
     }
     QByteArray text;
-    for (const TPupil& pupil : *pupils) {
+    for (const TPupil& pupil : *pupils.Value) {
         // A tab never occurs in a name or a class, so the two columns cannot be mistaken.
         text += pupil.Name.toUtf8();
         if (!pupil.Class.isEmpty()) {
@@ -418,10 +418,11 @@ int RunRecordsCommand(const QStringList& arguments) {
     if (filter.Pupil || filter.Class) {
         // Nothing to export is a mistyped name or class, not an empty file.
         const auto pupils = records.Pupils();
-        if (!pupils) {
-            return Complain(kToolUnreadable, records.LastError());
+        if (!pupils.Value) {
+            return Complain(kToolUnreadable, pupils.Problem.Text);
         }
-        const bool any = std::any_of(pupils->begin(), pupils->end(), [&filter](const TPupil& p) {
+        const auto& known = *pupils.Value;
+        const bool any = std::any_of(known.begin(), known.end(), [&filter](const TPupil& p) {
             return (!filter.Pupil || p.Name == *filter.Pupil) &&
                    (!filter.Class || p.Class == *filter.Class);
         });

@@ -119,9 +119,9 @@ TEST_P(ClassOverviewRecentTest, AgreesWithThePupilsOwnRecords) {
     ASSERT_EQ(rows.size(), 4u);
     for (const TPupilOverview& row : rows) {
         SCOPED_TRACE(row.Pupil.Name.toStdString());
-        const auto all = db_->Tests(row.Pupil.Id);
-        const auto last = db_->RecentTests(row.Pupil.Id, recent);
-        const auto found = db_->RecurringFindings(row.Pupil.Id, recent);
+        const auto all = db_->Tests(row.Pupil.Id).Value;
+        const auto last = db_->RecentTests(row.Pupil.Id, recent).Value;
+        const auto found = db_->RecurringFindings(row.Pupil.Id, recent).Value;
         ASSERT_TRUE(all && last && found);
         EXPECT_EQ(row.Tests, static_cast<int>(all->size()));
         EXPECT_EQ(row.Counted, std::min(recent, static_cast<int>(all->size())));

@@ -72,14 +72,16 @@ TEST_F(RecordsTest, LookAlikeSpellingsAreOnePupil) {
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM pupils"), QStringList{"1"});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT name, class FROM pupils").value(0).toUtf8(),
               QStringLiteral("Zo\u00eb|4\u00e4").toUtf8());
-    const auto found = db->FindPupil(QStringLiteral("Zoe\u0308"), QStringLiteral("4\u00e4"));
+    const auto found = db->FindPupil(QStringLiteral("Zoe\u0308"), QStringLiteral("4\u00e4")).Value;
     ASSERT_TRUE(found);
     int rows = 0;
-    ASSERT_TRUE(db->ForEachExportRow({QStringLiteral("Zoe\u0308"), std::nullopt},
-                                     [&rows](const TExportRow&) {
-                                         ++rows;
-                                         return true;
-                                     }));
+    ASSERT_EQ(db->ForEachExportRow({QStringLiteral("Zoe\u0308"), std::nullopt},
+                                   [&rows](const TExportRow&) {
+                                       ++rows;
+                                       return true;
+                                   })
+                  .Kind,
+              TProblemKind::pkNone);
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM tests"), QStringList{"2"});
 }
@@ -109,7 +111,7 @@ TEST_F(RecordsTest, APupilRecordedInAnotherFormIsTheSamePupil) {
         {QStringLiteral("Zo\u00eb"), start, 1, 99, 9, false, std::nullopt, QStringLiteral("4a")}));
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM pupils"), QStringList{"1"});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT pupil_id FROM tests"), QStringList{"5"});
-    const auto found = db->FindPupil(QStringLiteral("Zo\u00eb"), QStringLiteral("4a"));
+    const auto found = db->FindPupil(QStringLiteral("Zo\u00eb"), QStringLiteral("4a")).Value;
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Id, 5);
     EXPECT_EQ(found->Name.toUtf8(), decomposed.toUtf8());

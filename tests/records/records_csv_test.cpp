@@ -189,10 +189,13 @@ TEST_F(RecordsTest, ExportFiltersByNameAndClass) {
     };
     for (const auto& c : cases) {
         QStringList pupils;
-        ASSERT_TRUE(db->ForEachExportRow(c.filter, [&pupils](const TExportRow& row) {
-            pupils << row.Pupil + u'|' + row.Class;
-            return true;
-        }));
+        ASSERT_EQ(db->ForEachExportRow(c.filter,
+                                       [&pupils](const TExportRow& row) {
+                                           pupils << row.Pupil + u'|' + row.Class;
+                                           return true;
+                                       })
+                      .Kind,
+                  TProblemKind::pkNone);
         EXPECT_EQ(pupils, c.pupils) << c.row;
     }
 }

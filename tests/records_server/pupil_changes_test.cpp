@@ -103,11 +103,11 @@ protected:
         if (!db) {
             return rows;
         }
-        const auto pupils = db->Pupils();
+        const auto pupils = db->Pupils().Value;
         EXPECT_TRUE(pupils);
         for (const TPupil& pupil : pupils.value_or(std::vector<TPupil>{})) {
             QStringList tests;
-            const auto found = db->Tests(pupil.Id);
+            const auto found = db->Tests(pupil.Id).Value;
             for (const TTestSummary& test : found.value_or(std::vector<TTestSummary>{})) {
                 tests << test.Started.mid(8, 2) + u':' + QString::number(test.Answered);
             }
@@ -189,7 +189,7 @@ TEST_F(ChangesTest, ARefusedChangeIsUndoneAndCarriesItsKind) {
     ASSERT_TRUE(QSqlQuery(db->Database())
                     .exec(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON main.pupils "
                                          "BEGIN SELECT RAISE(ABORT, 'kept by the school'); END")));
-    const auto ben = db->FindPupil(QStringLiteral("Ben"), QStringLiteral("4b"));
+    const auto ben = db->FindPupil(QStringLiteral("Ben"), QStringLiteral("4b")).Value;
     ASSERT_TRUE(ben);
     const TChangeResult result = DeletePupil(*db, ben->Id);
     EXPECT_EQ(result.Outcome, TChangeOutcome::coFailed);
@@ -390,8 +390,8 @@ TEST_P(KilledChange, LeavesTheRecordsAsBeforeOrAsAfter) {
     const auto shape = [this] {
         auto db = Open();
         QStringList rows;
-        for (const TPupil& p : db->Pupils().value_or(std::vector<TPupil>{})) {
-            const auto tests = db->Tests(p.Id).value_or(std::vector<TTestSummary>{});
+        for (const TPupil& p : db->Pupils().Value.value_or(std::vector<TPupil>{})) {
+            const auto tests = db->Tests(p.Id).Value.value_or(std::vector<TTestSummary>{});
             rows << p.Name + u'|' + QString::number(tests.size());
         }
         return rows;

@@ -254,11 +254,11 @@ TEST_F(ServerOutage, StoppedInTheMiddleOfATest) {
     TRecordsProblem readProblem;
     auto reader = TServerRecords::OpenReader(uri_, readProblem);
     ASSERT_TRUE(reader) << readProblem.Text.toStdString();
-    const auto pupils = reader->Pupils();
+    const auto pupils = reader->Pupils().Value;
     ASSERT_TRUE(pupils && pupils->size() == 1);
-    const auto tests = reader->Tests(pupils->front().Id);
+    const auto tests = reader->Tests(pupils->front().Id).Value;
     ASSERT_TRUE(tests && tests->size() == 1);
-    const auto answers = reader->Answers(tests->front().Id);
+    const auto answers = reader->Answers(tests->front().Id).Value;
     ASSERT_TRUE(answers && answers->size() == 7);
     for (const TAnswerRecord& answer : *answers) {
         EXPECT_EQ(answer.Working, Answer(answer.Number).Working) << answer.Number;

@@ -57,10 +57,12 @@ void RecordOneTest(const QString& pupil, Start start, Answer answer, Finish fini
 
 std::vector<TExportRow> ExportRows(TRecordsDb& db) {
     std::vector<TExportRow> rows;
-    EXPECT_TRUE(db.ForEachExportRow(TExportFilter{}, [&rows](const TExportRow& row) {
-        rows.push_back(row);
-        return true;
-    })) << db.LastError().toStdString();
+    const TRecordsProblem read =
+        db.ForEachExportRow(TExportFilter{}, [&rows](const TExportRow& row) {
+            rows.push_back(row);
+            return true;
+        });
+    EXPECT_EQ(read.Kind, TProblemKind::pkNone) << read.Text.toStdString();
     return rows;
 }
 
@@ -108,11 +110,11 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
 
     auto server = Reader();
     ASSERT_TRUE(server);
-    const auto pupils = server->Pupils();
+    const auto pupils = server->Pupils().Value;
     ASSERT_TRUE(pupils && pupils->size() == 1);
     EXPECT_EQ(pupils->front().Name, "Anna");
-    const auto serverTests = server->Tests(pupils->front().Id);
-    const auto fileTests = file.Db->Tests(file.Db->Pupils()->front().Id);
+    const auto serverTests = server->Tests(pupils->front().Id).Value;
+    const auto fileTests = file.Db->Tests(file.Db->Pupils().Value->front().Id).Value;
     ASSERT_TRUE(serverTests && fileTests);
     ASSERT_EQ(serverTests->size(), 1u);
     const TTestSummary& s = serverTests->front();
@@ -125,7 +127,7 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
     EXPECT_EQ(s.Percent, f.Percent);
     EXPECT_EQ(s.Practice, f.Practice);
 
-    const auto answers = server->Answers(s.Id);
+    const auto answers = server->Answers(s.Id).Value;
     ASSERT_TRUE(answers);
     const std::vector<TAnswerRecord> expected = MakeAnswers();
     ASSERT_EQ(answers->size(), expected.size());
@@ -136,11 +138,11 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
         EXPECT_DOUBLE_EQ((*answers)[i].Seconds, expected[i].Seconds);
         EXPECT_EQ((*answers)[i].Findings, expected[i].Findings);
         EXPECT_EQ((*answers)[i].Working, expected[i].Working);
-        EXPECT_EQ((*answers)[i].Working, file.Db->Answers(f.Id)->at(i).Working);
+        EXPECT_EQ((*answers)[i].Working, file.Db->Answers(f.Id).Value->at(i).Working);
     }
-    const auto recurring = server->RecurringFindings(pupils->front().Id, 10);
+    const auto recurring = server->RecurringFindings(pupils->front().Id, 10).Value;
     ASSERT_TRUE(recurring);
-    EXPECT_EQ(recurring->size(), file.Db->RecurringFindings(1, 10)->size());
+    EXPECT_EQ(recurring->size(), file.Db->RecurringFindings(1, 10).Value->size());
 
     const auto serverRows = ExportRows(*server);
     const auto fileRows = ExportRows(*file.Db);
@@ -191,7 +193,7 @@ TEST_F(ServerRecords, ClassOverviewAsTheFileGivesIt) {
         EXPECT_EQ(onServer->front().Tests, 2);
         EXPECT_EQ(onServer->front().Counted, std::min(recent, 2));
         EXPECT_EQ(onServer->front().Answered, 3 * std::min(recent, 2));
-        const auto newest = server->RecentTests(onServer->front().Pupil.Id, recent);
+        const auto newest = server->RecentTests(onServer->front().Pupil.Id, recent).Value;
         ASSERT_TRUE(newest);
         ASSERT_EQ(newest->size(), static_cast<std::size_t>(std::min(recent, 2)));
         EXPECT_EQ(newest->back().Answered, 3);
@@ -210,14 +212,14 @@ TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
     RecordOnServer(names.front());  // the same pupil again: no second pupil
     auto reader = Reader();
     ASSERT_TRUE(reader);
-    const auto pupils = reader->Pupils();
+    const auto pupils = reader->Pupils().Value;
     ASSERT_TRUE(pupils);
     ASSERT_EQ(pupils->size(), static_cast<std::size_t>(names.size()));
     for (const QString& name : names) {
-        const auto found = reader->FindPupil(name);
+        const auto found = reader->FindPupil(name).Value;
         ASSERT_TRUE(found) << name.toStdString();
         EXPECT_EQ(found->Name, name);
-        EXPECT_EQ(reader->Tests(found->Id)->size(), name == names.front() ? 2u : 1u);
+        EXPECT_EQ(reader->Tests(found->Id).Value->size(), name == names.front() ? 2u : 1u);
     }
 }
 
@@ -238,13 +240,13 @@ TEST_F(ServerRecords, PupilsOfOneNameAreToldApartByClass) {
     }
     auto reader = Reader();
     ASSERT_TRUE(reader);
-    const auto pupils = reader->Pupils();
+    const auto pupils = reader->Pupils().Value;
     ASSERT_TRUE(pupils);
     ASSERT_EQ(pupils->size(), 3u);
     EXPECT_EQ((*pupils)[0].Class, "");
     EXPECT_EQ((*pupils)[1].Class, "4a");
-    EXPECT_EQ(reader->Tests((*pupils)[1].Id)->size(), 2u);
-    EXPECT_EQ(reader->Tests((*pupils)[2].Id)->size(), 1u);
+    EXPECT_EQ(reader->Tests((*pupils)[1].Id).Value->size(), 2u);
+    EXPECT_EQ(reader->Tests((*pupils)[2].Id).Value->size(), 1u);
     // The export picks the pupils by name and class on the server as in the file.
     const struct {
         const char* row;
@@ -257,10 +259,15 @@ TEST_F(ServerRecords, PupilsOfOneNameAreToldApartByClass) {
     };
     for (const auto& c : cases) {
         QStringList lines;
-        ASSERT_TRUE(reader->ForEachExportRow(c.filter, [&lines](const TExportRow& row) {
-            lines << row.Class + u'|' + QString::number(row.Number);
-            return true;
-        }));
+        ASSERT_EQ(reader
+                      ->ForEachExportRow(c.filter,
+                                         [&lines](const TExportRow& row) {
+                                             lines
+                                                 << row.Class + u'|' + QString::number(row.Number);
+                                             return true;
+                                         })
+                      .Kind,
+                  TProblemKind::pkNone);
         EXPECT_EQ(lines, c.lines) << c.row;
     }
 }
@@ -279,7 +286,7 @@ TEST_F(ServerRecords, HostileDatabaseNameInTheUri) {
     RecordOnServer(QStringLiteral("Anna"));
     auto reader = Reader();
     ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->Pupils()->size(), 1u);
+    EXPECT_EQ(reader->Pupils().Value->size(), 1u);
 }
 
 // A reader kept out is told why by a kind, the same one the program decides on: an empty server
@@ -438,9 +445,9 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     EXPECT_EQ(server.Queued(), 0);
     auto reader = Reader();
     ASSERT_TRUE(reader);
-    const auto pupils = reader->Pupils();
+    const auto pupils = reader->Pupils().Value;
     ASSERT_TRUE(pupils && pupils->size() == 1);
-    EXPECT_EQ(reader->Tests(pupils->front().Id)->front().Answered, 1);
+    EXPECT_EQ(reader->Tests(pupils->front().Id).Value->front().Answered, 1);
 }
 
 // A peer on 127.0.0.1 that accepts the connection and never answers: no call waits for it,
@@ -484,15 +491,16 @@ TEST_F(ServerRecords, ASilentPeerHoldsUpNothingAndTheNextRunSends) {
     for (int wait = 0; wait < 200; ++wait) {
         TRecordsProblem problem;
         reader = TServerRecords::OpenReader(uri_, problem);
-        if (reader && reader->Pupils() && !reader->Pupils()->empty() &&
-            reader->Tests(reader->Pupils()->front().Id)->front().Finished) {
+        if (reader && reader->Pupils().Value && !reader->Pupils().Value->empty() &&
+            reader->Tests(reader->Pupils().Value->front().Id).Value->front().Finished) {
             break;
         }
         reader.reset();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(reader) << "the queue was not sent at the start";
-    const auto tests = reader->Tests(reader->Pupils()->front().Id);
+    const auto tests = reader->Tests(reader->Pupils().Value->front().Id).Value;
+    ASSERT_TRUE(tests);
     ASSERT_EQ(tests->size(), 1u);
     EXPECT_EQ(tests->front().Answered, 3);
     EXPECT_EQ(next.Queued(), 0);
@@ -532,7 +540,7 @@ TEST_F(ServerRecords, ARefusedSendStaysQueued) {
     EXPECT_EQ(QueueRows(), QStringList());
     auto reader = Reader();
     ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->Tests(reader->Pupils()->front().Id)->front().Answered, 3);
+    EXPECT_EQ(reader->Tests(reader->Pupils().Value->front().Id).Value->front().Answered, 3);
 }
 
 // The pupils' class column, made fresh or added to the first version's table, is never NULL and

@@ -178,15 +178,15 @@ void TResultsTeacher::btDeleteClick() {
     if (!records) {
         return;
     }
-    const std::optional<int> tests = PupilTestCount(*records, pupil->Id);
-    if (!tests) {
+    const TRecordsRead<int> tests = PupilTestCount(*records, pupil->Id);
+    if (!tests.Value) {
         Say(&results_, QMessageBox::Warning, QStringLiteral("The records cannot be read."));
         return;
     }
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Delete pupil"),
                     QStringLiteral("Delete %1 and every record of theirs: %2? This cannot be "
                                    "undone.")
-                        .arg(PupilLabel(pupil->Name, pupil->Class), Tests(*tests)),
+                        .arg(PupilLabel(pupil->Name, pupil->Class), Tests(*tests.Value)),
                     QMessageBox::Yes | QMessageBox::No, &results_);
     ask.setObjectName(QStringLiteral("mbDeletePupil"));
     ask.setTextFormat(Qt::PlainText);

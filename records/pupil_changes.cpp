@@ -117,14 +117,14 @@ const QString& CountTests() {
 
 }  // namespace
 
-std::optional<int> PupilTestCount(TRecordsDb& records, qint64 pupilId) {
+TRecordsRead<int> PupilTestCount(TRecordsDb& records, qint64 pupilId) {
     QSqlQuery query(records.Database());
     query.prepare(CountTests());
     query.addBindValue(pupilId);
     if (!query.exec() || !query.next()) {
-        return std::nullopt;
+        return {std::nullopt, {TProblemKind::pkFailed, query.lastError().text()}};
     }
-    return query.value(0).toInt();
+    return {query.value(0).toInt(), {}};
 }
 
 TChangeResult RenamePupil(TRecordsDb& records, qint64 pupilId, const QString& name,

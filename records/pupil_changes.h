@@ -8,6 +8,7 @@
 
 #include "records_db.h"
 #include "records_problem.h"
+#include "records_read.h"
 #include "records_types.h"
 
 namespace quillsum {
@@ -26,8 +27,8 @@ struct TChangeResult {
     TRecordsProblem Problem;
 };
 
-// How many tests the pupil has; nothing when the records fail.
-std::optional<int> PupilTestCount(TRecordsDb& records, qint64 pupilId);
+// How many tests the pupil has.
+TRecordsRead<int> PupilTestCount(TRecordsDb& records, qint64 pupilId);
 // Gives the pupil a new name and class (already checked by PupilName and PupilClass).
 TChangeResult RenamePupil(TRecordsDb& records, qint64 pupilId, const QString& name,
                           const QString& className);

@@ -125,13 +125,13 @@ int DeleteCommand(TRecordsDb& records, const TPupilArgument& pupil, bool yes) {
     }
     const TPupil& gone = std::get<TPupil>(found);
     if (!yes) {
-        const std::optional<int> tests = PupilTestCount(records, gone.Id);
-        if (!tests) {
-            return Say(stderr, kToolUnreadable, records.LastError());
+        const TRecordsRead<int> tests = PupilTestCount(records, gone.Id);
+        if (!tests.Value) {
+            return Say(stderr, kToolUnreadable, tests.Problem.Text);
         }
         return Say(stderr, kToolBadArguments,
                    QStringLiteral("delete removes %1 and %2 for good: add --yes")
-                       .arg(Quoted(gone), Tests(*tests)));
+                       .arg(Quoted(gone), Tests(*tests.Value)));
     }
     const TChangeResult result = DeletePupil(records, gone.Id);
     if (result.Outcome != TChangeOutcome::coDone) {

@@ -198,6 +198,17 @@ TEST_F(ChangesTest, ARefusedChangeIsUndoneAndCarriesItsKind) {
         << result.Problem.Text.toStdString();
     db.reset();
     EXPECT_EQ(Snapshot(), before);
+    db = Open();
+    ASSERT_TRUE(db);
+    const TRecordsRead<int> tests = PupilTestCount(*db, ben->Id);
+    EXPECT_EQ(tests.Value, std::optional<int>(1));
+    EXPECT_EQ(tests.Problem.Kind, TProblemKind::pkNone);
+    ASSERT_TRUE(QSqlQuery(db->Database()).exec(QStringLiteral("DROP TABLE answers")));
+    ASSERT_TRUE(QSqlQuery(db->Database()).exec(QStringLiteral("DROP TABLE tests")));
+    const TRecordsRead<int> unread = PupilTestCount(*db, ben->Id);
+    EXPECT_FALSE(unread.Value);
+    EXPECT_EQ(unread.Problem.Kind, TProblemKind::pkFailed);
+    EXPECT_FALSE(unread.Problem.Text.isEmpty());
 }
 
 class PupilChange : public ChangesTest,

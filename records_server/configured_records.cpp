@@ -21,9 +21,10 @@ TConfiguredRecords Open(bool change, bool create) {
     }
     if (destination.Kind == TRecordsDestination::TKind::rkServer) {
         result.OnServer = true;
-        result.Db =
-            TServerRecords::OpenReader(destination.Server, result.Problem,
-                                       change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        TRecordsOpen opened = TServerRecords::OpenReader(
+            destination.Server, change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        result.Db = std::move(opened.Db);
+        result.Problem = opened.Problem;
         return result;
     }
     const QString path = RecordsFilePath();

@@ -303,9 +303,8 @@ int RunRecordsCommand(const QStringList& arguments) {
         !parser.isSet(database) && destination.Kind == TRecordsDestination::TKind::rkServer;
     // A connection that may write, for changes and for counting wrong passwords.
     const auto openWriter = [&]() -> std::unique_ptr<TRecordsDb> {
-        TRecordsProblem ignored;
         if (onServer) {
-            return TServerRecords::OpenReader(destination.Server, ignored, TSchemaUse::suWrite);
+            return TServerRecords::OpenReader(destination.Server, TSchemaUse::suWrite).Db;
         }
         return OpenSqliteRecords(path, TRecordsAccess::raWrite).Db;
     };
@@ -373,10 +372,8 @@ int RunRecordsCommand(const QStringList& arguments) {
             QStringLiteral("There are no records in %1.").arg(QDir::toNativeSeparators(path)));
     }
     if (onServer) {
-        TRecordsProblem problem;
-        opened.Db = TServerRecords::OpenReader(
-            destination.Server, problem, changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
-        opened.Problem = problem;
+        opened = TServerRecords::OpenReader(
+            destination.Server, changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
     } else {
         opened = OpenSqliteRecords(path,
                                    changing ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);

@@ -59,8 +59,9 @@ protected:
             EXPECT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
             return std::move(opened.Db);
         }
-        TRecordsProblem problem;
-        auto db = TServerRecords::OpenReader(uri_, problem, TSchemaUse::suWrite);
+        TRecordsOpen openedReader = TServerRecords::OpenReader(uri_, TSchemaUse::suWrite);
+        const TRecordsProblem& problem = openedReader.Problem;
+        auto db = std::move(openedReader.Db);
         EXPECT_TRUE(db) << problem.Text.toStdString();
         return db;
     }

@@ -251,8 +251,9 @@ TEST_F(ServerOutage, StoppedInTheMiddleOfATest) {
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_TRUE(finished);
     // The working rode along in the queue with the answers sent late.
-    TRecordsProblem readProblem;
-    auto reader = TServerRecords::OpenReader(uri_, readProblem);
+    TRecordsOpen openedReader = TServerRecords::OpenReader(uri_);
+    const TRecordsProblem& readProblem = openedReader.Problem;
+    auto reader = std::move(openedReader.Db);
     ASSERT_TRUE(reader) << readProblem.Text.toStdString();
     const auto pupils = reader->Pupils().Value;
     ASSERT_TRUE(pupils && pupils->size() == 1);

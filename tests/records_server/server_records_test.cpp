@@ -92,8 +92,9 @@ protected:
         EXPECT_EQ(server.TakeProblem().Text, QString());
     }
     std::unique_ptr<TRecordsDb> Reader() {
-        TRecordsProblem problem;
-        auto reader = TServerRecords::OpenReader(uri_, problem);
+        TRecordsOpen openedReader = TServerRecords::OpenReader(uri_);
+        const TRecordsProblem& problem = openedReader.Problem;
+        auto reader = std::move(openedReader.Db);
         EXPECT_TRUE(reader) << problem.Text.toStdString();
         return reader;
     }
@@ -321,8 +322,10 @@ TEST_F(ServerRecords, AReaderKeptOutIsToldTheKindOfProblem) {
             ASSERT_TRUE(set.exec());
         }
         QSqlDatabase::removeDatabase("version");
-        TRecordsProblem problem;
-        const bool opened = TServerRecords::OpenReader(uri_, problem) != nullptr;
+        TRecordsOpen openedReader = TServerRecords::OpenReader(uri_);
+        const TRecordsProblem& problem = openedReader.Problem;
+        const bool opened = openedReader.Db != nullptr;
+        openedReader.Db.reset();
         EXPECT_EQ(opened, c.kind == TProblemKind::pkNone) << c.version;
         EXPECT_EQ(problem.Kind, c.kind) << c.version;
         EXPECT_EQ(problem.Text.isEmpty(), c.kind == TProblemKind::pkNone) << c.version;
@@ -335,8 +338,9 @@ TEST_F(ServerRecords, AReaderKeptOutIsToldTheKindOfProblem) {
     }
     TServerUri away = uri_;
     away.Host = QDir(folder_).filePath(QStringLiteral("no-server-here"));
-    TRecordsProblem problem;
-    EXPECT_FALSE(TServerRecords::OpenReader(away, problem));
+    TRecordsOpen openedReader = TServerRecords::OpenReader(away);
+    const TRecordsProblem& problem = openedReader.Problem;
+    EXPECT_FALSE(openedReader.Db);
     EXPECT_EQ(problem.Kind, TProblemKind::pkUnreachable);
 }
 
@@ -362,8 +366,9 @@ TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
         EXPECT_EQ(server.TakeProblem().Text, QString());  // said once
         EXPECT_EQ(server.Queued(), 2);                    // kept on this computer
     }
-    TRecordsProblem problem;
-    EXPECT_FALSE(TServerRecords::OpenReader(uri_, problem));
+    TRecordsOpen openedReader = TServerRecords::OpenReader(uri_);
+    const TRecordsProblem& problem = openedReader.Problem;
+    EXPECT_FALSE(openedReader.Db);
     EXPECT_TRUE(problem.Text.contains("newer format"));
     EXPECT_EQ(problem.Kind, TProblemKind::pkNewerFormat);
     QSqlDatabase db = AddServerDatabase(uri_, "count");
@@ -489,8 +494,7 @@ TEST_F(ServerRecords, ASilentPeerHoldsUpNothingAndTheNextRunSends) {
     TServerRecords next(uri_, QueueFile());
     std::unique_ptr<TRecordsDb> reader;
     for (int wait = 0; wait < 200; ++wait) {
-        TRecordsProblem problem;
-        reader = TServerRecords::OpenReader(uri_, problem);
+        reader = TServerRecords::OpenReader(uri_).Db;
         if (reader && reader->Pupils().Value && !reader->Pupils().Value->empty() &&
             reader->Tests(reader->Pupils().Value->front().Id).Value->front().Finished) {
             break;
@@ -615,8 +619,10 @@ TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
     EXPECT_EQ(server.Flush(), GetParam().passFile);
     const QString problem = server.TakeProblem().Text;
     EXPECT_FALSE(problem.contains(secret)) << problem.toStdString();
-    TRecordsProblem readProblem;
-    const bool readable = TServerRecords::OpenReader(*parsed.Uri, readProblem) != nullptr;
+    TRecordsOpen openedReader = TServerRecords::OpenReader(*parsed.Uri);
+    const TRecordsProblem& readProblem = openedReader.Problem;
+    const bool readable = openedReader.Db != nullptr;
+    openedReader.Db.reset();
     EXPECT_FALSE(readProblem.Text.contains(secret));
     if (GetParam().passFile) {
         EXPECT_EQ(problem, QString());

@@ -78,17 +78,24 @@ void AddField(QByteArray& line, const QVariant& value, bool last = false) {
 
 #ifdef _WIN32
 // The Windows build has no PostgreSQL client, so it never holds a connection to copy over.
-QString CopyIn(::pg_conn* /*connection*/, const char* /*statement*/, const QByteArray& /*rows*/) {
-    return QStringLiteral("the Windows version keeps its records in the file only");
+TRecordsProblem CopyIn(::pg_conn* /*connection*/, const char* /*statement*/,
+                       const QByteArray& /*rows*/) {
+    return {TProblemKind::pkFailed,
+            QStringLiteral("the Windows version keeps its records in the file only")};
 }
 #else
-// Sends `rows` (COPY text format) with `statement`; an error text on failure.
-QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows) {
+// libpq's last error on the connection, as one line.
+TRecordsProblem CopyFailed(PGconn* connection) {
+    return {TProblemKind::pkFailed, QString::fromUtf8(PQerrorMessage(connection)).simplified()};
+}
+
+// Sends `rows` (COPY text format) with `statement`; pkFailed and the server's error on failure.
+TRecordsProblem CopyIn(PGconn* connection, const char* statement, const QByteArray& rows) {
     PGresult* result = PQexec(connection, statement);
     const bool started = PQresultStatus(result) == PGRES_COPY_IN;
     PQclear(result);
     if (!started) {
-        return QString::fromUtf8(PQerrorMessage(connection)).simplified();
+        return CopyFailed(connection);
     }
     constexpr qsizetype kChunk = 1 << 20;
     bool sent = true;
@@ -102,7 +109,7 @@ QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows
         ok = ok && PQresultStatus(result) == PGRES_COMMAND_OK;
         PQclear(result);
     }
-    return ok ? QString() : QString::fromUtf8(PQerrorMessage(connection)).simplified();
+    return ok ? TRecordsProblem{} : CopyFailed(connection);
 }
 #endif
 
@@ -287,19 +294,19 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 stop(ServerErrorText(db));
                 break;
             }
-            QString problem = CopyIn(connection, "COPY copy_tests FROM STDIN", testRows);
-            if (problem.isEmpty()) {
+            TRecordsProblem problem = CopyIn(connection, "COPY copy_tests FROM STDIN", testRows);
+            if (problem.Kind == TProblemKind::pkNone) {
                 problem = CopyIn(connection, "COPY copy_answers FROM STDIN", answerRows);
             }
             qint64 added = 0;
             int fresh = 0;
             int brought = 0;
-            if (problem.isEmpty() &&
+            if (problem.Kind == TProblemKind::pkNone &&
                 (!query.exec(QString::fromLatin1(kAddTests)) ||
                  !query.exec(QString::fromLatin1(kAddFreshAnswers)) || !query.next())) {
-                problem = query.lastError().databaseText().simplified();
+                problem = {TProblemKind::pkFailed, query.lastError().databaseText().simplified()};
             }
-            if (problem.isEmpty()) {
+            if (problem.Kind == TProblemKind::pkNone) {
                 added = query.value(0).toLongLong();
                 fresh = query.value(1).toInt();
                 query.finish();
@@ -309,13 +316,14 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                         brought = query.value(1).toInt();
                         query.finish();
                     } else {
-                        problem = query.lastError().databaseText().simplified();
+                        problem = {TProblemKind::pkFailed,
+                                   query.lastError().databaseText().simplified()};
                     }
                 }
             }
-            if (!problem.isEmpty()) {
+            if (problem.Kind != TProblemKind::pkNone) {
                 db.rollback();
-                stop(problem);
+                stop(problem.Text, problem.Kind);
                 break;
             }
             if (!db.commit()) {

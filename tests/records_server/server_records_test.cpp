@@ -428,7 +428,10 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
     EXPECT_FALSE(server.Flush());
-    const QString problem = server.TakeProblem().Text;
+    const TRecordsProblem told = server.TakeProblem();
+    // Not a newer format: the answers wait and are tried again, as in an outage.
+    EXPECT_EQ(told.Kind, TProblemKind::pkUnreachable);
+    const QString& problem = told.Text;
     EXPECT_TRUE(problem.contains("cannot be set up")) << problem.toStdString();
     EXPECT_TRUE(problem.contains("permission denied")) << problem.toStdString();
     EXPECT_EQ(server.Queued(), 2);

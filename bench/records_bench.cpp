@@ -146,9 +146,10 @@ void BM_ExportAll(benchmark::State& state) {
     for (auto _ : state) {
         QFile file(out);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        QString error;
-        if (!quillsum::WriteAnswersCsv(*opened.Db, file, quillsum::TExportFilter{}, error)) {
-            state.SkipWithError(qPrintable(error));
+        const quillsum::TRecordsProblem problem =
+            quillsum::WriteAnswersCsv(*opened.Db, file, quillsum::TExportFilter{});
+        if (problem.Kind != quillsum::TProblemKind::pkNone) {
+            state.SkipWithError(qPrintable(problem.Text));
             break;
         }
         state.counters["bytes"] = static_cast<double>(file.size());

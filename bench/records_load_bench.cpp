@@ -309,7 +309,8 @@ void BM_CopySchoolFile(benchmark::State& state) {
         const TCopyResult copied = CopyRecordsToServer(*file.Db, target);
         state.counters["answers"] = static_cast<double>(copied.AnswersAdded);
         state.counters["tests"] = copied.TestsAdded;
-        if (!copied.Ok || copied.AnswersAdded != 10LL * kSchoolPupils * kSchoolTests) {
+        if (copied.Problem.Kind != TProblemKind::pkNone ||
+            copied.AnswersAdded != 10LL * kSchoolPupils * kSchoolTests) {
             state.SkipWithError("the copy failed or lost answers");
         }
     }

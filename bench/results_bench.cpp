@@ -112,13 +112,13 @@ BENCHMARK(BM_ResultsOpenLongHistory)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_TestsOfLongHistory(benchmark::State& state) {
     quillsum::TRecordsOpen opened = quillsum::OpenSqliteRecords(
         quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raReadOnly);
-    const auto pupil = opened.Db->FindPupil(QString::fromLatin1(kLong.Name));
+    const auto pupil = opened.Db->FindPupil(QString::fromLatin1(kLong.Name)).Value;
     if (!pupil) {
         state.SkipWithError("no pupil");
         return;
     }
     for (auto _ : state) {
-        const auto tests = opened.Db->Tests(pupil->Id);
+        const auto tests = opened.Db->Tests(pupil->Id).Value;
         if (!tests || tests->size() < static_cast<std::size_t>(kLong.Tests)) {
             state.SkipWithError("wrong number of tests");
             break;

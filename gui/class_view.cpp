@@ -168,14 +168,16 @@ void TClassView::showEvent(QShowEvent* event) {
 void TClassView::Show() {
     stale_ = false;
     rows_.clear();
-    QString problem;
+    TRecordsProblem problem;
     if (records_ != nullptr) {
-        if (auto rows = ClassOverview(*records_, ChosenClass(), kOverviewTests, problem)) {
-            rows_ = std::move(*rows);
+        auto read = ClassOverview(*records_, ChosenClass(), kOverviewTests);
+        if (read.Value) {
+            rows_ = std::move(*read.Value);
         }
+        problem = read.Problem;
     }
-    laClassStatus->setText(problem);
-    laClassStatus->setVisible(!problem.isEmpty());
+    laClassStatus->setText(problem.Text);
+    laClassStatus->setVisible(problem.Kind != TProblemKind::pkNone);
     kinds_ = CountedMistakeKinds(rows_);
 
     tbClass->setSortingEnabled(false);
@@ -266,17 +268,13 @@ void TClassView::ExportCsv() {
         }
         lines.push_back(std::move(cells));
     }
-    QString error;
-    const bool written = WriteExport(
+    const TRecordsProblem problem = WriteExport(
         *path, RecordsFilePath(),
-        [&header, &lines](QIODevice& out, QString& failure) {
-            return WriteTableCsv(out, header, lines, failure);
-        },
-        error);
-    if (!written) {
+        [&header, &lines](QIODevice& out) { return WriteTableCsv(out, header, lines); });
+    if (problem.Kind != TProblemKind::pkNone) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
                         QStringLiteral("The table could not be written to %1: %2")
-                            .arg(QDir::toNativeSeparators(*path), error),
+                            .arg(QDir::toNativeSeparators(*path), problem.Text),
                         QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();

@@ -101,14 +101,15 @@ std::optional<QString> TfPupilName::Class() const {
 }
 
 void TfPupilName::UpdateOk() {
-    const QString nameProblem = PupilNameProblem(cbPupil->currentText());
-    laRule->setText(nameProblem.isEmpty() ? NameRule() : nameProblem);
+    const TRecordsProblem nameProblem = PupilNameProblem(cbPupil->currentText());
+    laRule->setText(nameProblem.Kind == TProblemKind::pkNone ? NameRule() : nameProblem.Text);
     cbPupil->setAccessibleDescription(laRule->text());
-    const QString problem = PupilClassProblem(cbClass->currentText());
-    laClassRule->setText(problem.isEmpty() ? ClassRule() : problem);
+    const TRecordsProblem problem = PupilClassProblem(cbClass->currentText());
+    const bool classTaken = problem.Kind == TProblemKind::pkNone;
+    laClassRule->setText(classTaken ? ClassRule() : problem.Text);
     // Read out as well as shown, so that a pupil who cannot see the label hears why OK is off.
     cbClass->setAccessibleDescription(laClassRule->text());
-    bbButtons->button(QDialogButtonBox::Ok)->setEnabled(Name() && problem.isEmpty());
+    bbButtons->button(QDialogButtonBox::Ok)->setEnabled(Name() && classTaken);
 }
 
 std::optional<TPupilChoice> TfPupilName::Ask(const std::vector<TPupil>& known, QWidget* parent) {

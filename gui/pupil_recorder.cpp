@@ -38,8 +38,8 @@ std::vector<TPupil> TPupilRecorder::KnownPupils() const {
     if (!opened.Db) {
         return {};
     }
-    std::optional<std::vector<TPupil>> pupils = opened.Db->Pupils();
-    return pupils ? std::move(*pupils) : std::vector<TPupil>();
+    TRecordsRead<std::vector<TPupil>> pupils = opened.Db->Pupils();
+    return pupils.Value ? std::move(*pupils.Value) : std::vector<TPupil>();
 }
 
 std::optional<QString> TPupilRecorder::PupilLabel() const {
@@ -76,8 +76,8 @@ void TPupilRecorder::Choose(const QString& pupil, const QString& pupilClass) {
     TConfiguredWriter opened = OpenConfiguredWriter(std::move(writer_));
     Use(std::move(opened.Writer));
     emit pupilChanged();
-    for (const QString& problem : opened.Problems) {
-        Report(problem);
+    for (const TRecordsProblem& problem : opened.Problems) {
+        Report(problem.Text);
     }
 }
 
@@ -185,7 +185,7 @@ void TPupilRecorder::OnTestFinished() {
 }
 
 void TPupilRecorder::GiveUp() {
-    const QString problem = writer_->TakeProblem();
+    const QString problem = writer_->TakeProblem().Text;
     writer_.reset();
     test_.clear();
     Report(QStringLiteral("The records cannot be written: %1 The test goes on without being "
@@ -194,9 +194,9 @@ void TPupilRecorder::GiveUp() {
 }
 
 void TPupilRecorder::ReportProblem() {
-    const QString problem = writer_ ? writer_->TakeProblem() : QString();
-    if (!problem.isEmpty()) {
-        Report(problem);
+    const TRecordsProblem problem = writer_ ? writer_->TakeProblem() : TRecordsProblem{};
+    if (problem.Kind != TProblemKind::pkNone) {
+        Report(problem.Text);
     }
 }
 

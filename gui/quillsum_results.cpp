@@ -168,13 +168,13 @@ void TfResults::Reload() {
         status = opened.Problem.Kind == TProblemKind::pkNothingRecorded
                      ? QStringLiteral("No pupil has been recorded yet.")
                      : opened.Problem.Text;
-    } else if (auto pupils = db_->Pupils()) {
-        pupils_ = std::move(*pupils);
+    } else if (auto pupils = db_->Pupils(); pupils.Value) {
+        pupils_ = std::move(*pupils.Value);
         if (pupils_.empty()) {
             status = QStringLiteral("No pupil has been recorded yet.");
         }
     } else {
-        status = db_->LastError();
+        status = pupils.Problem.Text;
     }
     laStatus->setText(status);
     laStatus->setVisible(!status.isEmpty());
@@ -206,11 +206,11 @@ void TfResults::FollowRecording(const QString& name, const QString& className) {
         return;  // nothing shown has changed
     }
     auto newest = db_->RecentTests(chosen->Id, 1);
-    if (!newest) {
+    if (!newest.Value) {
         Reload();
         return;
     }
-    for (const TTestSummary& test : *newest) {
+    for (const TTestSummary& test : *newest.Value) {
         testsModel_->UpdateTest(test);
         chResults->UpdateTest(test);
     }
@@ -242,8 +242,8 @@ void TfResults::ShowPupil() {
     const bool chosen = db_ && row >= 0 && static_cast<std::size_t>(row) < pupils_.size();
     if (chosen) {
         const TPupil& pupil = pupils_[static_cast<std::size_t>(row)];
-        if (auto read = db_->Tests(pupil.Id)) {
-            tests = std::move(*read);
+        if (auto read = db_->Tests(pupil.Id); read.Value) {
+            tests = std::move(*read.Value);
         }
         ShowMistakes(pupil);
     } else {
@@ -258,8 +258,8 @@ void TfResults::ShowPupil() {
 
 void TfResults::ShowMistakes(const TPupil& pupil) {
     std::vector<TFindingCount> found;
-    if (auto counts = db_->RecurringFindings(pupil.Id, kRecentTests)) {
-        found = std::move(*counts);
+    if (auto counts = db_->RecurringFindings(pupil.Id, kRecentTests); counts.Value) {
+        found = std::move(*counts.Value);
     }
     tbMistakes->setRowCount(static_cast<int>(found.size()));
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -297,17 +297,13 @@ void TfResults::ExportCsv() {
     const QString& path = *chosenPath;
     // The chosen pupil only: another of the same name in another class is someone else.
     const TExportFilter filter = pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
-    QString error;
-    const bool written = WriteExport(
-        path, RecordsFilePath(),
-        [this, &filter](QIODevice& out, QString& failure) {
-            return WriteAnswersCsv(*db_, out, filter, failure);
-        },
-        error);
-    if (!written) {
+    const TRecordsProblem problem =
+        WriteExport(path, RecordsFilePath(),
+                    [this, &filter](QIODevice& out) { return WriteAnswersCsv(*db_, out, filter); });
+    if (problem.Kind != TProblemKind::pkNone) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
                         QStringLiteral("The answers could not be written to %1: %2")
-                            .arg(QDir::toNativeSeparators(path), error),
+                            .arg(QDir::toNativeSeparators(path), problem.Text),
                         QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();

@@ -58,13 +58,15 @@ std::optional<TPupilChoice> TfRenamePupil::Choice() const {
 }
 
 void TfRenamePupil::UpdateOk() {
-    QString problem = PupilClassProblem(edClass->text());
+    TRecordsProblem problem = PupilClassProblem(edClass->text());
     if (!PupilName(edName->text())) {
-        problem = QStringLiteral("A name has 1 to %1 characters.").arg(kPupilNameMaxCharacters);
+        problem = TRecordsProblem{
+            TProblemKind::pkInvalid,
+            QStringLiteral("A name has 1 to %1 characters.").arg(kPupilNameMaxCharacters)};
     }
-    laProblem->setText(problem);
-    edName->setAccessibleDescription(problem);
-    bbButtons->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());
+    laProblem->setText(problem.Text);
+    edName->setAccessibleDescription(problem.Text);
+    bbButtons->button(QDialogButtonBox::Ok)->setEnabled(problem.Kind == TProblemKind::pkNone);
 }
 
 }  // namespace quillsum

@@ -73,7 +73,7 @@ void Report(QWidget* parent, const TChangeResult& result, const TPupil& target) 
             break;
     }
     Say(parent, QMessageBox::Warning,
-        QStringLiteral("Nothing was changed: %1").arg(result.Problem));
+        QStringLiteral("Nothing was changed: %1").arg(result.Problem.Text));
 }
 
 }  // namespace
@@ -178,15 +178,15 @@ void TResultsTeacher::btDeleteClick() {
     if (!records) {
         return;
     }
-    const std::optional<int> tests = PupilTestCount(*records, pupil->Id);
-    if (!tests) {
+    const TRecordsRead<int> tests = PupilTestCount(*records, pupil->Id);
+    if (!tests.Value) {
         Say(&results_, QMessageBox::Warning, QStringLiteral("The records cannot be read."));
         return;
     }
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Delete pupil"),
                     QStringLiteral("Delete %1 and every record of theirs: %2? This cannot be "
                                    "undone.")
-                        .arg(PupilLabel(pupil->Name, pupil->Class), Tests(*tests)),
+                        .arg(PupilLabel(pupil->Name, pupil->Class), Tests(*tests.Value)),
                     QMessageBox::Yes | QMessageBox::No, &results_);
     ask.setObjectName(QStringLiteral("mbDeletePupil"));
     ask.setTextFormat(Qt::PlainText);
@@ -219,9 +219,9 @@ void TResultsTeacher::OpenTest(int row) {
     }
     const TTestSummary& test = results_.Tests()[static_cast<std::size_t>(row)];
     auto answers = records->Answers(test.Id);
-    if (!answers) {
+    if (!answers.Value) {
         Say(&results_, QMessageBox::Warning,
-            QStringLiteral("The answers cannot be read: %1").arg(records->LastError()));
+            QStringLiteral("The answers cannot be read: %1").arg(answers.Problem.Text));
         return;
     }
     const QString started = QDateTime::fromString(test.Started, Qt::ISODate)
@@ -234,7 +234,7 @@ void TResultsTeacher::OpenTest(int row) {
         fAnswers_->close();
         fAnswers_->deleteLater();
     }
-    fAnswers_ = new TfTestAnswers(title, std::move(*answers), &results_);
+    fAnswers_ = new TfTestAnswers(title, std::move(*answers.Value), &results_);
     fAnswers_->setAttribute(Qt::WA_DeleteOnClose);
     connect(fAnswers_, &QObject::destroyed, this, [this, shown = fAnswers_] {
         if (fAnswers_ == shown) {

@@ -103,7 +103,7 @@ void TfTeacherPassword::Check() {
         case TPasswordVerdict::pvFailed:
             break;
     }
-    Warn(this, check.Problem);
+    Warn(this, check.Problem.Text);
     reject();
 }
 
@@ -199,12 +199,11 @@ bool TfSetTeacherPassword::Run(QWidget* parent) {
     const bool removing = dialog.cbRemove != nullptr && dialog.cbRemove->isChecked();
     QByteArray fresh = TakeText(dialog.edNew);
     dialog.edAgain->clear();
-    QString problem;
-    const bool stored = StoreTeacherPassword(
-        *opened.Db, removing ? std::nullopt : std::optional<QByteArray>(fresh), problem);
+    const TRecordsProblem problem = StoreTeacherPassword(
+        *opened.Db, removing ? std::nullopt : std::optional<QByteArray>(fresh));
     ForgetPassword(fresh);
-    if (!stored) {
-        Warn(parent, QStringLiteral("The password could not be kept: %1").arg(problem));
+    if (problem.Kind != TProblemKind::pkNone) {
+        Warn(parent, QStringLiteral("The password could not be kept: %1").arg(problem.Text));
         return false;
     }
     return true;

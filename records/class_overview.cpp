@@ -34,17 +34,18 @@ QString TestCountQuery(bool oneClass) {
 
 }  // namespace
 
-std::optional<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
-                                                         const std::optional<QString>& className,
-                                                         int recent, QString& error) {
+TRecordsRead<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
+                                                        const std::optional<QString>& className,
+                                                        int recent) {
+    TRecordsRead<std::vector<TPupilOverview>> read;
     auto pupils = records.Pupils();
-    if (!pupils) {
-        error = records.LastError();
-        return std::nullopt;
+    if (!pupils.Value) {
+        read.Problem = pupils.Problem;
+        return read;
     }
     std::vector<TPupilOverview> rows;
     std::unordered_map<qint64, std::size_t> rowOf;
-    for (TPupil& pupil : *pupils) {
+    for (TPupil& pupil : *pupils.Value) {
         if (className && pupil.Class != *className) {
             continue;
         }
@@ -62,14 +63,14 @@ std::optional<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
             query.addBindValue(std::max(0, recent));
         }
         if (!query.exec()) {
-            error = query.lastError().text();
+            read.Problem = {TProblemKind::pkFailed, query.lastError().text()};
             return false;
         }
         return true;
     };
     QSqlQuery counts(records.Database());
     if (!run(counts, TestCountQuery(className.has_value()), false)) {
-        return std::nullopt;
+        return read;
     }
     while (counts.next()) {
         const auto found = rowOf.find(counts.value(0).toLongLong());
@@ -79,7 +80,7 @@ std::optional<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
     }
     QSqlQuery answers(records.Database());
     if (!run(answers, RecentAnswersQuery(className.has_value()), true)) {
-        return std::nullopt;
+        return read;
     }
     std::set<std::pair<qint64, qint64>> tests;  // pupil, test
     while (answers.next()) {
@@ -109,7 +110,8 @@ std::optional<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
             row.Band = score.Band;
         }
     }
-    return rows;
+    read.Value = std::move(rows);
+    return read;
 }
 
 std::vector<QString> CountedMistakeKinds(const std::vector<TPupilOverview>& rows) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records_db.h"
+#include "records_read.h"
 
 namespace quillsum {
 
@@ -26,11 +27,10 @@ struct TPupilOverview {
 };
 
 // One row per pupil of the class (every pupil when className is nothing; an empty class: the
-// pupils without one), by name and class, over each pupil's last `recent` tests; nothing, with
-// error set, when the database fails.
-std::optional<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
-                                                         const std::optional<QString>& className,
-                                                         int recent, QString& error);
+// pupils without one), by name and class, over each pupil's last `recent` tests.
+TRecordsRead<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
+                                                        const std::optional<QString>& className,
+                                                        int recent);
 // The kinds of mistake any of the rows counts: the review's kinds in its own order, then any
 // other name in alphabetical order.
 std::vector<QString> CountedMistakeKinds(const std::vector<TPupilOverview>& rows);

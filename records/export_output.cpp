@@ -29,80 +29,79 @@ bool IsStream(const QString& target) {
            !std::filesystem::is_directory(status);
 }
 
+TRecordsProblem OutputFailed(const QFileDevice& out) {
+    return {TProblemKind::pkFailed, out.errorString()};
+}
+
 // The writer's failure: the output's own error when the output failed, else the writer's.
-bool Failed(const QFileDevice& out, const QString& writerError, QString& error) {
-    error = out.error() != QFileDevice::NoError ? out.errorString() : writerError;
-    return false;
+TRecordsProblem Failed(const QFileDevice& out, const TRecordsProblem& writerProblem) {
+    return out.error() != QFileDevice::NoError ? OutputFailed(out) : writerProblem;
 }
 
 // Unbuffered, so that a write the system refuses (a full disk) fails at once and is seen.
-bool WriteInto(QFile& out, const TExportWriter& write, QString& error) {
-    QString writerError;
-    if (!write(out, writerError)) {
-        return Failed(out, writerError, error);
+TRecordsProblem WriteInto(QFile& out, const TExportWriter& write) {
+    const TRecordsProblem writerProblem = write(out);
+    if (writerProblem.Kind != TProblemKind::pkNone) {
+        return Failed(out, writerProblem);
     }
     out.close();
     if (out.error() != QFileDevice::NoError) {
-        error = out.errorString();
-        return false;
+        return OutputFailed(out);
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-QString ExportTargetProblem(const QString& target, const QString& recordsFile) {
+TRecordsProblem ExportTargetProblem(const QString& target, const QString& recordsFile) {
     if (target == QStringLiteral("-") || recordsFile.isEmpty()) {
-        return QString();
+        return {};
     }
     for (const QString& suffix :
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         if (SameFile(target, recordsFile + suffix)) {
-            return QStringLiteral("it is the records file, which an export never writes over");
+            return {TProblemKind::pkInvalid,
+                    QStringLiteral("it is the records file, which an export never writes over")};
         }
     }
-    return QString();
+    return {};
 }
 
-bool WriteExport(const QString& target, const QString& recordsFile, const TExportWriter& write,
-                 QString& error) {
-    error = ExportTargetProblem(target, recordsFile);
-    if (!error.isEmpty()) {
-        return false;
+TRecordsProblem WriteExport(const QString& target, const QString& recordsFile,
+                            const TExportWriter& write) {
+    if (TRecordsProblem refused = ExportTargetProblem(target, recordsFile);
+        refused.Kind != TProblemKind::pkNone) {
+        return refused;
     }
     if (target == QStringLiteral("-")) {
         QFile out;
         if (!out.open(kStandardOutput, QIODevice::WriteOnly | QIODevice::Unbuffered,
                       QFileDevice::DontCloseHandle)) {
-            error = out.errorString();
-            return false;
+            return OutputFailed(out);
         }
-        return WriteInto(out, write, error);
+        return WriteInto(out, write);
     }
     if (IsStream(target)) {
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            error = out.errorString();
-            return false;
+            return OutputFailed(out);
         }
-        return WriteInto(out, write, error);
+        return WriteInto(out, write);
     }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = out.errorString();
-        return false;
+        return OutputFailed(out);
     }
-    QString writerError;
-    if (!write(out, writerError)) {
-        Failed(out, writerError, error);
+    if (const TRecordsProblem writerProblem = write(out);
+        writerProblem.Kind != TProblemKind::pkNone) {
+        TRecordsProblem failed = Failed(out, writerProblem);
         out.cancelWriting();
-        return false;
+        return failed;
     }
     if (!out.commit()) {
-        error = out.errorString();
-        return false;
+        return OutputFailed(out);
     }
-    return true;
+    return {};
 }
 
 QString ExportFolder() {

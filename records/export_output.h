@@ -8,18 +8,19 @@
 #include <QString>
 #include <functional>
 
+#include "records_problem.h"
+
 namespace quillsum {
 
-// Writes the export into an open device; false with a plain sentence in error when it fails.
-using TExportWriter = std::function<bool(QIODevice& out, QString& error)>;
+// Writes the export into an open device; a plain sentence with its kind when it fails.
+using TExportWriter = std::function<TRecordsProblem(QIODevice& out)>;
 
-// Why target cannot take an export (it is the records file or one of its journals); empty when
-// it can.
-QString ExportTargetProblem(const QString& target, const QString& recordsFile);
-// Runs write into target as described above, checking every write and the close; false with
-// error set to why (the system's reason, or the writer's own sentence).
-bool WriteExport(const QString& target, const QString& recordsFile, const TExportWriter& write,
-                 QString& error);
+// pkInvalid when target cannot take an export (it is the records file or one of its journals).
+TRecordsProblem ExportTargetProblem(const QString& target, const QString& recordsFile);
+// Runs write into target as described above, checking every write and the close; the target's
+// problem, pkFailed with the system's reason, or the writer's own problem.
+TRecordsProblem WriteExport(const QString& target, const QString& recordsFile,
+                            const TExportWriter& write);
 // The folder an export dialog opens in: the user's Documents folder, else the home folder.
 QString ExportFolder();
 

@@ -1,5 +1,7 @@
 #include "file_records_writer.h"
 
+#include <utility>
+
 namespace quillsum {
 
 TFileRecordsWriter::TFileRecordsWriter(std::unique_ptr<TRecordsDb> db, QString path)
@@ -35,15 +37,14 @@ std::optional<qint64> TFileRecordsWriter::Row(const QString& test) {
 }
 
 bool TFileRecordsWriter::Fail(const QString& problem) {
-    problem_ = problem;
+    problem_ = {TProblemKind::pkFailed, problem};
     return false;
 }
 
-QString TFileRecordsWriter::TakeProblem() {
-    QString problem;
-    problem.swap(problem_);
+TRecordsProblem TFileRecordsWriter::TakeProblem() {
+    TRecordsProblem problem = std::exchange(problem_, TRecordsProblem{});
     // Else what a repair of the file has to tell.
-    return problem.isEmpty() ? db_->TakeNotice() : problem;
+    return problem.Kind != TProblemKind::pkNone ? problem : db_->TakeNotice();
 }
 
 }  // namespace quillsum

@@ -15,7 +15,7 @@ public:
     QString StartTest(const TTestStart& test) override;
     bool RecordAnswer(const QString& test, const TAnswerRecord& answer) override;
     bool FinishTest(const QString& test, const QDateTime& finished) override;
-    QString TakeProblem() override;
+    TRecordsProblem TakeProblem() override;
     QString FilePath() const override { return path_; }
     bool OnServer() const override { return false; }
 
@@ -26,7 +26,7 @@ private:
 
     std::unique_ptr<TRecordsDb> db_;
     QString path_;
-    QString problem_;
+    TRecordsProblem problem_;
 };
 
 }  // namespace quillsum

@@ -17,11 +17,11 @@ public:
         if (db_.driverName() == QLatin1String("QSQLITE")) {
             QSqlQuery begin(db_);
             if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-                result_.Problem = begin.lastError().text();
+                result_.Problem = {TProblemKind::pkFailed, begin.lastError().text()};
                 failed_ = true;
             }
         } else if (!db_.transaction()) {
-            result_.Problem = db_.lastError().text();
+            result_.Problem = {TProblemKind::pkFailed, db_.lastError().text()};
             failed_ = true;
         }
     }
@@ -88,7 +88,7 @@ public:
 
 private:
     std::optional<int> Fail(const QString& problem) {
-        result_.Problem = problem;
+        result_.Problem = {TProblemKind::pkFailed, problem};
         failed_ = true;
         db_.rollback();
         return std::nullopt;
@@ -117,14 +117,14 @@ const QString& CountTests() {
 
 }  // namespace
 
-std::optional<int> PupilTestCount(TRecordsDb& records, qint64 pupilId) {
+TRecordsRead<int> PupilTestCount(TRecordsDb& records, qint64 pupilId) {
     QSqlQuery query(records.Database());
     query.prepare(CountTests());
     query.addBindValue(pupilId);
     if (!query.exec() || !query.next()) {
-        return std::nullopt;
+        return {std::nullopt, {TProblemKind::pkFailed, query.lastError().text()}};
     }
-    return query.value(0).toInt();
+    return {query.value(0).toInt(), {}};
 }
 
 TChangeResult RenamePupil(TRecordsDb& records, qint64 pupilId, const QString& name,

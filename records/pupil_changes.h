@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "records_db.h"
+#include "records_problem.h"
+#include "records_read.h"
 #include "records_types.h"
 
 namespace quillsum {
@@ -16,17 +18,17 @@ enum class TChangeOutcome {
     coNoSuchPupil,  // the pupil to change is not (or no longer) recorded
     coTargetTaken,  // rename: another pupil has the new name and class already
     coSamePupil,    // merge: a pupil into itself
-    coFailed        // the records failed; Problem says how
+    coFailed        // the records failed; Problem (pkFailed) says how
 };
 
 struct TChangeResult {
     TChangeOutcome Outcome = TChangeOutcome::coFailed;
     int Tests = 0;  // the tests moved (merge) or deleted (delete)
-    QString Problem;
+    TRecordsProblem Problem;
 };
 
-// How many tests the pupil has; nothing when the records fail.
-std::optional<int> PupilTestCount(TRecordsDb& records, qint64 pupilId);
+// How many tests the pupil has.
+TRecordsRead<int> PupilTestCount(TRecordsDb& records, qint64 pupilId);
 // Gives the pupil a new name and class (already checked by PupilName and PupilClass).
 TChangeResult RenamePupil(TRecordsDb& records, qint64 pupilId, const QString& name,
                           const QString& className);

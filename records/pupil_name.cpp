@@ -40,16 +40,20 @@ QString CodePoint(uint point) {
     return QStringLiteral("U+%1").arg(point, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-// One sentence about the characters `what` ("name", "class") cannot hold; empty when none.
-QString CharacterProblem(const QList<uint>& points, const QString& what) {
+TRecordsProblem Invalid(const QString& text) {
+    return TRecordsProblem{TProblemKind::pkInvalid, text};
+}
+
+// The characters `what` ("name", "class") cannot hold, when it holds one.
+TRecordsProblem CharacterProblem(const QList<uint>& points, const QString& what) {
     if (Refused(points, IsControl)) {
-        return QStringLiteral("The %1 cannot hold tabs or line breaks.").arg(what);
+        return Invalid(QStringLiteral("The %1 cannot hold tabs or line breaks.").arg(what));
     }
     if (const std::optional<uint> point = Refused(points, IsInvisible)) {
-        return QStringLiteral("The %1 cannot hold the invisible character %2.")
-            .arg(what, CodePoint(*point));
+        return Invalid(QStringLiteral("The %1 cannot hold the invisible character %2.")
+                           .arg(what, CodePoint(*point)));
     }
-    return QString();
+    return TRecordsProblem{};
 }
 
 }  // namespace
@@ -58,28 +62,28 @@ std::optional<QString> PupilName(const QString& typed) {
     const QString name = Normalised(typed);
     const QList<uint> points = name.toUcs4();
     if (points.isEmpty() || points.size() > kPupilNameMaxCharacters ||
-        !CharacterProblem(points, QStringLiteral("name")).isEmpty()) {
+        CharacterProblem(points, QStringLiteral("name")).Kind != TProblemKind::pkNone) {
         return std::nullopt;
     }
     return name;
 }
 
-QString PupilNameProblem(const QString& typed) {
+TRecordsProblem PupilNameProblem(const QString& typed) {
     return CharacterProblem(Normalised(typed).toUcs4(), QStringLiteral("name"));
 }
 
-QString PupilClassProblem(const QString& typed) {
+TRecordsProblem PupilClassProblem(const QString& typed) {
     const QList<uint> points = Normalised(typed).toUcs4();
     if (points.size() > kPupilClassMaxCharacters) {
-        return QStringLiteral("The class is too long: %1 characters, at most %2.")
-            .arg(points.size())
-            .arg(kPupilClassMaxCharacters);
+        return Invalid(QStringLiteral("The class is too long: %1 characters, at most %2.")
+                           .arg(points.size())
+                           .arg(kPupilClassMaxCharacters));
     }
     return CharacterProblem(points, QStringLiteral("class"));
 }
 
 std::optional<QString> PupilClass(const QString& typed) {
-    if (!PupilClassProblem(typed).isEmpty()) {
+    if (PupilClassProblem(typed).Kind != TProblemKind::pkNone) {
         return std::nullopt;
     }
     // Never a null text: an empty class is stored as '' like every other pupil without one.

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "records_problem.h"
+
 namespace quillsum {
 
 inline constexpr int kPupilNameMaxCharacters = 60;
@@ -14,12 +16,12 @@ inline constexpr int kPupilClassMaxCharacters = 20;
 // characters (code points, any script) and no control, format or line-separator characters
 // (categories Cc, Cf, Zl, Zp: tabs, zero-width and direction marks, U+2028); nothing otherwise.
 std::optional<QString> PupilName(const QString& typed);
-// Why the typed name holds a character it cannot (one plain sentence); empty otherwise, also
-// for an empty or long name, which the dialog's own rule line explains.
-QString PupilNameProblem(const QString& typed);
+// pkInvalid when the typed name holds a character it cannot; pkNone otherwise, also for an
+// empty or long name, which the dialog's own rule line explains.
+TRecordsProblem PupilNameProblem(const QString& typed);
 
-// Why the typed class cannot be kept (one plain sentence); empty when it can.
-QString PupilClassProblem(const QString& typed);
+// pkInvalid, saying why, when the typed class cannot be kept; pkNone when it can.
+TRecordsProblem PupilClassProblem(const QString& typed);
 // The typed class in form C and trimmed when it then has at most 20 characters and none of the
 // characters a name cannot hold (empty: no class); nothing otherwise.
 std::optional<QString> PupilClass(const QString& typed);

@@ -76,8 +76,7 @@ QString MistakesInWords(const QString& findings) {
     return words.join(QStringLiteral("; "));
 }
 
-bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter,
-                     QString& error) {
+TRecordsProblem WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter) {
     QByteArray buffer(
         "pupil,class,test start,number,question,expected,given,correct,seconds,findings,"
         "mistakes,local time,practice,questions set\r\n");
@@ -95,7 +94,7 @@ bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& f
     // A test's answers share its start: its local time is worked out once per test.
     QString startedUtc;
     QString startedLocal;
-    const bool read = records.ForEachExportRow(filter, [&](const TExportRow& row) {
+    const TRecordsProblem read = records.ForEachExportRow(filter, [&](const TExportRow& row) {
         if (row.TestStarted != startedUtc) {
             startedUtc = row.TestStarted;
             const QDateTime started = QDateTime::fromString(startedUtc, Qt::ISODate);
@@ -129,15 +128,16 @@ bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& f
         buffer += "\r\n";
         return buffer.size() < kFlushBytes || flush();
     });
-    if (!read) {
-        error = written ? records.LastError() : out.errorString();
-        return false;
+    if (!written) {
+        return {TProblemKind::pkFailed, out.errorString()};
+    }
+    if (read.Kind != TProblemKind::pkNone) {
+        return read;
     }
     if (!flush()) {
-        error = out.errorString();
-        return false;
+        return {TProblemKind::pkFailed, out.errorString()};
     }
-    return true;
+    return {};
 }
 
 }  // namespace quillsum

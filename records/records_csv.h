@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "records_db.h"
+#include "records_problem.h"
 
 namespace quillsum {
 
@@ -24,9 +25,8 @@ QByteArray CsvTextField(QStringView text);
 QString LocalIsoTime(const QDateTime& time);
 // The finding kind names ("fkShift,fkCarry") in words as the windows show them, joined by "; ".
 QString MistakesInWords(const QString& findings);
-// Writes the header and every answer the filter lets through to out; false with error set when
-// the database or the output fails.
-bool WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter,
-                     QString& error);
+// Writes the header and every answer the filter lets through to out; pkFailed when the database
+// or the output fails.
+TRecordsProblem WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter);
 
 }  // namespace quillsum

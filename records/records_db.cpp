@@ -89,6 +89,11 @@ TTestSummary Scored(TTestSummary summary) {
     return summary;
 }
 
+// A read the database failed, with its reason.
+TRecordsProblem ReadFailed(const QString& why) {
+    return {TProblemKind::pkFailed, why};
+}
+
 }  // namespace
 
 TRecordsDb::TRecordsDb(QString connectionName) : connection_(std::move(connectionName)) {}
@@ -123,7 +128,7 @@ auto TRecordsDb::Repaired(const TWrite& write) -> decltype(write()) {
     if (!result && damaged_ && repair_.Repair) {
         damaged_ = false;
         if (std::optional<QString> notice = repair_.Repair()) {
-            notice_ = std::move(*notice);
+            notice_ = {TProblemKind::pkRecovered, std::move(*notice)};
             result = write();
         }
     }
@@ -244,29 +249,27 @@ bool TRecordsDb::FinishTestOnce(qint64 testId, const QDateTime& finished) {
     return true;
 }
 
-std::optional<std::vector<TPupil>> TRecordsDb::Pupils() {
+TRecordsRead<std::vector<TPupil>> TRecordsDb::Pupils() {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     if (!query.exec(
             QStringLiteral("SELECT id, name, class FROM pupils ORDER BY name, class, id"))) {
-        Fail(query.lastError().text());
-        return std::nullopt;
+        return {std::nullopt, ReadFailed(query.lastError().text())};
     }
     std::vector<TPupil> pupils;
     while (query.next()) {
         pupils.push_back(
             {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
     }
-    return pupils;
+    return {std::move(pupils), {}};
 }
 
-std::optional<TPupil> TRecordsDb::FindPupil(const QString& name, const QString& className) {
+TRecordsRead<TPupil> TRecordsDb::FindPupil(const QString& name, const QString& className) {
     QSqlDatabase db = Database();
     QSqlError lookAlike;
     const auto spelling = StoredSpelling(db, name, className, lookAlike);
     if (!spelling) {
-        Fail(lookAlike.text());
-        return std::nullopt;
+        return {std::nullopt, ReadFailed(lookAlike.text())};
     }
     QSqlQuery query(db);
     query.prepare(
@@ -274,32 +277,32 @@ std::optional<TPupil> TRecordsDb::FindPupil(const QString& name, const QString& 
     query.addBindValue(spelling->first);
     query.addBindValue(spelling->second);
     if (!query.exec()) {
-        Fail(query.lastError().text());
-        return std::nullopt;
+        return {std::nullopt, ReadFailed(query.lastError().text())};
     }
     if (!query.next()) {
-        return std::nullopt;
+        return {};
     }
-    return TPupil{query.value(0).toLongLong(), query.value(1).toString(),
-                  query.value(2).toString()};
+    return {
+        TPupil{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()},
+        {}};
 }
 
-std::optional<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
+TRecordsRead<std::vector<TTestSummary>> TRecordsDb::Tests(qint64 pupilId) {
     return TestSummaries(QStringLiteral("t.pupil_id = ? ORDER BY t.started, t.id"), {pupilId});
 }
 
-std::optional<std::vector<TTestSummary>> TRecordsDb::RecentTests(qint64 pupilId, int tests) {
+TRecordsRead<std::vector<TTestSummary>> TRecordsDb::RecentTests(qint64 pupilId, int tests) {
     auto recent =
         TestSummaries(QStringLiteral("t.pupil_id = ? ORDER BY t.started DESC, t.id DESC LIMIT ?"),
                       {pupilId, tests});
-    if (recent) {
-        std::reverse(recent->begin(), recent->end());
+    if (recent.Value) {
+        std::reverse(recent.Value->begin(), recent.Value->end());
     }
     return recent;
 }
 
-std::optional<std::vector<TTestSummary>> TRecordsDb::TestSummaries(const QString& whereAndOrder,
-                                                                   const QVariantList& values) {
+TRecordsRead<std::vector<TTestSummary>> TRecordsDb::TestSummaries(const QString& whereAndOrder,
+                                                                  const QVariantList& values) {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     // Counted per test through the answers' test index, one pupil's answers only, in one pass:
@@ -312,8 +315,7 @@ std::optional<std::vector<TTestSummary>> TRecordsDb::TestSummaries(const QString
         query.addBindValue(value);
     }
     if (!query.exec()) {
-        Fail(query.lastError().text());
-        return std::nullopt;
+        return {std::nullopt, ReadFailed(query.lastError().text())};
     }
     std::vector<TTestSummary> tests;
     while (query.next()) {
@@ -328,10 +330,10 @@ std::optional<std::vector<TTestSummary>> TRecordsDb::TestSummaries(const QString
         summary.Correct = static_cast<int>(counts & 0xffffffff);
         tests.push_back(Scored(summary));
     }
-    return tests;
+    return {std::move(tests), {}};
 }
 
-std::optional<std::vector<TAnswerRecord>> TRecordsDb::Answers(qint64 testId) {
+TRecordsRead<std::vector<TAnswerRecord>> TRecordsDb::Answers(qint64 testId) {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
@@ -339,8 +341,7 @@ std::optional<std::vector<TAnswerRecord>> TRecordsDb::Answers(qint64 testId) {
         "answers WHERE test_id = ? ORDER BY number, id"));
     query.addBindValue(testId);
     if (!query.exec()) {
-        Fail(query.lastError().text());
-        return std::nullopt;
+        return {std::nullopt, ReadFailed(query.lastError().text())};
     }
     std::vector<TAnswerRecord> answers;
     while (query.next()) {
@@ -349,10 +350,10 @@ std::optional<std::vector<TAnswerRecord>> TRecordsDb::Answers(qint64 testId) {
                            query.value(4).toInt() != 0, query.value(5).toDouble(),
                            query.value(6).toString(), TextOrNothing(query.value(7))});
     }
-    return answers;
+    return {std::move(answers), {}};
 }
 
-std::optional<std::vector<TFindingCount>> TRecordsDb::RecurringFindings(qint64 pupilId, int tests) {
+TRecordsRead<std::vector<TFindingCount>> TRecordsDb::RecurringFindings(qint64 pupilId, int tests) {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
@@ -362,8 +363,7 @@ std::optional<std::vector<TFindingCount>> TRecordsDb::RecurringFindings(qint64 p
     query.addBindValue(pupilId);
     query.addBindValue(tests);
     if (!query.exec()) {
-        Fail(query.lastError().text());
-        return std::nullopt;
+        return {std::nullopt, ReadFailed(query.lastError().text())};
     }
     std::map<QString, int> counts;
     while (query.next()) {
@@ -379,11 +379,11 @@ std::optional<std::vector<TFindingCount>> TRecordsDb::RecurringFindings(qint64 p
     std::stable_sort(
         found.begin(), found.end(),
         [](const TFindingCount& a, const TFindingCount& b) { return a.Count > b.Count; });
-    return found;
+    return {std::move(found), {}};
 }
 
-bool TRecordsDb::ForEachExportRow(const TExportFilter& filter,
-                                  const std::function<bool(const TExportRow&)>& row) {
+TRecordsProblem TRecordsDb::ForEachExportRow(const TExportFilter& filter,
+                                             const std::function<bool(const TExportRow&)>& row) {
     QStringList conditions;
     if (filter.Pupil) {
         conditions << QStringLiteral("p.name = ?");
@@ -408,7 +408,7 @@ bool TRecordsDb::ForEachExportRow(const TExportFilter& filter,
         query.addBindValue(PupilText(*filter.Class));
     }
     if (!query.exec()) {
-        return Fail(query.lastError().text());
+        return ReadFailed(query.lastError().text());
     }
     TExportRow line;
     while (query.next()) {
@@ -425,13 +425,13 @@ bool TRecordsDb::ForEachExportRow(const TExportFilter& filter,
         line.Practice = TextOrNothing(query.value(10));
         line.QuestionsSet = query.value(11).toInt();
         if (!row(line)) {
-            return Fail(QStringLiteral("The export was stopped."));
+            return ReadFailed(QStringLiteral("The export was stopped."));
         }
     }
     if (query.lastError().isValid()) {
-        return Fail(query.lastError().text());
+        return ReadFailed(query.lastError().text());
     }
-    return true;
+    return {};
 }
 
 }  // namespace quillsum

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "records_problem.h"
+#include "records_read.h"
 #include "records_types.h"
 
 namespace quillsum {
@@ -39,36 +41,36 @@ public:
     bool FinishTest(qint64 testId, const QDateTime& finished);
 
     // Every pupil, by name.
-    std::optional<std::vector<TPupil>> Pupils();
-    // The pupil of exactly that name and class (empty: none); none also when the database
-    // fails, with LastError() saying why.
-    std::optional<TPupil> FindPupil(const QString& name, const QString& className = QString());
+    TRecordsRead<std::vector<TPupil>> Pupils();
+    // The pupil of exactly that name and class; no value with pkNone when there is none.
+    TRecordsRead<TPupil> FindPupil(const QString& name, const QString& className = QString());
     // The pupil's tests, oldest first, with their answers counted.
-    std::optional<std::vector<TTestSummary>> Tests(qint64 pupilId);
+    TRecordsRead<std::vector<TTestSummary>> Tests(qint64 pupilId);
     // The pupil's last `tests` tests, oldest first, with their answers counted.
-    std::optional<std::vector<TTestSummary>> RecentTests(qint64 pupilId, int tests);
+    TRecordsRead<std::vector<TTestSummary>> RecentTests(qint64 pupilId, int tests);
     // The answers of one test by number.
-    std::optional<std::vector<TAnswerRecord>> Answers(qint64 testId);
+    TRecordsRead<std::vector<TAnswerRecord>> Answers(qint64 testId);
     // The finding kinds of the pupil's last `tests` tests, most frequent first (ties by name).
-    std::optional<std::vector<TFindingCount>> RecurringFindings(qint64 pupilId, int tests);
-    // Every answer the filter lets through, by pupil, class, test start and number; stops early
-    // and gives false when row returns false or the database fails.
-    bool ForEachExportRow(const TExportFilter& filter,
-                          const std::function<bool(const TExportRow&)>& row);
+    TRecordsRead<std::vector<TFindingCount>> RecurringFindings(qint64 pupilId, int tests);
+    // Every answer the filter lets through, by pupil, class, test start and number; stops early,
+    // with pkFailed, when row returns false or the database fails.
+    TRecordsProblem ForEachExportRow(const TExportFilter& filter,
+                                     const std::function<bool(const TExportRow&)>& row);
 
-    // The database's message for the last failure.
+    // The database's message for the last failed write.
     QString LastError() const { return lastError_; }
     // A write that fails on damage is repaired this way and tried once more.
     void SetDamageRepair(TDamageRepair repair) { repair_ = std::move(repair); }
-    // What the user should be told about a repair that happened (once), else empty.
-    QString TakeNotice() { return std::exchange(notice_, QString()); }
+    // pkRecovered with what the user should be told about a repair that happened (once), else
+    // pkNone.
+    TRecordsProblem TakeNotice() { return std::exchange(notice_, TRecordsProblem{}); }
     QSqlDatabase Database() const;
 
 private:
     bool Fail(const QString& message);
     // The test summaries of the tests t that the condition and order pick, values bound in turn.
-    std::optional<std::vector<TTestSummary>> TestSummaries(const QString& whereAndOrder,
-                                                           const QVariantList& values);
+    TRecordsRead<std::vector<TTestSummary>> TestSummaries(const QString& whereAndOrder,
+                                                          const QVariantList& values);
     bool Fail(const QSqlError& error);
     // Runs the write; when it failed on damage, repairs and runs it once more.
     template <typename TWrite>
@@ -81,7 +83,7 @@ private:
     QString lastError_;
     bool damaged_ = false;  // the last failure was damage of the file
     TDamageRepair repair_;
-    QString notice_;
+    TRecordsProblem notice_;
 };
 
 }  // namespace quillsum

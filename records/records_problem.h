@@ -10,9 +10,10 @@ enum class TProblemKind {
     pkNothingRecorded,  // nothing to read yet: no file, or no schema on the server
     pkOlderFormat,      // kept in an older format, which only a writer brings forward
     pkNewerFormat,      // kept in a newer format than this program knows: nothing may be written
-    pkUnreachable,      // the server cannot be reached
+    pkUnreachable,      // the server cannot be reached or used for now: told as an outage
     pkFailed,           // the database refused or failed a step
     pkRecovered,        // the file was damaged and a new one started: it works, the user is told
+    pkInvalid,          // what was typed or configured cannot be taken: nothing was tried
 };
 
 struct TRecordsProblem {

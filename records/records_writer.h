@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "records_problem.h"
 #include "records_types.h"
 
 namespace quillsum {
@@ -20,9 +21,8 @@ public:
     virtual bool RecordAnswer(const QString& test, const TAnswerRecord& answer) = 0;
     // The test's last answer was judged at that time; false when that could not be kept.
     virtual bool FinishTest(const QString& test, const QDateTime& finished) = 0;
-    // One plain sentence for the user about a fault met since the last call (then empty); never
-    // a password.
-    virtual QString TakeProblem() = 0;
+    // A fault met since the last call (then pkNone), its sentence for the user; never a password.
+    virtual TRecordsProblem TakeProblem() = 0;
     // Called, from any thread, when something happens on its own (not as the answer to a call):
     // a problem arrived for TakeProblem(), or records were delivered.
     virtual void SetChangeListener(std::function<void()> listener) { (void)listener; }

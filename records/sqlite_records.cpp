@@ -89,17 +89,17 @@ bool IsDamage(const QSqlError& error) {
 // A connection opened for writing, or why not.
 struct TAttempt {
     bool Opened = false;
-    QString Problem;  // one plain sentence for the user; empty when all went well
+    TRecordsProblem Problem;  // pkRecovered when Opened after a repair
     bool Damaged = false;
-    bool Newer = false;  // the file is in a newer format than this program writes
 };
 
-TAttempt Refuse(const QString& connection, const QString& problem, bool damaged = false) {
+TAttempt Refuse(const QString& connection, const QString& problem, bool damaged = false,
+                TProblemKind kind = TProblemKind::pkFailed) {
     if (!connection.isEmpty()) {
         Discard(connection);
     }
     TAttempt attempt;
-    attempt.Problem = problem;
+    attempt.Problem = {kind, problem};
     attempt.Damaged = damaged;
     return attempt;
 }
@@ -279,12 +279,13 @@ TAttempt OpenForWriting(const QString& path, const QString& connection) {
     }
     if (*version > kRecordsVersion || *version < 0) {
         db = QSqlDatabase();
-        TAttempt refused = Refuse(
-            connection, Cannot(path, QStringLiteral("the file was written by a newer version of "
-                                                    "the program (format %1).")
-                                         .arg(*version)));
-        refused.Newer = *version > kRecordsVersion;
-        return refused;
+        return Refuse(
+            connection,
+            Cannot(path, QStringLiteral("the file was written by a newer version of "
+                                        "the program (format %1).")
+                             .arg(*version)),
+            false,
+            *version > kRecordsVersion ? TProblemKind::pkNewerFormat : TProblemKind::pkFailed);
     }
     if (LooksCut(db, path, error) || !PassesQuickCheck(db, error)) {
         const bool damaged = !error.isValid() || IsDamage(error);
@@ -421,10 +422,10 @@ TAttempt Recover(const QString& path, const QString& connection) {
     const std::optional<QString> keptAs = MoveAside(path);
     if (!keptAs) {
         TAttempt failed;
-        failed.Problem = QStringLiteral(
-                             "The records file %1 is damaged and cannot be moved aside; "
-                             "this test is not recorded.")
-                             .arg(QDir::toNativeSeparators(path));
+        failed.Problem = {TProblemKind::pkFailed,
+                          QStringLiteral("The records file %1 is damaged and cannot be moved "
+                                         "aside; this test is not recorded.")
+                              .arg(QDir::toNativeSeparators(path))};
         return failed;
     }
     TAttempt started = OpenForWriting(path, connection);
@@ -433,18 +434,19 @@ TAttempt Recover(const QString& path, const QString& connection) {
     }
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     const TSalvaged kept = SalvageRecords(*keptAs, db);
-    started.Problem = QStringLiteral(
-                          "The records file was damaged. It was kept as %1 and a new one "
-                          "was started")
-                          .arg(QDir::toNativeSeparators(*keptAs));
-    started.Problem += kept.Pupils + kept.Tests + kept.Answers == 0
-                           ? QStringLiteral("; nothing in the damaged file could be read.")
-                           : QStringLiteral(
-                                 " with what could still be read: %1 pupils, %2 tests and %3 "
-                                 "answers.")
-                                 .arg(kept.Pupils)
-                                 .arg(kept.Tests)
-                                 .arg(kept.Answers);
+    started.Problem.Kind = TProblemKind::pkRecovered;
+    started.Problem.Text = QStringLiteral(
+                               "The records file was damaged. It was kept as %1 and a new one "
+                               "was started")
+                               .arg(QDir::toNativeSeparators(*keptAs));
+    started.Problem.Text += kept.Pupils + kept.Tests + kept.Answers == 0
+                                ? QStringLiteral("; nothing in the damaged file could be read.")
+                                : QStringLiteral(
+                                      " with what could still be read: %1 pupils, %2 tests and %3 "
+                                      "answers.")
+                                      .arg(kept.Pupils)
+                                      .arg(kept.Tests)
+                                      .arg(kept.Answers);
     return started;
 }
 
@@ -460,12 +462,7 @@ TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access) {
         attempt = Recover(path, connection);
     }
     TRecordsOpen result;
-    if (!attempt.Problem.isEmpty()) {
-        const TProblemKind kind = attempt.Opened  ? TProblemKind::pkRecovered
-                                  : attempt.Newer ? TProblemKind::pkNewerFormat
-                                                  : TProblemKind::pkFailed;
-        result.Problem = {kind, attempt.Problem};
-    }
+    result.Problem = attempt.Problem;
     if (!attempt.Opened) {
         return result;
     }
@@ -478,7 +475,7 @@ TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access) {
                                     if (!again.Opened) {
                                         return std::nullopt;
                                     }
-                                    return again.Problem;
+                                    return again.Problem.Text;
                                 }});
     return result;
 }

@@ -5,8 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "records_db.h"
-#include "records_problem.h"
+#include "records_open.h"
 
 namespace quillsum {
 
@@ -14,11 +13,6 @@ namespace quillsum {
 inline constexpr int kRecordsVersion = 3;
 
 enum class TRecordsAccess { raWrite, raReadOnly };
-
-struct TRecordsOpen {
-    std::unique_ptr<TRecordsDb> Db;  // null when the records cannot be used
-    TRecordsProblem Problem;         // pkRecovered with Db set; pkNone when all went well
-};
 
 // Opens the file. raWrite creates the folder (0700) and the file (0600) when missing, migrates
 // an older format forward, and moves a damaged file aside as <file>.damaged-<time> before

@@ -4,9 +4,9 @@
 
 namespace quillsum {
 
-bool WriteTableCsv(QIODevice& out, const std::vector<QString>& header,
-                   const std::vector<std::vector<TCsvCell>>& rows, QString& error) {
-    const auto line = [&out, &error](const auto& cells, const auto& field) {
+TRecordsProblem WriteTableCsv(QIODevice& out, const std::vector<QString>& header,
+                              const std::vector<std::vector<TCsvCell>>& rows) {
+    const auto line = [&out](const auto& cells, const auto& field) {
         QByteArray bytes;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) {
@@ -15,24 +15,20 @@ bool WriteTableCsv(QIODevice& out, const std::vector<QString>& header,
             bytes += field(cells[i]);
         }
         bytes += "\r\n";
-        if (out.write(bytes) != bytes.size()) {
-            error = out.errorString();
-            return false;
-        }
-        return true;
+        return out.write(bytes) == bytes.size();
     };
     if (!line(header, [](const QString& text) { return CsvTextField(text); })) {
-        return false;
+        return {TProblemKind::pkFailed, out.errorString()};
     }
     for (const std::vector<TCsvCell>& row : rows) {
         const auto field = [](const TCsvCell& cell) {
             return cell.Number ? CsvField(cell.Text) : CsvTextField(cell.Text);
         };
         if (!line(row, field)) {
-            return false;
+            return {TProblemKind::pkFailed, out.errorString()};
         }
     }
-    return true;
+    return {};
 }
 
 }  // namespace quillsum

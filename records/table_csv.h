@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+#include "records_problem.h"
+
 namespace quillsum {
 
 struct TCsvCell {
@@ -13,8 +15,8 @@ struct TCsvCell {
     bool Number = false;  // written as it is; a text gets the formula guard
 };
 
-// Writes the header and the rows to out; false, with error set, when the output fails.
-bool WriteTableCsv(QIODevice& out, const std::vector<QString>& header,
-                   const std::vector<std::vector<TCsvCell>>& rows, QString& error);
+// Writes the header and the rows to out; pkFailed when the output fails.
+TRecordsProblem WriteTableCsv(QIODevice& out, const std::vector<QString>& header,
+                              const std::vector<std::vector<TCsvCell>>& rows);
 
 }  // namespace quillsum

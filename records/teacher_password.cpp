@@ -37,8 +37,8 @@ std::optional<std::optional<QString>> Setting(TRecordsDb& records, const QString
     return std::optional<QString>(query.value(0).toString());
 }
 
-bool PutSetting(TRecordsDb& records, const QString& key, const std::optional<QString>& value,
-                QString& problem) {
+TRecordsProblem PutSetting(TRecordsDb& records, const QString& key,
+                           const std::optional<QString>& value) {
     QSqlQuery query(records.Database());
     if (value) {
         query.prepare(QStringLiteral(
@@ -51,10 +51,18 @@ bool PutSetting(TRecordsDb& records, const QString& key, const std::optional<QSt
         query.addBindValue(key);
     }
     if (!query.exec()) {
-        problem = query.lastError().text();
-        return false;
+        return {TProblemKind::pkFailed, query.lastError().text()};
     }
-    return true;
+    return {};
+}
+
+// The password's hash (or none) and a cleared count of wrong tries, stopping at the first failure.
+TRecordsProblem PutPassword(TRecordsDb& records, const std::optional<QString>& hash) {
+    TRecordsProblem problem = PutSetting(records, kHashKey, hash);
+    if (problem.Kind == TProblemKind::pkNone) {
+        problem = PutSetting(records, kWrongTriesKey, QStringLiteral("0"));
+    }
+    return problem;
 }
 
 int WrongTries(TRecordsDb& records) {
@@ -108,7 +116,7 @@ TPasswordCheck CheckTeacherPassword(
     TPasswordCheck check;
     const auto hash = Setting(reader, kHashKey);
     if (!hash) {
-        check.Problem = QStringLiteral("The records cannot be read.");
+        check.Problem = {TProblemKind::pkFailed, QStringLiteral("The records cannot be read.")};
         return check;
     }
     if (!*hash) {
@@ -116,7 +124,7 @@ TPasswordCheck CheckTeacherPassword(
         return check;
     }
     if (!SodiumReady()) {
-        check.Problem = QStringLiteral("The password cannot be checked.");
+        check.Problem = {TProblemKind::pkFailed, QStringLiteral("The password cannot be checked.")};
         return check;
     }
     const QByteArray stored = (*hash)->toLatin1();
@@ -133,11 +141,10 @@ TPasswordCheck CheckTeacherPassword(
     if (after != before && writer != nullptr) {
         // Counted where it may be written (as an update, which a teacher's role may do); a
         // count that cannot be kept still pauses this try.
-        QString ignored;
-        PutSetting(*writer, kWrongTriesKey, QString::number(after), ignored);
+        PutSetting(*writer, kWrongTriesKey, QString::number(after));
         if (!right) {
             PutSetting(*writer, kWrongAtKey,
-                       QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), ignored);
+                       QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
         }
     }
     check.Verdict = right ? TPasswordVerdict::pvRight : TPasswordVerdict::pvWrong;
@@ -145,30 +152,26 @@ TPasswordCheck CheckTeacherPassword(
     return check;
 }
 
-bool StoreTeacherPassword(TRecordsDb& writer, const std::optional<QByteArray>& password,
-                          QString& problem) {
+TRecordsProblem StoreTeacherPassword(TRecordsDb& writer,
+                                     const std::optional<QByteArray>& password) {
     if (!password) {
-        return PutSetting(writer, kHashKey, std::nullopt, problem) &&
-               PutSetting(writer, kWrongTriesKey, QStringLiteral("0"), problem);
+        return PutPassword(writer, std::nullopt);
     }
     if (password->isEmpty()) {
-        problem = QStringLiteral("The password cannot be empty.");
-        return false;
+        return {TProblemKind::pkInvalid, QStringLiteral("The password cannot be empty.")};
     }
     if (!SodiumReady()) {
-        problem = QStringLiteral("The password cannot be hashed.");
-        return false;
+        return {TProblemKind::pkFailed, QStringLiteral("The password cannot be hashed.")};
     }
     char hash[crypto_pwhash_STRBYTES];
     // Interactive limits: a fraction of a second on a school's computer for each try.
     if (crypto_pwhash_str(
             hash, password->constData(), static_cast<unsigned long long>(password->size()),
             crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-        problem = QStringLiteral("The password cannot be hashed: not enough memory.");
-        return false;
+        return {TProblemKind::pkFailed,
+                QStringLiteral("The password cannot be hashed: not enough memory.")};
     }
-    return PutSetting(writer, kHashKey, QString::fromLatin1(hash), problem) &&
-           PutSetting(writer, kWrongTriesKey, QStringLiteral("0"), problem);
+    return PutPassword(writer, QString::fromLatin1(hash));
 }
 
 }  // namespace quillsum

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "records_db.h"
+#include "records_problem.h"
 
 namespace quillsum {
 
@@ -22,8 +23,8 @@ enum class TPasswordVerdict {
 
 struct TPasswordCheck {
     TPasswordVerdict Verdict = TPasswordVerdict::pvFailed;
-    int PauseMs = 0;  // after a wrong try: how long to wait before the next one
-    QString Problem;
+    int PauseMs = 0;          // after a wrong try: how long to wait before the next one
+    TRecordsProblem Problem;  // pkFailed with pvFailed
 };
 
 // Whether a password is set; nothing when the records cannot be read.
@@ -37,10 +38,9 @@ TPasswordCheck CheckTeacherPassword(
     TRecordsDb& reader, const QByteArray& password, TRecordsDb* writer,
     const std::function<std::unique_ptr<TRecordsDb>()>& openWriter = {});
 
-// Stores the hash of a new password (not empty), or removes the password (nothing); false with
-// problem set when it cannot.
-bool StoreTeacherPassword(TRecordsDb& writer, const std::optional<QByteArray>& password,
-                          QString& problem);
+// Stores the hash of a new password, or removes the password (nothing); pkInvalid for an empty
+// one, pkFailed when the records or the hashing fail.
+TRecordsProblem StoreTeacherPassword(TRecordsDb& writer, const std::optional<QByteArray>& password);
 
 // The pause after that many wrong tries in a row: 1 s, doubled each time, at most 64 s.
 int PasswordPauseMs(int wrongTries);

@@ -16,14 +16,15 @@ TConfiguredRecords Open(bool change, bool create) {
     TConfiguredRecords result;
     const TRecordsDestination destination = FindRecordsDestination();
     if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
-        result.Problem = {TProblemKind::pkFailed, destination.Error};
+        result.Problem = destination.Problem;
         return result;
     }
     if (destination.Kind == TRecordsDestination::TKind::rkServer) {
         result.OnServer = true;
-        result.Db =
-            TServerRecords::OpenReader(destination.Server, result.Problem,
-                                       change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        TRecordsOpen opened = TServerRecords::OpenReader(
+            destination.Server, change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        result.Db = std::move(opened.Db);
+        result.Problem = opened.Problem;
         return result;
     }
     const QString path = RecordsFilePath();
@@ -71,21 +72,24 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
     }
     current.reset();
     if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
-        result.Problems << destination.Error +
-                               QStringLiteral(" The records are kept on this computer.");
+        result.Problems.push_back(
+            {destination.Problem.Kind,
+             destination.Problem.Text + QStringLiteral(" The records are kept on this computer.")});
     }
     if (path.isEmpty()) {
-        result.Problems << QStringLiteral(
-            "The records cannot be kept: the system names no folder for the program's data. The "
-            "test goes on without being recorded.");
+        result.Problems.push_back(
+            {TProblemKind::pkFailed,
+             QStringLiteral("The records cannot be kept: the system names no folder for the "
+                            "program's data. The test goes on without being recorded.")});
         return result;
     }
     TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
     if (opened.Problem.Kind != TProblemKind::pkNone) {
-        result.Problems << (opened.Db ? opened.Problem.Text
-                                      : opened.Problem.Text +
-                                            QStringLiteral(" The test goes on without being "
-                                                           "recorded."));
+        result.Problems.push_back(
+            {opened.Problem.Kind,
+             opened.Db ? opened.Problem.Text
+                       : opened.Problem.Text +
+                             QStringLiteral(" The test goes on without being recorded.")});
     }
     if (opened.Db) {
         result.Writer = std::make_unique<TFileRecordsWriter>(std::move(opened.Db), path);

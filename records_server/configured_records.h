@@ -4,8 +4,8 @@
 // once, so nothing above asks which it is.
 
 #include <QString>
-#include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "records_db.h"
 #include "records_problem.h"
@@ -29,7 +29,7 @@ TConfiguredRecords OpenConfiguredRecordsForChange(bool create);
 
 struct TConfiguredWriter {
     std::unique_ptr<TRecordsWriter> Writer;  // null when nothing can be recorded
-    QStringList Problems;                    // plain sentences to show, in order, also with Writer
+    std::vector<TRecordsProblem> Problems;   // to show, in order, also with Writer
 };
 
 // The writer for the tests from now on. `current` is handed back when it already writes where

@@ -78,17 +78,24 @@ void AddField(QByteArray& line, const QVariant& value, bool last = false) {
 
 #ifdef _WIN32
 // The Windows build has no PostgreSQL client, so it never holds a connection to copy over.
-QString CopyIn(::pg_conn* /*connection*/, const char* /*statement*/, const QByteArray& /*rows*/) {
-    return QStringLiteral("the Windows version keeps its records in the file only");
+TRecordsProblem CopyIn(::pg_conn* /*connection*/, const char* /*statement*/,
+                       const QByteArray& /*rows*/) {
+    return {TProblemKind::pkFailed,
+            QStringLiteral("the Windows version keeps its records in the file only")};
 }
 #else
-// Sends `rows` (COPY text format) with `statement`; an error text on failure.
-QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows) {
+// libpq's last error on the connection, as one line.
+TRecordsProblem CopyFailed(PGconn* connection) {
+    return {TProblemKind::pkFailed, QString::fromUtf8(PQerrorMessage(connection)).simplified()};
+}
+
+// Sends `rows` (COPY text format) with `statement`; pkFailed and the server's error on failure.
+TRecordsProblem CopyIn(PGconn* connection, const char* statement, const QByteArray& rows) {
     PGresult* result = PQexec(connection, statement);
     const bool started = PQresultStatus(result) == PGRES_COPY_IN;
     PQclear(result);
     if (!started) {
-        return QString::fromUtf8(PQerrorMessage(connection)).simplified();
+        return CopyFailed(connection);
     }
     constexpr qsizetype kChunk = 1 << 20;
     bool sent = true;
@@ -102,7 +109,7 @@ QString CopyIn(PGconn* connection, const char* statement, const QByteArray& rows
         ok = ok && PQresultStatus(result) == PGRES_COMMAND_OK;
         PQclear(result);
     }
-    return ok ? QString() : QString::fromUtf8(PQerrorMessage(connection)).simplified();
+    return ok ? TRecordsProblem{} : CopyFailed(connection);
 }
 #endif
 
@@ -184,11 +191,11 @@ QString NewConnectionName() {
 void CopyBatches(TCopyShared& shared, std::size_t worker) {
     const QString fileName = NewConnectionName();
     const QString serverName = NewConnectionName();
-    const auto stop = [&shared](const QString& why) {
+    const auto stop = [&shared](const QString& why, TProblemKind kind = TProblemKind::pkFailed) {
         std::lock_guard lock(shared.Mutex);
         if (!shared.Failed) {
             shared.Failed = true;
-            shared.Result.Problem = why;
+            shared.Result.Problem = {kind, why};
         }
     };
     {
@@ -202,7 +209,8 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             stop(file.lastError().text());
         } else if (const TServerOpen opened = OpenServerDatabase(db, shared.Server);
                    opened.Failure != TServerOpenFailure::sfNone) {
-            stop(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail));
+            stop(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail),
+                 TProblemKind::pkUnreachable);
         } else if ((connection = LibpqConnection(db)) == nullptr) {
             stop(QStringLiteral("the PostgreSQL driver gives no connection to copy with"));
         }
@@ -286,19 +294,19 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 stop(ServerErrorText(db));
                 break;
             }
-            QString problem = CopyIn(connection, "COPY copy_tests FROM STDIN", testRows);
-            if (problem.isEmpty()) {
+            TRecordsProblem problem = CopyIn(connection, "COPY copy_tests FROM STDIN", testRows);
+            if (problem.Kind == TProblemKind::pkNone) {
                 problem = CopyIn(connection, "COPY copy_answers FROM STDIN", answerRows);
             }
             qint64 added = 0;
             int fresh = 0;
             int brought = 0;
-            if (problem.isEmpty() &&
+            if (problem.Kind == TProblemKind::pkNone &&
                 (!query.exec(QString::fromLatin1(kAddTests)) ||
                  !query.exec(QString::fromLatin1(kAddFreshAnswers)) || !query.next())) {
-                problem = query.lastError().databaseText().simplified();
+                problem = {TProblemKind::pkFailed, query.lastError().databaseText().simplified()};
             }
-            if (problem.isEmpty()) {
+            if (problem.Kind == TProblemKind::pkNone) {
                 added = query.value(0).toLongLong();
                 fresh = query.value(1).toInt();
                 query.finish();
@@ -308,13 +316,14 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                         brought = query.value(1).toInt();
                         query.finish();
                     } else {
-                        problem = query.lastError().databaseText().simplified();
+                        problem = {TProblemKind::pkFailed,
+                                   query.lastError().databaseText().simplified()};
                     }
                 }
             }
-            if (!problem.isEmpty()) {
+            if (problem.Kind != TProblemKind::pkNone) {
                 db.rollback();
-                stop(problem);
+                stop(problem.Text, problem.Kind);
                 break;
             }
             if (!db.commit()) {
@@ -354,7 +363,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                 "SELECT t.id, p.name, p.class, t.started, t.finished, t.questions, "
                 "t.multiplicand_max, t.multiplier_max, t.decimals, t.practice FROM tests t "
                 "JOIN pupils p ON p.id = t.pupil_id ORDER BY t.id"))) {
-            result.Problem = rows.lastError().text();
+            result.Problem = {TProblemKind::pkFailed, rows.lastError().text()};
             return result;
         }
         while (rows.next()) {
@@ -365,7 +374,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
             tests.back().Uid = CopyUid(tests.back());
         }
         if (!rows.exec(QStringLiteral("SELECT COUNT(*) FROM answers")) || !rows.next()) {
-            result.Problem = rows.lastError().text();
+            result.Problem = {TProblemKind::pkFailed, rows.lastError().text()};
             return result;
         }
         totalAnswers = rows.value(0).toLongLong();
@@ -375,15 +384,16 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
     const QString name = NewConnectionName();
     {
         QSqlDatabase db = AddServerDatabase(server, name);
-        const auto fail = [&](const QString& why) {
+        const auto fail = [&](const QString& why, TProblemKind kind = TProblemKind::pkFailed) {
             db.rollback();
-            result.Problem = why;
+            result.Problem = {kind, why};
         };
         if (const TServerOpen opened = OpenServerDatabase(db, server);
             opened.Failure != TServerOpenFailure::sfNone) {
-            fail(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail));
+            fail(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail),
+                 TProblemKind::pkUnreachable);
         } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.Usable) {
-            fail(schema.Problem.Text);
+            fail(schema.Problem.Text, schema.Problem.Kind);
         } else if (!db.transaction()) {
             fail(ServerErrorText(db));
         } else {
@@ -400,14 +410,14 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                     }
                 }
             }
-            if (result.Problem.isEmpty() && !db.commit()) {
+            if (result.Problem.Kind == TProblemKind::pkNone && !db.commit()) {
                 fail(ServerErrorText(db));
             }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!result.Problem.isEmpty()) {
+    if (result.Problem.Kind != TProblemKind::pkNone) {
         return result;
     }
     TCopyShared shared{tests,
@@ -423,9 +433,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
     for (std::thread& worker : workers) {
         worker.join();
     }
-    result = shared.Result;
-    result.Ok = !shared.Failed;
-    return result;
+    return shared.Result;
 }
 
 }  // namespace quillsum

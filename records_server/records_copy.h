@@ -8,17 +8,17 @@
 #include <functional>
 
 #include "records_db.h"
+#include "records_problem.h"
 #include "server_uri.h"
 
 namespace quillsum {
 
 struct TCopyResult {
-    bool Ok = false;
     int TestsAdded = 0;
     qint64 AnswersAdded = 0;
-    int TestsThere = 0;      // already on the server from an earlier copy
-    int TestsCompleted = 0;  // of those, the ones that gained answers or their end
-    QString Problem;         // one line, free of any password, when not ok
+    int TestsThere = 0;       // already on the server from an earlier copy
+    int TestsCompleted = 0;   // of those, the ones that gained answers or their end
+    TRecordsProblem Problem;  // pkNone when all was copied; else one line free of any password
 };
 
 // Called after each batch with the answers sent so far and the file's total.

@@ -18,7 +18,8 @@ TRecordsDestination FromValue(const QString& value, const QString& source) {
     const TServerUriResult parsed = ParseServerUri(value);
     if (!parsed.Uri) {
         location.Kind = TRecordsDestination::TKind::rkInvalid;
-        location.Error = RedactPasswords(source + QStringLiteral(": ") + parsed.Error);
+        location.Problem = {TProblemKind::pkInvalid,
+                            RedactPasswords(source + QStringLiteral(": ") + parsed.Problem.Text)};
         return location;
     }
     location.Kind = TRecordsDestination::TKind::rkServer;

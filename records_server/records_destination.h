@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "records_problem.h"
 #include "server_uri.h"
 
 namespace quillsum {
@@ -15,7 +16,8 @@ struct TRecordsDestination {
     TKind Kind = TKind::rkLocalFile;
     TServerUri Server;  // for rkServer
     QString Source;     // "QUILLSUM_RECORDS" or the records.conf path; empty for the default
-    QString Error;      // for rkInvalid: one line naming the source, free of any password
+    // pkInvalid with rkInvalid: one line naming the source, free of any password.
+    TRecordsProblem Problem;
 };
 
 // The location from an explicit environment value (null: unset) and config folders, in order.

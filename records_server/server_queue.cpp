@@ -37,8 +37,9 @@ void TServerQueue::OpenIfThere() {
 }
 
 void TServerQueue::FileFailed(const QString& why) {
-    if (fileProblem_.isEmpty()) {
-        fileProblem_ = why.isEmpty() ? QStringLiteral("it cannot be written") : why;
+    if (fileProblem_.Kind == TProblemKind::pkNone) {
+        fileProblem_ = {TProblemKind::pkFailed,
+                        why.isEmpty() ? QStringLiteral("it cannot be written") : why};
     }
     db_.reset();
 }
@@ -47,7 +48,7 @@ bool TServerQueue::Open() {
     if (db_) {
         return true;
     }
-    if (!fileProblem_.isEmpty()) {
+    if (fileProblem_.Kind != TProblemKind::pkNone) {
         return false;
     }
     if (file_.isEmpty()) {
@@ -72,7 +73,7 @@ bool TServerQueue::Open() {
 }
 
 void TServerQueue::Keep(const TServerEvent& event) {
-    if (fileProblem_.isEmpty() && Open()) {
+    if (fileProblem_.Kind == TProblemKind::pkNone && Open()) {
         QSqlQuery insert(db_->Database());
         insert.prepare(QStringLiteral(
             "INSERT INTO server_queue (uid, kind, test_uid, fields) VALUES (?, ?, ?, ?) "

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "records_db.h"
+#include "records_problem.h"
 #include "server_event.h"
 
 namespace quillsum {
@@ -35,8 +36,8 @@ public:
     // Removes the events up to and including `last` (as Oldest gave it).
     void Delivered(const TQueuedEvent& last);
     int Count();
-    // Why the file cannot hold the queue; empty while it can.
-    QString FileProblem() const { return fileProblem_; }
+    // pkFailed and why once the file cannot hold the queue; pkNone while it can.
+    TRecordsProblem FileProblem() const { return fileProblem_; }
     // Closes the file (in this object's thread, before the thread ends).
     void Close();
 
@@ -50,7 +51,7 @@ private:
 
     QString file_;
     std::unique_ptr<TRecordsDb> db_;
-    QString fileProblem_;  // set once the file failed; from then on the queue is in memory
+    TRecordsProblem fileProblem_;  // set once the file failed; from then on the queue is in memory
     std::deque<TQueuedEvent> memory_;
     qint64 memorySeq_ = 0;
 };

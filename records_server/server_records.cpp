@@ -107,7 +107,7 @@ void TServerRecords::SetStatementLimit(int milliseconds) {
     sender_->SetStatementLimit(milliseconds);
 }
 
-QString TServerRecords::TakeProblem() {
+TRecordsProblem TServerRecords::TakeProblem() {
     return problems_->Take();
 }
 
@@ -115,28 +115,26 @@ void TServerRecords::SetChangeListener(std::function<void()> listener) {
     problems_->SetListener(std::move(listener));
 }
 
-std::unique_ptr<TRecordsDb> TServerRecords::OpenReader(const TServerUri& uri,
-                                                       TRecordsProblem& problem, TSchemaUse use) {
+TRecordsOpen TServerRecords::OpenReader(const TServerUri& uri, TSchemaUse use) {
     const QString name = NewConnectionName();
     QSqlDatabase db = AddServerDatabase(uri, name);
     // A name that cannot be looked up is told as a server that cannot be reached.
     if (const TServerOpen opened = OpenServerDatabase(db, uri);
         opened.Failure != TServerOpenFailure::sfNone) {
-        problem = {
-            TProblemKind::pkUnreachable,
-            QStringLiteral("The school's records server cannot be reached: %1").arg(opened.Detail)};
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
-        return nullptr;
+        return {nullptr,
+                {TProblemKind::pkUnreachable,
+                 QStringLiteral("The school's records server cannot be reached: %1")
+                     .arg(opened.Detail)}};
     }
     const TServerSchemaCheck schema = EnsureServerSchema(db, use);
     db = QSqlDatabase();
     auto reader = std::make_unique<TRecordsDb>(name);
     if (!schema.Usable) {
-        problem = schema.Problem;
-        return nullptr;
+        return {nullptr, schema.Problem};
     }
-    return reader;
+    return {std::move(reader), {}};
 }
 
 }  // namespace quillsum

@@ -9,8 +9,7 @@
 #include <QThread>
 #include <memory>
 
-#include "records_db.h"
-#include "records_problem.h"
+#include "records_open.h"
 #include "records_types.h"
 #include "records_writer.h"
 #include "server_schema.h"
@@ -37,7 +36,7 @@ public:
     QString StartTest(const TTestStart& test) override;
     bool RecordAnswer(const QString& testUid, const TAnswerRecord& answer) override;
     bool FinishTest(const QString& testUid, const QDateTime& finished) override;
-    QString TakeProblem() override;
+    TRecordsProblem TakeProblem() override;
     void SetChangeListener(std::function<void()> listener) override;
     QString FilePath() const override { return QString(); }
     bool OnServer() const override { return true; }
@@ -57,11 +56,10 @@ public:
     // The time limit of each step on the server connection (default 10 s).
     void SetStatementLimit(int milliseconds);
 
-    // A reader over a connection of its own (for the results window and the tool); null with
-    // problem set when the server cannot be used. With suWrite the schema is created or brought
+    // A reader over a connection of its own (for the results window and the tool); no Db, with
+    // the problem, when the server cannot be used. With suWrite the schema is created or brought
     // forward first, for changes to the pupils and the settings.
-    static std::unique_ptr<TRecordsDb> OpenReader(const TServerUri& uri, TRecordsProblem& problem,
-                                                  TSchemaUse use = TSchemaUse::suReadOnly);
+    static TRecordsOpen OpenReader(const TServerUri& uri, TSchemaUse use = TSchemaUse::suReadOnly);
 
 private:
     void Hand(const TServerEvent& event);

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <utility>
 
 #include "password_redaction.h"
 #include "server_connection.h"
@@ -31,11 +32,11 @@ QVariant OptionalText(const std::optional<QString>& text) {
 
 }  // namespace
 
-void TProblemPost::Post(const QString& problem) {
+void TProblemPost::Post(const TRecordsProblem& problem) {
     std::function<void()> listener;
     {
         std::lock_guard lock(mutex_);
-        problem_ = RedactPasswords(problem);
+        problem_ = {problem.Kind, RedactPasswords(problem.Text)};
         listener = listener_;
     }
     if (listener) {
@@ -54,11 +55,9 @@ void TProblemPost::Notify() {
     }
 }
 
-QString TProblemPost::Take() {
+TRecordsProblem TProblemPost::Take() {
     std::lock_guard lock(mutex_);
-    QString problem;
-    problem.swap(problem_);
-    return problem;
+    return std::exchange(problem_, TRecordsProblem{});
 }
 
 void TProblemPost::SetListener(std::function<void()> listener) {
@@ -96,8 +95,8 @@ void TServerSender::Close() {
     connected_ = false;
 }
 
-QString TServerSender::QueueFileProblem() {
-    QString problem;
+TRecordsProblem TServerSender::QueueFileProblem() {
+    TRecordsProblem problem;
     QMetaObject::invokeMethod(
         &queue_, [this] { return queue_.FileProblem(); }, Qt::BlockingQueuedConnection, &problem);
     return problem;
@@ -153,8 +152,9 @@ void TServerSender::ScheduleRetry() {
 }
 
 void TServerSender::ReportFailure() {
-    const QString file = QueueFileProblem();
-    const bool memory = !file.isEmpty() && MemoryWaits();
+    const TRecordsProblem queueFile = QueueFileProblem();
+    const QString& file = queueFile.Text;
+    const bool memory = queueFile.Kind != TProblemKind::pkNone && MemoryWaits();
     const QString held =
         QStringLiteral(
             "the records file on this computer cannot be used either (%1), so the "
@@ -165,22 +165,26 @@ void TServerSender::ReportFailure() {
         reportedOutage_ = true;
         reportedMemory_ = memory;
         if (refused_) {
-            problems_->Post(why_ + (memory ? QStringLiteral(" And ") + held
-                                           : QStringLiteral(" The answers are kept on this "
-                                                            "computer.")));
+            problems_->Post(
+                {TProblemKind::pkNewerFormat,
+                 why_ + (memory ? QStringLiteral(" And ") + held
+                                : QStringLiteral(" The answers are kept on this computer."))});
             return;
         }
         problems_->Post(
-            memory ? QStringLiteral("The school's records server cannot be used (%1); ").arg(why_) +
-                         held
-                   : QStringLiteral("The school's records server cannot be used (%1); the "
-                                    "answers are kept on this computer and sent when it is back.")
-                         .arg(why_));
+            {TProblemKind::pkUnreachable,
+             memory
+                 ? QStringLiteral("The school's records server cannot be used (%1); ").arg(why_) +
+                       held
+                 : QStringLiteral("The school's records server cannot be used (%1); the "
+                                  "answers are kept on this computer and sent when it is back.")
+                       .arg(why_)});
         return;
     }
     if (memory && !reportedMemory_) {
         reportedMemory_ = true;
-        problems_->Post(QStringLiteral("The school's records server is still away, and ") + held);
+        problems_->Post({TProblemKind::pkUnreachable,
+                         QStringLiteral("The school's records server is still away, and ") + held});
     }
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "records_problem.h"
 #include "server_queue.h"
 #include "server_uri.h"
 #include "statement_watchdog.h"
@@ -25,14 +26,14 @@ namespace quillsum {
 // of records delivered.
 class TProblemPost {
 public:
-    void Post(const QString& problem);
+    void Post(const TRecordsProblem& problem);
     void Notify();
-    QString Take();
+    TRecordsProblem Take();
     void SetListener(std::function<void()> listener);
 
 private:
     std::mutex mutex_;
-    QString problem_;
+    TRecordsProblem problem_;
     std::function<void()> listener_;
 };
 
@@ -62,7 +63,7 @@ private:
     // The problem of a failed attempt, told once per outage (and once more when the queue can
     // no longer be kept in the file).
     void ReportFailure();
-    QString QueueFileProblem();
+    TRecordsProblem QueueFileProblem();
     bool MemoryWaits();
     void ScheduleRetry();
 

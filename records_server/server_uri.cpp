@@ -86,7 +86,7 @@ std::optional<int> ParsePort(const QString& text) {
 }
 
 TServerUriResult Fail(const QString& error) {
-    return {std::nullopt, error};
+    return {std::nullopt, TRecordsProblem{TProblemKind::pkInvalid, error}};
 }
 
 // libpq's quoting of a keyword value; QPSQL turns every ';' of its options into a blank.
@@ -218,7 +218,7 @@ TServerUriResult ParseServerUri(const QString& text) {
     if (uri.Host.contains(u',')) {
         return Fail(QStringLiteral("give one server only, not a list of hosts"));
     }
-    return {uri, QString()};
+    return {uri, TRecordsProblem{}};
 }
 
 QString ServerUriDisplay(const TServerUri& uri) {

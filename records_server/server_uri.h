@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "records_problem.h"
+
 namespace quillsum {
 
 struct TServerUri {
@@ -22,12 +24,12 @@ struct TServerUri {
 
 struct TServerUriResult {
     std::optional<TServerUri> Uri;
-    QString Error;  // one line, free of any password; empty when Uri is set
+    TRecordsProblem Problem;  // pkInvalid, one line free of any password, when Uri is not set
 };
 
 // True for text that starts like a PostgreSQL URI (postgresql:// or postgres://).
 bool LooksLikeServerUri(const QString& text);
-// The parts of `text`; an error naming the first fault for anything libpq would refuse.
+// The parts of `text`; pkInvalid naming the first fault for anything libpq would refuse.
 TServerUriResult ParseServerUri(const QString& text);
 // The URI written back for showing, without any password.
 QString ServerUriDisplay(const TServerUri& uri);

@@ -26,11 +26,11 @@ QString Quoted(const TPupil& pupil) {
 // The one pupil the argument names, or the exit status with its line written.
 std::variant<TPupil, int> Find(TRecordsDb& records, const TPupilArgument& argument) {
     const auto pupils = records.Pupils();
-    if (!pupils) {
-        return Say(stderr, kToolUnreadable, records.LastError());
+    if (!pupils.Value) {
+        return Say(stderr, kToolUnreadable, pupils.Problem.Text);
     }
     std::vector<TPupil> named;
-    for (const TPupil& pupil : *pupils) {
+    for (const TPupil& pupil : *pupils.Value) {
         if (pupil.Name == argument.Name && (!argument.Class || pupil.Class == *argument.Class)) {
             named.push_back(pupil);
         }
@@ -57,7 +57,7 @@ std::variant<TPupil, int> Find(TRecordsDb& records, const TPupilArgument& argume
                    .arg(argument.Name, classes.join(QStringLiteral(", "))));
 }
 
-int Failed(const TChangeResult& result, TRecordsDb& records) {
+int Failed(const TChangeResult& result) {
     switch (result.Outcome) {
         case TChangeOutcome::coDone:
             return 0;
@@ -74,8 +74,7 @@ int Failed(const TChangeResult& result, TRecordsDb& records) {
             break;
     }
     return Say(stderr, kToolUnreadable,
-               QStringLiteral("nothing was changed: %1")
-                   .arg(result.Problem.isEmpty() ? records.LastError() : result.Problem));
+               QStringLiteral("nothing was changed: %1").arg(result.Problem.Text));
 }
 
 QString Tests(int count) {
@@ -94,7 +93,7 @@ int RenameCommand(TRecordsDb& records, const TPupilArgument& pupil, const QStrin
     const TPupil to{from.Id, toName, toClass.value_or(from.Class)};
     const TChangeResult result = RenamePupil(records, from.Id, to.Name, to.Class);
     if (result.Outcome != TChangeOutcome::coDone) {
-        return Failed(result, records);
+        return Failed(result);
     }
     return Say(stdout, 0, QStringLiteral("renamed %1 to %2").arg(Quoted(from), Quoted(to)));
 }
@@ -112,7 +111,7 @@ int MergeCommand(TRecordsDb& records, const TPupilArgument& from, const TPupilAr
     const TPupil& b = std::get<TPupil>(target);
     const TChangeResult result = MergePupils(records, a.Id, b.Id);
     if (result.Outcome != TChangeOutcome::coDone) {
-        return Failed(result, records);
+        return Failed(result);
     }
     return Say(stdout, 0,
                QStringLiteral("merged %1 into %2: %3 moved")
@@ -126,17 +125,17 @@ int DeleteCommand(TRecordsDb& records, const TPupilArgument& pupil, bool yes) {
     }
     const TPupil& gone = std::get<TPupil>(found);
     if (!yes) {
-        const std::optional<int> tests = PupilTestCount(records, gone.Id);
-        if (!tests) {
-            return Say(stderr, kToolUnreadable, records.LastError());
+        const TRecordsRead<int> tests = PupilTestCount(records, gone.Id);
+        if (!tests.Value) {
+            return Say(stderr, kToolUnreadable, tests.Problem.Text);
         }
         return Say(stderr, kToolBadArguments,
                    QStringLiteral("delete removes %1 and %2 for good: add --yes")
-                       .arg(Quoted(gone), Tests(*tests)));
+                       .arg(Quoted(gone), Tests(*tests.Value)));
     }
     const TChangeResult result = DeletePupil(records, gone.Id);
     if (result.Outcome != TChangeOutcome::coDone) {
-        return Failed(result, records);
+        return Failed(result);
     }
     return Say(stdout, 0,
                QStringLiteral("deleted %1 with %2").arg(Quoted(gone), Tests(result.Tests)));
@@ -156,10 +155,10 @@ int SetPasswordCommand(TRecordsDb& records, const TPasswordSource& source, bool 
     } else if (remove) {
         return Say(stderr, kToolBadArguments, QStringLiteral("no teacher password is set"));
     }
-    QString problem;
     if (remove) {
-        if (!StoreTeacherPassword(records, std::nullopt, problem)) {
-            return Say(stderr, kToolUnreadable, problem);
+        const TRecordsProblem problem = StoreTeacherPassword(records, std::nullopt);
+        if (problem.Kind != TProblemKind::pkNone) {
+            return Say(stderr, kToolUnreadable, problem.Text);
         }
         return Say(stdout, 0, QStringLiteral("the teacher password is removed"));
     }
@@ -178,10 +177,10 @@ int SetPasswordCommand(TRecordsDb& records, const TPasswordSource& source, bool 
             return Say(stderr, kToolBadArguments, QStringLiteral("the two passwords differ"));
         }
     }
-    const bool stored = StoreTeacherPassword(records, *fresh, problem);
+    const TRecordsProblem problem = StoreTeacherPassword(records, *fresh);
     ForgetPassword(*fresh);
-    if (!stored) {
-        return Say(stderr, kToolUnreadable, problem);
+    if (problem.Kind != TProblemKind::pkNone) {
+        return Say(stderr, kToolUnreadable, problem.Text);
     }
     return Say(stdout, 0, QStringLiteral("the teacher password is set"));
 }

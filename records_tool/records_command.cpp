@@ -31,11 +31,11 @@ int Complain(int status, const QString& line) {
 
 int ListPupils(TRecordsDb& records) {
     const auto pupils = records.Pupils();
-    if (!pupils) {
-        return Complain(kToolUnreadable, records.LastError());
+    if (!pupils.Value) {
+        return Complain(kToolUnreadable, pupils.Problem.Text);
     }
     QByteArray text;
-    for (const TPupil& pupil : *pupils) {
+    for (const TPupil& pupil : *pupils.Value) {
         // A tab never occurs in a name or a class, so the two columns cannot be mistaken.
         text += pupil.Name.toUtf8();
         if (!pupil.Class.isEmpty()) {
@@ -57,16 +57,14 @@ QString OutputName(const QString& output) {
 
 int Export(TRecordsDb& records, const TExportFilter& filter, const QString& output,
            const QString& recordsFile) {
-    QString error;
-    const bool written = WriteExport(
+    const TRecordsProblem problem = WriteExport(
         output, recordsFile,
-        [&records, &filter](QIODevice& out, QString& failure) {
-            return WriteAnswersCsv(records, out, filter, failure);
-        },
-        error);
-    return written ? 0
-                   : Complain(kToolUnreadable,
-                              QStringLiteral("cannot write %1: %2").arg(OutputName(output), error));
+        [&records, &filter](QIODevice& out) { return WriteAnswersCsv(records, out, filter); });
+    return problem.Kind == TProblemKind::pkNone
+               ? 0
+               : Complain(
+                     kToolUnreadable,
+                     QStringLiteral("cannot write %1: %2").arg(OutputName(output), problem.Text));
 }
 
 QString NoSuchPupil(const TExportFilter& filter) {
@@ -125,9 +123,9 @@ std::optional<QString> ClassOption(const QCommandLineParser& parser, const QStri
     }
     const std::optional<QString> value = PupilClass(parser.value(name));
     if (!value) {
-        status =
-            Complain(kToolBadArguments,
-                     QStringLiteral("--%1: %2").arg(name, PupilClassProblem(parser.value(name))));
+        status = Complain(
+            kToolBadArguments,
+            QStringLiteral("--%1: %2").arg(name, PupilClassProblem(parser.value(name)).Text));
     }
     return value;
 }
@@ -291,10 +289,11 @@ int RunRecordsCommand(const QStringList& arguments) {
                                        "set); name the file with --database"));
     };
     if (exporting) {
-        const QString problem = ExportTargetProblem(parser.value(output), path);
-        if (!problem.isEmpty()) {
-            return Complain(kToolBadArguments, QStringLiteral("--output: cannot write %1: %2")
-                                                   .arg(OutputName(parser.value(output)), problem));
+        const TRecordsProblem problem = ExportTargetProblem(parser.value(output), path);
+        if (problem.Kind == TProblemKind::pkInvalid) {
+            return Complain(kToolBadArguments,
+                            QStringLiteral("--output: cannot write %1: %2")
+                                .arg(OutputName(parser.value(output)), problem.Text));
         }
     }
 
@@ -304,16 +303,15 @@ int RunRecordsCommand(const QStringList& arguments) {
         !parser.isSet(database) && destination.Kind == TRecordsDestination::TKind::rkServer;
     // A connection that may write, for changes and for counting wrong passwords.
     const auto openWriter = [&]() -> std::unique_ptr<TRecordsDb> {
-        TRecordsProblem ignored;
         if (onServer) {
-            return TServerRecords::OpenReader(destination.Server, ignored, TSchemaUse::suWrite);
+            return TServerRecords::OpenReader(destination.Server, TSchemaUse::suWrite).Db;
         }
         return OpenSqliteRecords(path, TRecordsAccess::raWrite).Db;
     };
     if (copying) {
         const TServerUriResult server = ParseServerUri(parser.value(to));
         if (!server.Uri) {
-            return Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.Error));
+            return Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.Problem.Text));
         }
         if (path.isEmpty()) {
             return noFolder();
@@ -342,10 +340,10 @@ int RunRecordsCommand(const QStringList& arguments) {
         if (terminal) {
             std::fputc('\n', stderr);
         }
-        if (!copied.Ok) {
+        if (copied.Problem.Kind != TProblemKind::pkNone) {
             return Complain(kToolUnreadable,
                             QStringLiteral("cannot copy to %1: %2")
-                                .arg(ServerUriDisplay(*server.Uri), copied.Problem));
+                                .arg(ServerUriDisplay(*server.Uri), copied.Problem.Text));
         }
         QString line = QStringLiteral(
                            "copied %1 tests with %2 answers to %3; %4 tests were there "
@@ -361,7 +359,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         return 0;
     }
     if (!parser.isSet(database) && destination.Kind == TRecordsDestination::TKind::rkInvalid) {
-        return Complain(kToolBadArguments, destination.Error);
+        return Complain(kToolBadArguments, destination.Problem.Text);
     }
     const bool setting = command == QStringLiteral("set-password");
     if (!onServer && path.isEmpty()) {
@@ -374,10 +372,8 @@ int RunRecordsCommand(const QStringList& arguments) {
             QStringLiteral("There are no records in %1.").arg(QDir::toNativeSeparators(path)));
     }
     if (onServer) {
-        TRecordsProblem problem;
-        opened.Db = TServerRecords::OpenReader(
-            destination.Server, problem, changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
-        opened.Problem = problem;
+        opened = TServerRecords::OpenReader(
+            destination.Server, changing ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
     } else {
         opened = OpenSqliteRecords(path,
                                    changing ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
@@ -419,10 +415,11 @@ int RunRecordsCommand(const QStringList& arguments) {
     if (filter.Pupil || filter.Class) {
         // Nothing to export is a mistyped name or class, not an empty file.
         const auto pupils = records.Pupils();
-        if (!pupils) {
-            return Complain(kToolUnreadable, records.LastError());
+        if (!pupils.Value) {
+            return Complain(kToolUnreadable, pupils.Problem.Text);
         }
-        const bool any = std::any_of(pupils->begin(), pupils->end(), [&filter](const TPupil& p) {
+        const auto& known = *pupils.Value;
+        const bool any = std::any_of(known.begin(), known.end(), [&filter](const TPupil& p) {
             return (!filter.Pupil || p.Name == *filter.Pupil) &&
                    (!filter.Class || p.Class == *filter.Class);
         });

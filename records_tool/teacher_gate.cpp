@@ -55,7 +55,7 @@ int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSou
         case TPasswordVerdict::pvFailed:
             break;
     }
-    std::fprintf(stderr, "quillsum-records: %s\n", check.Problem.toUtf8().constData());
+    std::fprintf(stderr, "quillsum-records: %s\n", check.Problem.Text.toUtf8().constData());
     return kToolUnreadable;
 }
 

@@ -113,11 +113,11 @@ TEST_F(RecordsTest, AnAnswersWorkingIsKeptAndOlderAnswersHaveNone) {
         TAnswerRecord answer{1, "307 x 24", "7368", "7", false, 3, "fkShift"};
         answer.Working = working;
         ASSERT_TRUE(db->RecordAnswer(*test, answer));
-        const auto answers = db->Answers(*test);
+        const auto answers = db->Answers(*test).Value;
         ASSERT_TRUE(answers && answers->size() == 1);
         EXPECT_EQ(answers->front().Working, working);
         // The first format's answer has none.
-        const auto old = db->Answers(3);
+        const auto old = db->Answers(3).Value;
         ASSERT_TRUE(old && old->size() == 1);
         EXPECT_EQ(old->front().Working, std::nullopt);
         EXPECT_EQ(old->front().Question, "2 x 3");
@@ -148,10 +148,10 @@ TEST_F(RecordsTest, TheSecondFormatIsReadWithoutBeingMigrated) {
     {
         TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), TRecordsAccess::raReadOnly);
         ASSERT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
-        const auto pupils = opened.Db->Pupils();
+        const auto pupils = opened.Db->Pupils().Value;
         ASSERT_TRUE(pupils && pupils->size() == 1);
         EXPECT_EQ(pupils->front().Class, "4a");
-        const auto answers = opened.Db->Answers(3);
+        const auto answers = opened.Db->Answers(3).Value;
         ASSERT_TRUE(answers && answers->size() == 1);
         EXPECT_EQ(answers->front().Working, std::nullopt);
     }

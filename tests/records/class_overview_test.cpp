@@ -2,6 +2,7 @@
 // (by start, whatever order they were written in) the success and each kind of mistake, agreeing
 // with what the results window reads for one pupil.
 
+#include <QSqlQuery>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -50,10 +51,10 @@ protected:
     }
 
     std::vector<TPupilOverview> Overview(const std::optional<QString>& className, int recent) {
-        QString error;
-        auto rows = ClassOverview(*db_, className, recent, error);
-        EXPECT_TRUE(rows) << error.toStdString();
-        return rows ? *rows : std::vector<TPupilOverview>{};
+        auto rows = ClassOverview(*db_, className, recent);
+        EXPECT_TRUE(rows.Value) << rows.Problem.Text.toStdString();
+        EXPECT_EQ(rows.Problem.Kind, TProblemKind::pkNone);
+        return rows.Value ? *rows.Value : std::vector<TPupilOverview>{};
     }
 
     std::unique_ptr<TRecordsDb> db_;
@@ -91,6 +92,15 @@ TEST_F(ClassOverviewTest, APupilWithoutAnswersHasNoSuccess) {
     EXPECT_TRUE(ben.Mistakes.empty());
 }
 
+// A failed read carries its kind, which the class view decides on, and the database's reason.
+TEST_F(ClassOverviewTest, AFailedReadSaysSo) {
+    ASSERT_TRUE(QSqlQuery(db_->Database()).exec(QStringLiteral("DROP TABLE answers")));
+    const auto read = ClassOverview(*db_, std::nullopt, kOverviewTests);
+    EXPECT_FALSE(read.Value);
+    EXPECT_EQ(read.Problem.Kind, TProblemKind::pkFailed);
+    EXPECT_FALSE(read.Problem.Text.isEmpty());
+}
+
 TEST_F(ClassOverviewTest, KindsInTheReviewsOrderThenUnknownNames) {
     const auto rows = Overview(std::nullopt, 100);
     EXPECT_EQ(CountedMistakeKinds(rows),
@@ -109,9 +119,9 @@ TEST_P(ClassOverviewRecentTest, AgreesWithThePupilsOwnRecords) {
     ASSERT_EQ(rows.size(), 4u);
     for (const TPupilOverview& row : rows) {
         SCOPED_TRACE(row.Pupil.Name.toStdString());
-        const auto all = db_->Tests(row.Pupil.Id);
-        const auto last = db_->RecentTests(row.Pupil.Id, recent);
-        const auto found = db_->RecurringFindings(row.Pupil.Id, recent);
+        const auto all = db_->Tests(row.Pupil.Id).Value;
+        const auto last = db_->RecentTests(row.Pupil.Id, recent).Value;
+        const auto found = db_->RecurringFindings(row.Pupil.Id, recent).Value;
         ASSERT_TRUE(all && last && found);
         EXPECT_EQ(row.Tests, static_cast<int>(all->size()));
         EXPECT_EQ(row.Counted, std::min(recent, static_cast<int>(all->size())));

@@ -31,10 +31,12 @@ TEST_F(RecordsTest, AFailedStartLeavesNoTransactionOpen) {
         "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     TFileRecordsWriter writer(std::move(db), RecordsPath());
     EXPECT_EQ(writer.StartTest(Start(0)), QString());
-    EXPECT_TRUE(writer.TakeProblem().contains("refused"));
+    const TRecordsProblem refused = writer.TakeProblem();
+    EXPECT_EQ(refused.Kind, TProblemKind::pkFailed);
+    EXPECT_TRUE(refused.Text.contains("refused"));
     // The same connection starts the next test and records into it, visible to another reader.
     const QString test = writer.StartTest(Start(10));
-    ASSERT_FALSE(test.isEmpty()) << writer.TakeProblem().toStdString();
+    ASSERT_FALSE(test.isEmpty()) << writer.TakeProblem().Text.toStdString();
     ASSERT_TRUE(writer.RecordAnswer(test, {1, "2 x 3", "6", "6", true, 1.5, ""}));
     ASSERT_TRUE(writer.FinishTest(test, QDateTime(QDate(2026, 5, 4), QTime(9, 5), Qt::UTC)));
     EXPECT_EQ(Rows(RecordsPath(), "SELECT name, class FROM pupils"), QStringList{"Ada|4a"});
@@ -51,7 +53,9 @@ TEST_F(RecordsTest, AnIdTheWriterNeverGaveIsRefused) {
         EXPECT_FALSE(
             writer.RecordAnswer(QString::fromLatin1(id), {1, "2 x 3", "6", "6", true, 1, ""}))
             << id;
-        EXPECT_FALSE(writer.TakeProblem().isEmpty()) << id;
+        const TRecordsProblem problem = writer.TakeProblem();
+        EXPECT_EQ(problem.Kind, TProblemKind::pkFailed) << id;
+        EXPECT_FALSE(problem.Text.isEmpty()) << id;
     }
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM answers"), QStringList{"0"});
 }

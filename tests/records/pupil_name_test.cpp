@@ -40,13 +40,20 @@ TEST(PupilNameTest, KeptInFormCAndRefusedWhenInvisible) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PupilName(c.typed), c.name) << c.row;
-        EXPECT_EQ(PupilNameProblem(c.typed), c.problem) << c.row;
+        const TRecordsProblem problem = PupilNameProblem(c.typed);
+        EXPECT_EQ(problem.Text, c.problem) << c.row;
+        // The dialog decides on the kind, never on the sentence.
+        EXPECT_EQ(problem.Kind,
+                  c.problem.isEmpty() ? TProblemKind::pkNone : TProblemKind::pkInvalid)
+            << c.row;
     }
     EXPECT_EQ(PupilClass(QStringLiteral("4a\u0308")),
               std::optional<QString>(QStringLiteral("4\u00e4")));
     EXPECT_EQ(PupilClass(QStringLiteral("4\u202ea")), std::nullopt);
-    EXPECT_EQ(PupilClassProblem(QStringLiteral("4\u202ea")),
+    EXPECT_EQ(PupilClassProblem(QStringLiteral("4\u202ea")).Text,
               QStringLiteral("The class cannot hold the invisible character U+202E."));
+    EXPECT_EQ(PupilClassProblem(QStringLiteral("4\u202ea")).Kind, TProblemKind::pkInvalid);
+    EXPECT_EQ(PupilClassProblem(QStringLiteral("4a")).Kind, TProblemKind::pkNone);
     // Sixty characters in form C, however many code points were typed.
     EXPECT_TRUE(PupilName(QStringLiteral("e\u0301").repeated(60)));
 }
@@ -65,14 +72,16 @@ TEST_F(RecordsTest, LookAlikeSpellingsAreOnePupil) {
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM pupils"), QStringList{"1"});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT name, class FROM pupils").value(0).toUtf8(),
               QStringLiteral("Zo\u00eb|4\u00e4").toUtf8());
-    const auto found = db->FindPupil(QStringLiteral("Zoe\u0308"), QStringLiteral("4\u00e4"));
+    const auto found = db->FindPupil(QStringLiteral("Zoe\u0308"), QStringLiteral("4\u00e4")).Value;
     ASSERT_TRUE(found);
     int rows = 0;
-    ASSERT_TRUE(db->ForEachExportRow({QStringLiteral("Zoe\u0308"), std::nullopt},
-                                     [&rows](const TExportRow&) {
-                                         ++rows;
-                                         return true;
-                                     }));
+    ASSERT_EQ(db->ForEachExportRow({QStringLiteral("Zoe\u0308"), std::nullopt},
+                                   [&rows](const TExportRow&) {
+                                       ++rows;
+                                       return true;
+                                   })
+                  .Kind,
+              TProblemKind::pkNone);
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM tests"), QStringList{"2"});
 }
@@ -102,7 +111,7 @@ TEST_F(RecordsTest, APupilRecordedInAnotherFormIsTheSamePupil) {
         {QStringLiteral("Zo\u00eb"), start, 1, 99, 9, false, std::nullopt, QStringLiteral("4a")}));
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM pupils"), QStringList{"1"});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT pupil_id FROM tests"), QStringList{"5"});
-    const auto found = db->FindPupil(QStringLiteral("Zo\u00eb"), QStringLiteral("4a"));
+    const auto found = db->FindPupil(QStringLiteral("Zo\u00eb"), QStringLiteral("4a")).Value;
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Id, 5);
     EXPECT_EQ(found->Name.toUtf8(), decomposed.toUtf8());

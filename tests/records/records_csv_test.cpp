@@ -78,8 +78,8 @@ TEST_F(RecordsTest, ExportReadsBackWithACsvParser) {
     const QString csvPath = DataHome() + "/answers.csv";
     QFile file(csvPath);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QString error;
-    ASSERT_TRUE(WriteAnswersCsv(*db, file, TExportFilter{}, error)) << error.toStdString();
+    const TRecordsProblem written = WriteAnswersCsv(*db, file, TExportFilter{});
+    ASSERT_EQ(written.Kind, TProblemKind::pkNone) << written.Text.toStdString();
     file.close();
 
     const QJsonArray rows = ParseWithPython(csvPath);
@@ -101,8 +101,8 @@ TEST_F(RecordsTest, ExportReadsBackWithACsvParser) {
     // One pupil only, and the same bytes into a buffer as into a file.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(
-        WriteAnswersCsv(*db, buffer, TExportFilter{QStringLiteral("Ada"), std::nullopt}, error));
+    ASSERT_EQ(WriteAnswersCsv(*db, buffer, TExportFilter{QStringLiteral("Ada"), std::nullopt}).Kind,
+              TProblemKind::pkNone);
     EXPECT_EQ(buffer.data(),
               QByteArray("pupil,class,test start,number,question,expected,given,correct,"
                          "seconds,findings,mistakes,local time,practice,questions set\r\n"
@@ -137,8 +137,8 @@ TEST_F(RecordsTest, FormulaLikeNamesClassesAndAnswersReadBackAsText) {
     const QString csvPath = DataHome() + "/formulas.csv";
     QFile file(csvPath);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QString error;
-    ASSERT_TRUE(WriteAnswersCsv(*db, file, TExportFilter{}, error)) << error.toStdString();
+    const TRecordsProblem written = WriteAnswersCsv(*db, file, TExportFilter{});
+    ASSERT_EQ(written.Kind, TProblemKind::pkNone) << written.Text.toStdString();
     file.close();
     const QJsonArray rows = ParseWithPython(csvPath);
     ASSERT_EQ(rows.size(), 5);
@@ -189,10 +189,13 @@ TEST_F(RecordsTest, ExportFiltersByNameAndClass) {
     };
     for (const auto& c : cases) {
         QStringList pupils;
-        ASSERT_TRUE(db->ForEachExportRow(c.filter, [&pupils](const TExportRow& row) {
-            pupils << row.Pupil + u'|' + row.Class;
-            return true;
-        }));
+        ASSERT_EQ(db->ForEachExportRow(c.filter,
+                                       [&pupils](const TExportRow& row) {
+                                           pupils << row.Pupil + u'|' + row.Class;
+                                           return true;
+                                       })
+                      .Kind,
+                  TProblemKind::pkNone);
         EXPECT_EQ(pupils, c.pupils) << c.row;
     }
 }

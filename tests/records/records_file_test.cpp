@@ -65,14 +65,14 @@ TEST_F(RecordsTest, RecordedTestReadsBackRowByRow) {
                            "2|1|2|1,5 x 7|10,5|105|0|9.5|fkPoint,fkSeparator"}));
 
     // The same through the library, as the results window reads it.
-    const auto tests = db->Tests(1);
+    const auto tests = db->Tests(1).Value;
     ASSERT_TRUE(tests && tests->size() == 1);
     EXPECT_EQ(tests->front().Answered, 2);
     EXPECT_EQ(tests->front().Correct, 1);
     EXPECT_EQ(tests->front().Percent, 50);
     EXPECT_EQ(tests->front().Band, TSuccessBand::sbMiddle);
     EXPECT_EQ(tests->front().Practice, std::optional<QString>("carries"));
-    const auto answers = db->Answers(*test);
+    const auto answers = db->Answers(*test).Value;
     ASSERT_TRUE(answers && answers->size() == 2);
     EXPECT_EQ(answers->at(1).Given, QStringLiteral("105"));
     EXPECT_EQ(answers->at(1).Findings, QStringLiteral("fkPoint,fkSeparator"));
@@ -178,11 +178,11 @@ TEST_F(RecordsTest, ASecondTestOfThePupilReusesThePupilRow) {
     RecordSampleTest(*db, "Ada", 1, kStart);
     EXPECT_EQ(Rows(RecordsPath(), "SELECT name FROM pupils ORDER BY id"),
               (QStringList{"Ben", "Ada"}));
-    const auto pupils = db->Pupils();
+    const auto pupils = db->Pupils().Value;
     ASSERT_TRUE(pupils);
     ASSERT_EQ(pupils->size(), 2u);
     EXPECT_EQ(pupils->front().Name, QStringLiteral("Ada"));
-    const auto tests = db->Tests(pupils->back().Id);
+    const auto tests = db->Tests(pupils->back().Id).Value;
     ASSERT_TRUE(tests);
     ASSERT_EQ(tests->size(), 2u);
     EXPECT_EQ(tests->back().Answered, 3);
@@ -196,10 +196,10 @@ TEST_P(HostileNameTest, StoredAndFoundExactlyAsTyped) {
     ASSERT_TRUE(db);
     RecordSampleTest(*db, "Ada", 1, kStart);
     RecordSampleTest(*db, name, 2, kStart);
-    const auto pupils = db->Pupils();
+    const auto pupils = db->Pupils().Value;
     ASSERT_TRUE(pupils);
     ASSERT_EQ(pupils->size(), name == QStringLiteral("Ada") ? 1u : 2u);
-    const auto found = db->FindPupil(name);
+    const auto found = db->FindPupil(name).Value;
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Name, name);
     EXPECT_EQ(found->Name.toUtf8(), name.toUtf8());
@@ -298,6 +298,39 @@ TEST_F(RecordsTest, AFullDiskFailsTheAnswerAndKeepsEveryEarlierOne) {
               (QStringList{"1", "2"}));
 }
 
+// Each read tells a failure of the database (pkFailed and why) from finding nothing (pkNone).
+TEST_F(RecordsTest, ReadsTellAFailureFromNothingFound) {
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    const qint64 test = RecordSampleTest(*db, "Ada", 2, QDateTime::currentDateTimeUtc());
+    const auto none = db->FindPupil(QStringLiteral("Nobody"));
+    EXPECT_FALSE(none.Value);
+    EXPECT_EQ(none.Problem.Kind, TProblemKind::pkNone);
+    EXPECT_TRUE(none.Problem.Text.isEmpty());
+    ASSERT_TRUE(QSqlQuery(db->Database()).exec(QStringLiteral("DROP TABLE answers")));
+    ASSERT_TRUE(QSqlQuery(db->Database()).exec(QStringLiteral("DROP TABLE tests")));
+    ASSERT_TRUE(QSqlQuery(db->Database()).exec(QStringLiteral("DROP TABLE pupils")));
+    const struct {
+        const char* row;
+        TRecordsProblem problem;
+        bool value;
+    } cases[] = {
+        {"pupils", db->Pupils().Problem, db->Pupils().Value.has_value()},
+        {"find", db->FindPupil("Ada").Problem, db->FindPupil("Ada").Value.has_value()},
+        {"tests", db->Tests(1).Problem, db->Tests(1).Value.has_value()},
+        {"recent", db->RecentTests(1, 3).Problem, db->RecentTests(1, 3).Value.has_value()},
+        {"answers", db->Answers(test).Problem, db->Answers(test).Value.has_value()},
+        {"findings", db->RecurringFindings(1, 10).Problem,
+         db->RecurringFindings(1, 10).Value.has_value()},
+        {"export", db->ForEachExportRow({}, [](const TExportRow&) { return true; }), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.value) << c.row;
+        EXPECT_EQ(c.problem.Kind, TProblemKind::pkFailed) << c.row;
+        EXPECT_FALSE(c.problem.Text.isEmpty()) << c.row;
+    }
+}
+
 TEST_F(RecordsTest, RecurringFindingsCountOnlyTheLastTenTests) {
     auto db = OpenWritable(RecordsPath());
     ASSERT_TRUE(db);
@@ -310,7 +343,7 @@ TEST_F(RecordsTest, RecurringFindingsCountOnlyTheLastTenTests) {
         ASSERT_TRUE(db->RecordAnswer(*test, {2, "1 x 2", "2", "2", true, 1, ""}));
     }
     RecordSampleTest(*db, "Ben", 3, kStart.addDays(30));  // another pupil's mistakes stay his
-    const auto found = db->RecurringFindings(1, 10);
+    const auto found = db->RecurringFindings(1, 10).Value;
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 2u);
     EXPECT_EQ(found->at(0).Kind, QStringLiteral("fkShift"));
@@ -355,7 +388,7 @@ TEST_F(RecordsTest, VersionOneGainsTheClassKeepingItsPupilsAndTests) {
               QStringList{QString::number(kRecordsVersion)});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT id, name, class FROM pupils"), QStringList{"7|Ada|"});
     EXPECT_EQ(Rows(RecordsPath(), "PRAGMA foreign_key_check"), QStringList{});
-    const auto tests = db->Tests(7);
+    const auto tests = db->Tests(7).Value;
     ASSERT_TRUE(tests);
     ASSERT_EQ(tests->size(), 1u);
     EXPECT_EQ(tests->front().Correct, 1);
@@ -368,7 +401,7 @@ TEST_F(RecordsTest, VersionOneGainsTheClassKeepingItsPupilsAndTests) {
                    "SELECT p.id, p.class, COUNT(*) FROM pupils p JOIN tests t ON "
                    "t.pupil_id = p.id GROUP BY p.id ORDER BY p.id"),
               (QStringList{"7||2", "8|4b|1"}));
-    const auto found = db->FindPupil("Ada", "4b");
+    const auto found = db->FindPupil("Ada", "4b").Value;
     ASSERT_TRUE(found);
     EXPECT_EQ(found->Class, QStringLiteral("4b"));
 }
@@ -379,23 +412,27 @@ TEST_F(RecordsTest, VersionOneIsReadWithoutBeingMigrated) {
     {
         TRecordsOpen opened = OpenSqliteRecords(RecordsPath(), TRecordsAccess::raReadOnly);
         ASSERT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
-        const auto pupils = opened.Db->Pupils();
+        const auto pupils = opened.Db->Pupils().Value;
         ASSERT_TRUE(pupils);
         ASSERT_EQ(pupils->size(), 1u);
         EXPECT_EQ(pupils->front().Id, 7);
         EXPECT_EQ(pupils->front().Name, QStringLiteral("Ada"));
         EXPECT_EQ(pupils->front().Class, QStringLiteral(""));
-        const auto found = opened.Db->FindPupil("Ada");
+        const auto found = opened.Db->FindPupil("Ada").Value;
         ASSERT_TRUE(found);
-        const auto tests = opened.Db->Tests(7);
+        const auto tests = opened.Db->Tests(7).Value;
         ASSERT_TRUE(tests);
         ASSERT_EQ(tests->size(), 1u);
         EXPECT_EQ(tests->front().Correct, 1);
         QStringList rows;
-        ASSERT_TRUE(opened.Db->ForEachExportRow({std::nullopt, ""}, [&rows](const TExportRow& r) {
-            rows << r.Pupil + u'|' + r.Class + u'|' + r.Question;
-            return true;
-        }));
+        ASSERT_EQ(opened.Db
+                      ->ForEachExportRow({std::nullopt, ""},
+                                         [&rows](const TExportRow& r) {
+                                             rows << r.Pupil + u'|' + r.Class + u'|' + r.Question;
+                                             return true;
+                                         })
+                      .Kind,
+                  TProblemKind::pkNone);
         EXPECT_EQ(rows, QStringList{"Ada||2 x 3"});
         // Still the first format while it is read.
         EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"1"});

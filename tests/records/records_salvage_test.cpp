@@ -216,12 +216,15 @@ TEST_F(RecordsTest, DamageFoundByAnAnswerIsMendedAndTheAnswerKept) {
 
     ASSERT_TRUE(db->RecordAnswer(*test, {1, "9 x 9", "81", "81", true, 2, ""}))
         << db->LastError().toStdString();
-    const QString notice = db->TakeNotice();
+    const TRecordsProblem told = db->TakeNotice();
+    // Told, but the records work: the writer goes on.
+    EXPECT_EQ(told.Kind, TProblemKind::pkRecovered);
+    const QString& notice = told.Text;
     EXPECT_TRUE(notice.startsWith("The records file was damaged. It was kept as "))
         << notice.toStdString();
     EXPECT_TRUE(notice.contains(" with what could still be read: 3 pupils, 4 tests and "))
         << notice.toStdString();
-    EXPECT_TRUE(db->TakeNotice().isEmpty());
+    EXPECT_TRUE(db->TakeNotice().Text.isEmpty());
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath())
                   .entryList({"records.sqlite.damaged-*Z"}, QDir::Files)
                   .size(),
@@ -231,7 +234,7 @@ TEST_F(RecordsTest, DamageFoundByAnAnswerIsMendedAndTheAnswerKept) {
         QStringList{"9 x 9"});
     ASSERT_TRUE(db->RecordAnswer(*test, {2, "8 x 8", "64", "64", true, 2, ""}));
     ASSERT_TRUE(db->FinishTest(*test, kStart.addDays(3).addSecs(60)));
-    EXPECT_TRUE(db->TakeNotice().isEmpty());
+    EXPECT_TRUE(db->TakeNotice().Text.isEmpty());
     EXPECT_EQ(Rows(path, "PRAGMA integrity_check"), QStringList{"ok"});
 }
 

@@ -37,8 +37,7 @@ protected:
         RecordSampleTest(*db, "Ada", 2, start.addDays(1));
         QBuffer buffer(&expectedCsv_);
         buffer.open(QIODevice::WriteOnly);
-        QString error;
-        ASSERT_TRUE(WriteAnswersCsv(*db, buffer, TExportFilter{}, error));
+        ASSERT_EQ(WriteAnswersCsv(*db, buffer, TExportFilter{}).Kind, TProblemKind::pkNone);
     }
 
     // The file and its journals, to prove they are left as they were.

@@ -33,11 +33,10 @@ TEST_F(RecordsTest, RightWrongChangedAndRemoved) {
     EXPECT_EQ(TeacherPasswordSet(*db), std::optional<bool>(false));
     EXPECT_EQ(CheckTeacherPassword(*db, "anything", db.get()).Verdict,
               TPasswordVerdict::pvNoPassword);
-    QString problem;
-    EXPECT_FALSE(StoreTeacherPassword(*db, QByteArray(), problem));
+    EXPECT_EQ(StoreTeacherPassword(*db, QByteArray()).Kind, TProblemKind::pkInvalid);
     EXPECT_EQ(TeacherPasswordSet(*db), std::optional<bool>(false));
-    ASSERT_TRUE(StoreTeacherPassword(*db, QByteArray("Ä-Kreide 1"), problem))
-        << problem.toStdString();
+    const TRecordsProblem stored = StoreTeacherPassword(*db, QByteArray("Ä-Kreide 1"));
+    ASSERT_EQ(stored.Kind, TProblemKind::pkNone) << stored.Text.toStdString();
     EXPECT_EQ(TeacherPasswordSet(*db), std::optional<bool>(true));
     EXPECT_EQ(CheckTeacherPassword(*db, "Ä-Kreide 1", db.get()).Verdict, TPasswordVerdict::pvRight);
     const TPasswordCheck wrong = CheckTeacherPassword(*db, "Ä-Kreide", db.get());
@@ -52,15 +51,16 @@ TEST_F(RecordsTest, RightWrongChangedAndRemoved) {
     EXPECT_EQ(PasswordWaitMs(*db), 0);
     EXPECT_EQ(CheckTeacherPassword(*db, "wrong", db.get()).PauseMs, 1000);
 
-    ASSERT_TRUE(StoreTeacherPassword(*db, QByteArray("Zweites Wort"), problem));
+    ASSERT_EQ(StoreTeacherPassword(*db, QByteArray("Zweites Wort")).Kind, TProblemKind::pkNone);
     EXPECT_EQ(CheckTeacherPassword(*db, "Ä-Kreide 1", db.get()).Verdict, TPasswordVerdict::pvWrong);
-    EXPECT_EQ(CheckTeacherPassword(*db, "Zweites Wort", db.get()).Verdict, TPasswordVerdict::pvRight);
+    EXPECT_EQ(CheckTeacherPassword(*db, "Zweites Wort", db.get()).Verdict,
+              TPasswordVerdict::pvRight);
     // Only the salted Argon2id hash is kept, a new salt each time.
     const QStringList hash =
         Rows(RecordsPath(), "SELECT value FROM settings WHERE key = 'teacher_password'");
     ASSERT_EQ(hash.size(), 1);
     EXPECT_TRUE(hash[0].startsWith("$argon2id$v=19$")) << hash[0].toStdString();
-    ASSERT_TRUE(StoreTeacherPassword(*db, QByteArray("Zweites Wort"), problem));
+    ASSERT_EQ(StoreTeacherPassword(*db, QByteArray("Zweites Wort")).Kind, TProblemKind::pkNone);
     EXPECT_NE(Rows(RecordsPath(), "SELECT value FROM settings WHERE key = 'teacher_password'"),
               hash);
     db.reset();
@@ -69,7 +69,7 @@ TEST_F(RecordsTest, RightWrongChangedAndRemoved) {
     EXPECT_FALSE(bytes.contains("Kreide"));
 
     db = OpenWritable(RecordsPath());
-    ASSERT_TRUE(StoreTeacherPassword(*db, std::nullopt, problem));
+    ASSERT_EQ(StoreTeacherPassword(*db, std::nullopt).Kind, TProblemKind::pkNone);
     EXPECT_EQ(TeacherPasswordSet(*db), std::optional<bool>(false));
     EXPECT_EQ(CheckTeacherPassword(*db, "Zweites Wort", db.get()).Verdict,
               TPasswordVerdict::pvNoPassword);

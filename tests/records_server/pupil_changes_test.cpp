@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include "pg_test_database.h"
+#include "pupil_changes.h"
 #include "server_connection.h"
 #include "server_records.h"
 #include "sqlite_records.h"
@@ -58,8 +59,9 @@ protected:
             EXPECT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
             return std::move(opened.Db);
         }
-        TRecordsProblem problem;
-        auto db = TServerRecords::OpenReader(uri_, problem, TSchemaUse::suWrite);
+        TRecordsOpen openedReader = TServerRecords::OpenReader(uri_, TSchemaUse::suWrite);
+        const TRecordsProblem& problem = openedReader.Problem;
+        auto db = std::move(openedReader.Db);
         EXPECT_TRUE(db) << problem.Text.toStdString();
         return db;
     }
@@ -102,11 +104,11 @@ protected:
         if (!db) {
             return rows;
         }
-        const auto pupils = db->Pupils();
+        const auto pupils = db->Pupils().Value;
         EXPECT_TRUE(pupils);
         for (const TPupil& pupil : pupils.value_or(std::vector<TPupil>{})) {
             QStringList tests;
-            const auto found = db->Tests(pupil.Id);
+            const auto found = db->Tests(pupil.Id).Value;
             for (const TTestSummary& test : found.value_or(std::vector<TTestSummary>{})) {
                 tests << test.Started.mid(8, 2) + u':' + QString::number(test.Answered);
             }
@@ -177,6 +179,38 @@ struct TChangeCase {
 };
 
 const std::vector<const char*> kSeeded{"Ada||01:2,03:2", "Ada|4a|02:1", "Ben|4b|04:3"};
+
+// A change the records refuse half way is undone whole and says so by its kind.
+TEST_F(ChangesTest, ARefusedChangeIsUndoneAndCarriesItsKind) {
+    Prepare(TWhere::File);
+    Seed();
+    const QStringList before = Snapshot();
+    auto db = Open();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(QSqlQuery(db->Database())
+                    .exec(QStringLiteral("CREATE TEMP TRIGGER keep BEFORE DELETE ON main.pupils "
+                                         "BEGIN SELECT RAISE(ABORT, 'kept by the school'); END")));
+    const auto ben = db->FindPupil(QStringLiteral("Ben"), QStringLiteral("4b")).Value;
+    ASSERT_TRUE(ben);
+    const TChangeResult result = DeletePupil(*db, ben->Id);
+    EXPECT_EQ(result.Outcome, TChangeOutcome::coFailed);
+    EXPECT_EQ(result.Problem.Kind, TProblemKind::pkFailed);
+    EXPECT_TRUE(result.Problem.Text.contains(QStringLiteral("kept by the school")))
+        << result.Problem.Text.toStdString();
+    db.reset();
+    EXPECT_EQ(Snapshot(), before);
+    db = Open();
+    ASSERT_TRUE(db);
+    const TRecordsRead<int> tests = PupilTestCount(*db, ben->Id);
+    EXPECT_EQ(tests.Value, std::optional<int>(1));
+    EXPECT_EQ(tests.Problem.Kind, TProblemKind::pkNone);
+    ASSERT_TRUE(QSqlQuery(db->Database()).exec(QStringLiteral("DROP TABLE answers")));
+    ASSERT_TRUE(QSqlQuery(db->Database()).exec(QStringLiteral("DROP TABLE tests")));
+    const TRecordsRead<int> unread = PupilTestCount(*db, ben->Id);
+    EXPECT_FALSE(unread.Value);
+    EXPECT_EQ(unread.Problem.Kind, TProblemKind::pkFailed);
+    EXPECT_FALSE(unread.Problem.Text.isEmpty());
+}
 
 class PupilChange : public ChangesTest,
                     public testing::WithParamInterface<std::tuple<TWhere, TChangeCase>> {};
@@ -368,8 +402,8 @@ TEST_P(KilledChange, LeavesTheRecordsAsBeforeOrAsAfter) {
     const auto shape = [this] {
         auto db = Open();
         QStringList rows;
-        for (const TPupil& p : db->Pupils().value_or(std::vector<TPupil>{})) {
-            const auto tests = db->Tests(p.Id).value_or(std::vector<TTestSummary>{});
+        for (const TPupil& p : db->Pupils().Value.value_or(std::vector<TPupil>{})) {
+            const auto tests = db->Tests(p.Id).Value.value_or(std::vector<TTestSummary>{});
             rows << p.Name + u'|' + QString::number(tests.size());
         }
         return rows;

@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include "pg_test_database.h"
+#include "records_copy.h"
 #include "server_connection.h"
+#include "server_schema.h"
 #include "sqlite_records.h"
 #include "version_one_file.h"
 
@@ -185,6 +187,36 @@ TEST_F(RecordsCopy, AFileOfTheFirstFormatIsCopiedAsItIsAndOnceOnly) {
     const QByteArray second = copy();
     EXPECT_TRUE(second.contains("copied 0 tests with 0 answers")) << second.toStdString();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM answers"), 1);
+}
+
+// A copy that cannot be made says why by its kind, and copies nothing; then it is made.
+TEST_F(RecordsCopy, AFailedCopyCarriesItsKind) {
+    TRecordsOpen file = OpenSqliteRecords(MakeFile(2), TRecordsAccess::raReadOnly);
+    ASSERT_TRUE(file.Db) << file.Problem.Text.toStdString();
+    TServerUri away = uri_;
+    away.Host = local_.filePath(QStringLiteral("no-server-here"));
+    const TCopyResult unreachable = CopyRecordsToServer(*file.Db, away);
+    EXPECT_EQ(unreachable.Problem.Kind, TProblemKind::pkUnreachable);
+    EXPECT_TRUE(unreachable.Problem.Text.startsWith("the server cannot be reached: "))
+        << unreachable.Problem.Text.toStdString();
+    {
+        QSqlDatabase db = AddServerDatabase(uri_, QStringLiteral("newer"));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(EnsureServerSchema(db).Usable);
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE quillsum_schema SET version = 99")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    const TCopyResult newer = CopyRecordsToServer(*file.Db, uri_);
+    EXPECT_EQ(newer.Problem.Kind, TProblemKind::pkNewerFormat);
+    EXPECT_EQ(newer.TestsAdded, 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM tests"), 0);
+    ASSERT_EQ(Count(QStringLiteral("UPDATE quillsum_schema SET version = %1 RETURNING version")
+                        .arg(kServerSchemaVersion)),
+              kServerSchemaVersion);
+    const TCopyResult copied = CopyRecordsToServer(*file.Db, uri_);
+    EXPECT_EQ(copied.Problem.Kind, TProblemKind::pkNone) << copied.Problem.Text.toStdString();
+    EXPECT_EQ(copied.TestsAdded, 2);
+    EXPECT_EQ(copied.AnswersAdded, 8);
 }
 
 // Copied while a test was still running, copied again once it ended: the rest of its answers and

@@ -2,6 +2,9 @@
 
 #include "records_destination.h"
 
+#include "configured_records.h"
+#include "records_location.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -63,13 +66,43 @@ TEST_F(RecordsDestination, BadValueNamesItsSourceWithoutThePassword) {
     const QString path = WriteConf("school", "url = postgresql://anna:secret@srv:99999/rec\n");
     const TRecordsDestination fromConf = FindRecordsDestination(QString(), Folders());
     EXPECT_EQ(fromConf.Kind, TKind::rkInvalid);
-    EXPECT_TRUE(fromConf.Error.startsWith(path)) << fromConf.Error.toStdString();
-    EXPECT_TRUE(fromConf.Error.contains("port"));
+    EXPECT_EQ(fromConf.Problem.Kind, TProblemKind::pkInvalid);
+    EXPECT_TRUE(fromConf.Problem.Text.startsWith(path)) << fromConf.Problem.Text.toStdString();
+    EXPECT_TRUE(fromConf.Problem.Text.contains("port"));
     const TRecordsDestination fromEnv =
         FindRecordsDestination(QStringLiteral("mysql://anna:secret@srv/rec"), Folders());
     EXPECT_EQ(fromEnv.Kind, TKind::rkInvalid);
-    EXPECT_TRUE(fromEnv.Error.startsWith("QUILLSUM_RECORDS: "));
-    EXPECT_FALSE(fromEnv.Error.contains("secret"));
+    EXPECT_TRUE(fromEnv.Problem.Text.startsWith("QUILLSUM_RECORDS: "));
+    EXPECT_FALSE(fromEnv.Problem.Text.contains("secret"));
+}
+
+// A bad setting is told with its kind and the tests are still recorded, in the file.
+TEST_F(RecordsDestination, ABadValueKeepsTheRecordsOnThisComputer) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the data folder is named by XDG_DATA_HOME on Unix systems only";
+#endif
+    struct TEnvironment {
+        explicit TEnvironment(const QString& data) {
+            qputenv("XDG_DATA_HOME", data.toUtf8());
+            qputenv("QUILLSUM_RECORDS", "mysql://anna:secret@srv/rec");
+        }
+        ~TEnvironment() {
+            qunsetenv("XDG_DATA_HOME");
+            qunsetenv("QUILLSUM_RECORDS");
+        }
+    } const environment(dir_.filePath("data"));
+    SetRecordsApplicationNames();
+    const TConfiguredWriter opened = OpenConfiguredWriter();
+    ASSERT_EQ(opened.Problems.size(), 1u);
+    EXPECT_EQ(opened.Problems.front().Kind, TProblemKind::pkInvalid);
+    const QString& text = opened.Problems.front().Text;
+    EXPECT_TRUE(text.startsWith("QUILLSUM_RECORDS: ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" The records are kept on this computer.")) << text.toStdString();
+    EXPECT_FALSE(text.contains("secret"));
+    ASSERT_TRUE(opened.Writer);
+    EXPECT_FALSE(opened.Writer->OnServer());
+    EXPECT_EQ(opened.Writer->FilePath(), RecordsFilePath());
+    EXPECT_TRUE(RecordsFilePath().startsWith(dir_.filePath("data")));
 }
 
 TEST(RecordsConf, ReadsTheUrlKeyOnly) {

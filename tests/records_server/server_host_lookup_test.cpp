@@ -29,7 +29,7 @@ class HostPassedOn : public testing::TestWithParam<TPassedCase> {};
 
 TEST_P(HostPassedOn, IsLeftAsItIs) {
     const TServerUriResult parsed = ParseServerUri(QString::fromUtf8(GetParam().uri));
-    ASSERT_TRUE(parsed.Uri) << parsed.Error.toStdString();
+    ASSERT_TRUE(parsed.Uri) << parsed.Problem.Text.toStdString();
     EXPECT_FALSE(IsServerHostName(parsed.Uri->Host) && !HasHostAddress(*parsed.Uri));
     const TResolvedServerUri resolved = ResolveServerUri(*parsed.Uri, kLimit);
     ASSERT_TRUE(resolved.Uri) << resolved.Failure.Detail.toStdString();

@@ -128,11 +128,13 @@ TEST_F(ServerOutage, HeldByTheProgramWhenTheFileCannotBeUsed) {
         ASSERT_TRUE(server.RecordAnswer(test, Answer(n)));
     }
     EXPECT_EQ(server.Queued(), 3);
-    const QString problem = server.TakeProblem();
+    const TRecordsProblem held = server.TakeProblem();
+    EXPECT_EQ(held.Kind, TProblemKind::pkUnreachable);
+    const QString& problem = held.Text;
     EXPECT_TRUE(problem.contains("held by the program")) << problem.toStdString();
     EXPECT_TRUE(problem.contains("lost if the program is closed")) << problem.toStdString();
     EXPECT_FALSE(server.Flush());
-    EXPECT_EQ(server.TakeProblem(), QString());  // one message for the whole outage
+    EXPECT_EQ(server.TakeProblem().Text, QString());  // one message for the whole outage
     Resume();
     for (int n = 6; n <= 7; ++n) {
         ASSERT_TRUE(server.RecordAnswer(test, Answer(n)));
@@ -202,7 +204,7 @@ TEST_F(ServerOutage, AStoppedBackendHoldsUpNoCall) {
         // The one attempt to send is cut by the time limit; everything is still queued.
         EXPECT_FALSE(server.Flush());
         EXPECT_EQ(FileQueued(), 4);
-        EXPECT_TRUE(server.TakeProblem().contains("kept on this computer"));
+        EXPECT_TRUE(server.TakeProblem().Text.contains("kept on this computer"));
         release();
     }  // the program ends with the backend still stopped
     rescue.join();
@@ -234,26 +236,30 @@ TEST_F(ServerOutage, StoppedInTheMiddleOfATest) {
         ASSERT_TRUE(server.RecordAnswer(test, Answer(n)));
     }
     EXPECT_EQ(server.Queued(), 3);
-    const QString problem = server.TakeProblem();
+    const TRecordsProblem outage = server.TakeProblem();
+    EXPECT_EQ(outage.Kind, TProblemKind::pkUnreachable);
+    const QString& problem = outage.Text;
     EXPECT_TRUE(problem.contains("kept on this computer")) << problem.toStdString();
-    EXPECT_EQ(server.TakeProblem(), QString());  // one message for the whole outage
+    EXPECT_EQ(server.TakeProblem().Text, QString());  // one message for the whole outage
     Resume();
     ASSERT_TRUE(server.RecordAnswer(test, Answer(7)));
     ASSERT_TRUE(server.FinishTest(test, QDateTime::currentDateTimeUtc()));
     EXPECT_EQ(server.Queued(), 0);
-    EXPECT_EQ(server.TakeProblem(), QString());
+    EXPECT_EQ(server.TakeProblem().Text, QString());
+    EXPECT_EQ(server.TakeProblem().Kind, TProblemKind::pkNone);
     const auto [numbers, finished] = OnServer();
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_TRUE(finished);
     // The working rode along in the queue with the answers sent late.
-    TRecordsProblem readProblem;
-    auto reader = TServerRecords::OpenReader(uri_, readProblem);
+    TRecordsOpen openedReader = TServerRecords::OpenReader(uri_);
+    const TRecordsProblem& readProblem = openedReader.Problem;
+    auto reader = std::move(openedReader.Db);
     ASSERT_TRUE(reader) << readProblem.Text.toStdString();
-    const auto pupils = reader->Pupils();
+    const auto pupils = reader->Pupils().Value;
     ASSERT_TRUE(pupils && pupils->size() == 1);
-    const auto tests = reader->Tests(pupils->front().Id);
+    const auto tests = reader->Tests(pupils->front().Id).Value;
     ASSERT_TRUE(tests && tests->size() == 1);
-    const auto answers = reader->Answers(tests->front().Id);
+    const auto answers = reader->Answers(tests->front().Id).Value;
     ASSERT_TRUE(answers && answers->size() == 7);
     for (const TAnswerRecord& answer : *answers) {
         EXPECT_EQ(answer.Working, Answer(answer.Number).Working) << answer.Number;
@@ -271,7 +277,7 @@ TEST_F(ServerOutage, DownFromTheStartAndSentByTheNextRunOnceOnly) {
         }
         ASSERT_TRUE(server.FinishTest(test, QDateTime::currentDateTimeUtc()));
         EXPECT_EQ(server.Queued(), 6);
-        EXPECT_FALSE(server.TakeProblem().isEmpty());
+        EXPECT_FALSE(server.TakeProblem().Text.isEmpty());
     }
     // What the queue held, to send it all again as after a reply lost on the way back.
     std::vector<QVariantList> queued;

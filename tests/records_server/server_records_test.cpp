@@ -57,10 +57,12 @@ void RecordOneTest(const QString& pupil, Start start, Answer answer, Finish fini
 
 std::vector<TExportRow> ExportRows(TRecordsDb& db) {
     std::vector<TExportRow> rows;
-    EXPECT_TRUE(db.ForEachExportRow(TExportFilter{}, [&rows](const TExportRow& row) {
-        rows.push_back(row);
-        return true;
-    })) << db.LastError().toStdString();
+    const TRecordsProblem read =
+        db.ForEachExportRow(TExportFilter{}, [&rows](const TExportRow& row) {
+            rows.push_back(row);
+            return true;
+        });
+    EXPECT_EQ(read.Kind, TProblemKind::pkNone) << read.Text.toStdString();
     return rows;
 }
 
@@ -87,11 +89,12 @@ protected:
             [&](const QString& uid, const TAnswerRecord& a) { return server.RecordAnswer(uid, a); },
             [&](const QString& uid, const QDateTime& at) { return server.FinishTest(uid, at); });
         EXPECT_EQ(server.Queued(), 0);
-        EXPECT_EQ(server.TakeProblem(), QString());
+        EXPECT_EQ(server.TakeProblem().Text, QString());
     }
     std::unique_ptr<TRecordsDb> Reader() {
-        TRecordsProblem problem;
-        auto reader = TServerRecords::OpenReader(uri_, problem);
+        TRecordsOpen openedReader = TServerRecords::OpenReader(uri_);
+        const TRecordsProblem& problem = openedReader.Problem;
+        auto reader = std::move(openedReader.Db);
         EXPECT_TRUE(reader) << problem.Text.toStdString();
         return reader;
     }
@@ -108,11 +111,11 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
 
     auto server = Reader();
     ASSERT_TRUE(server);
-    const auto pupils = server->Pupils();
+    const auto pupils = server->Pupils().Value;
     ASSERT_TRUE(pupils && pupils->size() == 1);
     EXPECT_EQ(pupils->front().Name, "Anna");
-    const auto serverTests = server->Tests(pupils->front().Id);
-    const auto fileTests = file.Db->Tests(file.Db->Pupils()->front().Id);
+    const auto serverTests = server->Tests(pupils->front().Id).Value;
+    const auto fileTests = file.Db->Tests(file.Db->Pupils().Value->front().Id).Value;
     ASSERT_TRUE(serverTests && fileTests);
     ASSERT_EQ(serverTests->size(), 1u);
     const TTestSummary& s = serverTests->front();
@@ -125,7 +128,7 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
     EXPECT_EQ(s.Percent, f.Percent);
     EXPECT_EQ(s.Practice, f.Practice);
 
-    const auto answers = server->Answers(s.Id);
+    const auto answers = server->Answers(s.Id).Value;
     ASSERT_TRUE(answers);
     const std::vector<TAnswerRecord> expected = MakeAnswers();
     ASSERT_EQ(answers->size(), expected.size());
@@ -136,11 +139,11 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
         EXPECT_DOUBLE_EQ((*answers)[i].Seconds, expected[i].Seconds);
         EXPECT_EQ((*answers)[i].Findings, expected[i].Findings);
         EXPECT_EQ((*answers)[i].Working, expected[i].Working);
-        EXPECT_EQ((*answers)[i].Working, file.Db->Answers(f.Id)->at(i).Working);
+        EXPECT_EQ((*answers)[i].Working, file.Db->Answers(f.Id).Value->at(i).Working);
     }
-    const auto recurring = server->RecurringFindings(pupils->front().Id, 10);
+    const auto recurring = server->RecurringFindings(pupils->front().Id, 10).Value;
     ASSERT_TRUE(recurring);
-    EXPECT_EQ(recurring->size(), file.Db->RecurringFindings(1, 10)->size());
+    EXPECT_EQ(recurring->size(), file.Db->RecurringFindings(1, 10).Value->size());
 
     const auto serverRows = ExportRows(*server);
     const auto fileRows = ExportRows(*file.Db);
@@ -169,11 +172,12 @@ TEST_F(ServerRecords, ClassOverviewAsTheFileGivesIt) {
     auto server = Reader();
     ASSERT_TRUE(server);
     for (const int recent : {1, 10}) {
-        QString error;
-        const auto onServer = ClassOverview(*server, std::nullopt, recent, error);
-        ASSERT_TRUE(onServer) << error.toStdString();
-        const auto inFile = ClassOverview(*file.Db, std::nullopt, recent, error);
-        ASSERT_TRUE(inFile) << error.toStdString();
+        const auto onServerRead = ClassOverview(*server, std::nullopt, recent);
+        const auto& onServer = onServerRead.Value;
+        ASSERT_TRUE(onServer) << onServerRead.Problem.Text.toStdString();
+        const auto inFileRead = ClassOverview(*file.Db, std::nullopt, recent);
+        const auto& inFile = inFileRead.Value;
+        ASSERT_TRUE(inFile) << inFileRead.Problem.Text.toStdString();
         ASSERT_EQ(onServer->size(), 2u);
         ASSERT_EQ(inFile->size(), 2u);
         for (std::size_t i = 0; i < inFile->size(); ++i) {
@@ -190,7 +194,7 @@ TEST_F(ServerRecords, ClassOverviewAsTheFileGivesIt) {
         EXPECT_EQ(onServer->front().Tests, 2);
         EXPECT_EQ(onServer->front().Counted, std::min(recent, 2));
         EXPECT_EQ(onServer->front().Answered, 3 * std::min(recent, 2));
-        const auto newest = server->RecentTests(onServer->front().Pupil.Id, recent);
+        const auto newest = server->RecentTests(onServer->front().Pupil.Id, recent).Value;
         ASSERT_TRUE(newest);
         ASSERT_EQ(newest->size(), static_cast<std::size_t>(std::min(recent, 2)));
         EXPECT_EQ(newest->back().Answered, 3);
@@ -209,14 +213,14 @@ TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
     RecordOnServer(names.front());  // the same pupil again: no second pupil
     auto reader = Reader();
     ASSERT_TRUE(reader);
-    const auto pupils = reader->Pupils();
+    const auto pupils = reader->Pupils().Value;
     ASSERT_TRUE(pupils);
     ASSERT_EQ(pupils->size(), static_cast<std::size_t>(names.size()));
     for (const QString& name : names) {
-        const auto found = reader->FindPupil(name);
+        const auto found = reader->FindPupil(name).Value;
         ASSERT_TRUE(found) << name.toStdString();
         EXPECT_EQ(found->Name, name);
-        EXPECT_EQ(reader->Tests(found->Id)->size(), name == names.front() ? 2u : 1u);
+        EXPECT_EQ(reader->Tests(found->Id).Value->size(), name == names.front() ? 2u : 1u);
     }
 }
 
@@ -237,13 +241,13 @@ TEST_F(ServerRecords, PupilsOfOneNameAreToldApartByClass) {
     }
     auto reader = Reader();
     ASSERT_TRUE(reader);
-    const auto pupils = reader->Pupils();
+    const auto pupils = reader->Pupils().Value;
     ASSERT_TRUE(pupils);
     ASSERT_EQ(pupils->size(), 3u);
     EXPECT_EQ((*pupils)[0].Class, "");
     EXPECT_EQ((*pupils)[1].Class, "4a");
-    EXPECT_EQ(reader->Tests((*pupils)[1].Id)->size(), 2u);
-    EXPECT_EQ(reader->Tests((*pupils)[2].Id)->size(), 1u);
+    EXPECT_EQ(reader->Tests((*pupils)[1].Id).Value->size(), 2u);
+    EXPECT_EQ(reader->Tests((*pupils)[2].Id).Value->size(), 1u);
     // The export picks the pupils by name and class on the server as in the file.
     const struct {
         const char* row;
@@ -256,10 +260,15 @@ TEST_F(ServerRecords, PupilsOfOneNameAreToldApartByClass) {
     };
     for (const auto& c : cases) {
         QStringList lines;
-        ASSERT_TRUE(reader->ForEachExportRow(c.filter, [&lines](const TExportRow& row) {
-            lines << row.Class + u'|' + QString::number(row.Number);
-            return true;
-        }));
+        ASSERT_EQ(reader
+                      ->ForEachExportRow(c.filter,
+                                         [&lines](const TExportRow& row) {
+                                             lines
+                                                 << row.Class + u'|' + QString::number(row.Number);
+                                             return true;
+                                         })
+                      .Kind,
+                  TProblemKind::pkNone);
         EXPECT_EQ(lines, c.lines) << c.row;
     }
 }
@@ -272,13 +281,13 @@ TEST_F(ServerRecords, HostileDatabaseNameInTheUri) {
     const TServerUriResult parsed =
         ParseServerUri(QStringLiteral("postgresql://quillsum@/%1?host=%2&application_name=it%27s")
                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(name)), folder_));
-    ASSERT_TRUE(parsed.Uri) << parsed.Error.toStdString();
+    ASSERT_TRUE(parsed.Uri) << parsed.Problem.Text.toStdString();
     EXPECT_EQ(parsed.Uri->Database, name);
     uri_ = *parsed.Uri;
     RecordOnServer(QStringLiteral("Anna"));
     auto reader = Reader();
     ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->Pupils()->size(), 1u);
+    EXPECT_EQ(reader->Pupils().Value->size(), 1u);
 }
 
 // A reader kept out is told why by a kind, the same one the program decides on: an empty server
@@ -313,8 +322,10 @@ TEST_F(ServerRecords, AReaderKeptOutIsToldTheKindOfProblem) {
             ASSERT_TRUE(set.exec());
         }
         QSqlDatabase::removeDatabase("version");
-        TRecordsProblem problem;
-        const bool opened = TServerRecords::OpenReader(uri_, problem) != nullptr;
+        TRecordsOpen openedReader = TServerRecords::OpenReader(uri_);
+        const TRecordsProblem& problem = openedReader.Problem;
+        const bool opened = openedReader.Db != nullptr;
+        openedReader.Db.reset();
         EXPECT_EQ(opened, c.kind == TProblemKind::pkNone) << c.version;
         EXPECT_EQ(problem.Kind, c.kind) << c.version;
         EXPECT_EQ(problem.Text.isEmpty(), c.kind == TProblemKind::pkNone) << c.version;
@@ -327,8 +338,9 @@ TEST_F(ServerRecords, AReaderKeptOutIsToldTheKindOfProblem) {
     }
     TServerUri away = uri_;
     away.Host = QDir(folder_).filePath(QStringLiteral("no-server-here"));
-    TRecordsProblem problem;
-    EXPECT_FALSE(TServerRecords::OpenReader(away, problem));
+    TRecordsOpen openedReader = TServerRecords::OpenReader(away);
+    const TRecordsProblem& problem = openedReader.Problem;
+    EXPECT_FALSE(openedReader.Db);
     EXPECT_EQ(problem.Kind, TProblemKind::pkUnreachable);
 }
 
@@ -346,13 +358,17 @@ TEST_F(ServerRecords, NewerSchemaIsRefusedAndNothingWritten) {
         ASSERT_FALSE(test.isEmpty());
         EXPECT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
         EXPECT_FALSE(server.Flush());
-        const QString problem = server.TakeProblem();
+        const TRecordsProblem refused = server.TakeProblem();
+        // Nothing is written there again: a newer format, not an outage.
+        EXPECT_EQ(refused.Kind, TProblemKind::pkNewerFormat);
+        const QString& problem = refused.Text;
         EXPECT_TRUE(problem.contains("newer format (version 99)")) << problem.toStdString();
-        EXPECT_EQ(server.TakeProblem(), QString());  // said once
-        EXPECT_EQ(server.Queued(), 2);               // kept on this computer
+        EXPECT_EQ(server.TakeProblem().Text, QString());  // said once
+        EXPECT_EQ(server.Queued(), 2);                    // kept on this computer
     }
-    TRecordsProblem problem;
-    EXPECT_FALSE(TServerRecords::OpenReader(uri_, problem));
+    TRecordsOpen openedReader = TServerRecords::OpenReader(uri_);
+    const TRecordsProblem& problem = openedReader.Problem;
+    EXPECT_FALSE(openedReader.Db);
     EXPECT_TRUE(problem.Text.contains("newer format"));
     EXPECT_EQ(problem.Kind, TProblemKind::pkNewerFormat);
     QSqlDatabase db = AddServerDatabase(uri_, "count");
@@ -412,7 +428,10 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
     EXPECT_FALSE(server.Flush());
-    const QString problem = server.TakeProblem();
+    const TRecordsProblem told = server.TakeProblem();
+    // Not a newer format: the answers wait and are tried again, as in an outage.
+    EXPECT_EQ(told.Kind, TProblemKind::pkUnreachable);
+    const QString& problem = told.Text;
     EXPECT_TRUE(problem.contains("cannot be set up")) << problem.toStdString();
     EXPECT_TRUE(problem.contains("permission denied")) << problem.toStdString();
     EXPECT_EQ(server.Queued(), 2);
@@ -434,9 +453,9 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     EXPECT_EQ(server.Queued(), 0);
     auto reader = Reader();
     ASSERT_TRUE(reader);
-    const auto pupils = reader->Pupils();
+    const auto pupils = reader->Pupils().Value;
     ASSERT_TRUE(pupils && pupils->size() == 1);
-    EXPECT_EQ(reader->Tests(pupils->front().Id)->front().Answered, 1);
+    EXPECT_EQ(reader->Tests(pupils->front().Id).Value->front().Answered, 1);
 }
 
 // A peer on 127.0.0.1 that accepts the connection and never answers: no call waits for it,
@@ -472,23 +491,23 @@ TEST_F(ServerRecords, ASilentPeerHoldsUpNothingAndTheNextRunSends) {
         ASSERT_TRUE(server.FinishTest(test, QDateTime::currentDateTimeUtc()));
         EXPECT_FALSE(server.Flush());
         EXPECT_EQ(QueueRows().size(), 5);
-        const QString problem = server.TakeProblem();
+        const QString problem = server.TakeProblem().Text;
         EXPECT_TRUE(problem.contains("kept on this computer")) << problem.toStdString();
     }
     TServerRecords next(uri_, QueueFile());
     std::unique_ptr<TRecordsDb> reader;
     for (int wait = 0; wait < 200; ++wait) {
-        TRecordsProblem problem;
-        reader = TServerRecords::OpenReader(uri_, problem);
-        if (reader && reader->Pupils() && !reader->Pupils()->empty() &&
-            reader->Tests(reader->Pupils()->front().Id)->front().Finished) {
+        reader = TServerRecords::OpenReader(uri_).Db;
+        if (reader && reader->Pupils().Value && !reader->Pupils().Value->empty() &&
+            reader->Tests(reader->Pupils().Value->front().Id).Value->front().Finished) {
             break;
         }
         reader.reset();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(reader) << "the queue was not sent at the start";
-    const auto tests = reader->Tests(reader->Pupils()->front().Id);
+    const auto tests = reader->Tests(reader->Pupils().Value->front().Id).Value;
+    ASSERT_TRUE(tests);
     ASSERT_EQ(tests->size(), 1u);
     EXPECT_EQ(tests->front().Answered, 3);
     EXPECT_EQ(next.Queued(), 0);
@@ -522,13 +541,13 @@ TEST_F(ServerRecords, ARefusedSendStaysQueued) {
     ASSERT_EQ(waiting.size(), 4);
     EXPECT_EQ(waiting.front(), test);
     EXPECT_EQ(waiting.back(), test + "/3");
-    EXPECT_TRUE(server.TakeProblem().contains("permission denied"));
+    EXPECT_TRUE(server.TakeProblem().Text.contains("permission denied"));
     ASSERT_TRUE(RunAsSuperuser(uri_, "GRANT INSERT ON answers TO quillsum_pw"));
     EXPECT_TRUE(server.Flush());
     EXPECT_EQ(QueueRows(), QStringList());
     auto reader = Reader();
     ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->Tests(reader->Pupils()->front().Id)->front().Answered, 3);
+    EXPECT_EQ(reader->Tests(reader->Pupils().Value->front().Id).Value->front().Answered, 3);
 }
 
 // The pupils' class column, made fresh or added to the first version's table, is never NULL and
@@ -601,10 +620,12 @@ TEST_P(ServerPassword, UriPasswordIsNeverUsedNorShown) {
     const QString test = server.StartTest(MakeTest("Anna"));
     ASSERT_FALSE(test.isEmpty());
     EXPECT_EQ(server.Flush(), GetParam().passFile);
-    const QString problem = server.TakeProblem();
+    const QString problem = server.TakeProblem().Text;
     EXPECT_FALSE(problem.contains(secret)) << problem.toStdString();
-    TRecordsProblem readProblem;
-    const bool readable = TServerRecords::OpenReader(*parsed.Uri, readProblem) != nullptr;
+    TRecordsOpen openedReader = TServerRecords::OpenReader(*parsed.Uri);
+    const TRecordsProblem& readProblem = openedReader.Problem;
+    const bool readable = openedReader.Db != nullptr;
+    openedReader.Db.reset();
     EXPECT_FALSE(readProblem.Text.contains(secret));
     if (GetParam().passFile) {
         EXPECT_EQ(problem, QString());

@@ -29,7 +29,8 @@ class ServerUriParts : public testing::TestWithParam<TUriCase> {};
 TEST_P(ServerUriParts, TakesTheUriApart) {
     const TUriCase& c = GetParam();
     const TServerUriResult result = ParseServerUri(QString::fromUtf8(c.uri));
-    ASSERT_TRUE(result.Uri) << result.Error.toStdString();
+    ASSERT_TRUE(result.Uri) << result.Problem.Text.toStdString();
+    EXPECT_EQ(result.Problem.Kind, TProblemKind::pkNone);
     EXPECT_EQ(result.Uri->Host, QString::fromUtf8(c.host));
     EXPECT_EQ(result.Uri->Port, c.port);
     EXPECT_EQ(result.Uri->Database, QString::fromUtf8(c.database));
@@ -96,9 +97,10 @@ class ServerUriRefused : public testing::TestWithParam<TBadUri> {};
 TEST_P(ServerUriRefused, NamesTheFaultWithoutThePassword) {
     const TServerUriResult result = ParseServerUri(QString::fromUtf8(GetParam().uri));
     EXPECT_FALSE(result.Uri);
-    EXPECT_TRUE(result.Error.contains(QString::fromUtf8(GetParam().error)))
-        << result.Error.toStdString();
-    EXPECT_FALSE(result.Error.contains(QLatin1String("secret")));
+    EXPECT_EQ(result.Problem.Kind, TProblemKind::pkInvalid);
+    EXPECT_TRUE(result.Problem.Text.contains(QString::fromUtf8(GetParam().error)))
+        << result.Problem.Text.toStdString();
+    EXPECT_FALSE(result.Problem.Text.contains(QLatin1String("secret")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
                                   QString::number(3 * n), true, 0.5, QString()});
     }
     server.FinishTest(uid, QDateTime::currentDateTimeUtc());
-    const QString problem = server.TakeProblem();
+    const QString problem = server.TakeProblem().Text;
     if (!problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", problem.toUtf8().constData());
     }

@@ -1,0 +1,67 @@
+// Where an export goes and the kind of each refusal, into real files beside a real records file.
+
+#include <QFile>
+
+#include "export_output.h"
+#include "records_fixture.h"
+
+namespace quillsum::testing {
+namespace {
+
+TEST_F(RecordsTest, ExportRefusalsCarryTheirKind) {
+    const auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    const QString records = RecordsPath();
+    // Checks its write as the CSV writers do, so that the output's own reason is what is told.
+    const auto fine = [](QIODevice& out) {
+        return out.write("a,b\r\n") == 5
+                   ? TRecordsProblem{}
+                   : TRecordsProblem{TProblemKind::pkFailed, QStringLiteral("short write")};
+    };
+    const auto refusing = [](QIODevice& out) {
+        out.write("half");
+        return TRecordsProblem{TProblemKind::pkFailed, QStringLiteral("the database is locked")};
+    };
+    const struct {
+        const char* row;
+        QString target;
+        TExportWriter write;
+        TProblemKind kind;
+        QString text;
+        QByteArray written;  // the target's bytes afterwards
+    } cases[] = {
+        {"records_file", records, fine, TProblemKind::pkInvalid,
+         "it is the records file, which an export never writes over", FileBytes(records)},
+        {"new_file", DataHome() + "/out.csv", fine, TProblemKind::pkNone, "", "a,b\r\n"},
+        {"writer_fails", DataHome() + "/kept.csv", refusing, TProblemKind::pkFailed,
+         "the database is locked", "earlier"},
+        {"no_folder", DataHome() + "/none/out.csv", fine, TProblemKind::pkFailed, "", ""},
+#ifndef _WIN32
+        {"device_full", "/dev/full", fine, TProblemKind::pkFailed, "No space left on device", ""},
+#endif
+    };
+    {
+        QFile earlier(DataHome() + "/kept.csv");
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    for (const auto& c : cases) {
+        const TRecordsProblem problem = WriteExport(c.target, records, c.write);
+        EXPECT_EQ(problem.Kind, c.kind) << c.row;
+        if (!c.text.isEmpty() || c.kind == TProblemKind::pkNone) {
+            EXPECT_EQ(problem.Text, c.text) << c.row;
+        } else {
+            EXPECT_FALSE(problem.Text.isEmpty()) << c.row;
+        }
+        if (c.target != "/dev/full") {
+            EXPECT_EQ(FileBytes(c.target), c.written) << c.row;
+        }
+    }
+    // The journal of the open file is refused as the file itself is.
+    ASSERT_TRUE(QFile::exists(records + "-wal"));
+    EXPECT_EQ(ExportTargetProblem(records + "-wal", records).Kind, TProblemKind::pkInvalid);
+    EXPECT_EQ(ExportTargetProblem("-", records).Kind, TProblemKind::pkNone);
+}
+
+}  // namespace
+}  // namespace quillsum::testing

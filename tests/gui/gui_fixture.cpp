@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -42,6 +44,21 @@ QString PictureSource(const QString& name) {
         g_startFolder = QDir::currentPath();
     }
     return QDir(g_startFolder).filePath(name);
+}
+
+// selectFile() is not enough: it leaves the name box alone once the dialog's activation has given
+// the box focus, so what it chose would hang on when the dialog was answered.
+void SaveInFileDialog(QFileDialog* files, const QString& folder, const QString& name) {
+    files->setDirectory(folder);
+    auto* box = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(box != nullptr);
+    box->setText(name);
+    files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+}
+
+void SaveInFileDialog(QFileDialog* files, const QString& path) {
+    const QFileInfo chosen(path);
+    SaveInFileDialog(files, chosen.absolutePath(), chosen.fileName());
 }
 
 TProgramFixture::TProgramFixture() : startFolder_(QDir::currentPath()) {

@@ -3,6 +3,7 @@
 // working folder with the verdict pictures, and answering modal dialogs from the event loop.
 
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QString>
 #include <QTemporaryDir>
@@ -59,5 +60,10 @@ struct TModalSeen {
 
 // Starting-folder copy of a picture, for tests that replace it.
 QString PictureSource(const QString& name);
+
+// Chooses path in a save dialog and presses Save, as a user types the name into the name box.
+void SaveInFileDialog(QFileDialog* files, const QString& path);
+// The same with the folder and the name apart (a name without a suffix gets the default one).
+void SaveInFileDialog(QFileDialog* files, const QString& folder, const QString& name);
 
 }  // namespace quillsum::testing

@@ -41,6 +41,7 @@ using quillsum::TfPrintSheet;
 using quillsum::TfQuillsum;
 using quillsum::TfReview;
 using quillsum::TPracticeFocus;
+using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TProgramFixture;
 
 namespace {
@@ -69,17 +70,6 @@ std::shared_ptr<bool> AnswerDialog(std::function<void(T*)> act) {
                      });
     timer->start();
     return seen;
-}
-
-// Chooses name in folder and saves, as a user types it into the name box. selectFile() is not
-// enough: it leaves the box alone once the dialog's activation has given the box focus, so
-// what it chose would hang on when the dialog was answered.
-void SaveInFileDialog(QFileDialog* files, const QString& folder, const QString& name) {
-    files->setDirectory(folder);
-    auto* box = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(box != nullptr);
-    box->setText(name);
-    files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
 }
 
 QString Text(double x) {

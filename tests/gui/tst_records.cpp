@@ -49,6 +49,7 @@
 
 using quillsum::testing::AnswerMessageBox;
 using quillsum::testing::AnswerModal;
+using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TModalSeen;
 using quillsum::testing::TProgramFixture;
 
@@ -498,8 +499,7 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
         }
         openedIn = fileDialog->directory().absolutePath();
         suggested = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
-        fileDialog->selectFile(csv);
-        static_cast<QDialog*>(fileDialog)->accept();
+        SaveInFileDialog(fileDialog, csv);
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
     qputenv("XDG_CONFIG_HOME", savedConfig);
@@ -791,8 +791,7 @@ void TestRecords::resultsWindow() {
             modal->close();
             return;
         }
-        dialog->selectFile(csv);
-        static_cast<QDialog*>(dialog)->accept();
+        SaveInFileDialog(dialog, csv);
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
     QVERIFY(save->seen);
@@ -910,9 +909,8 @@ void TestRecords::exportThatCannotBeWrittenIsReported() {
             modal->close();
             return;
         }
-        dialog->selectFile(disk + "/new.csv");
         warning = AnswerMessageBox(QMessageBox::Ok);
-        static_cast<QDialog*>(dialog)->accept();
+        SaveInFileDialog(dialog, disk + "/new.csv");
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
     QVERIFY(save->seen);

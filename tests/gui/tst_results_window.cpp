@@ -34,6 +34,7 @@
 
 using quillsum::TfResults;
 using quillsum::testing::AnswerModal;
+using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TProgramFixture;
 
 namespace {
@@ -496,8 +497,7 @@ void TestResultsWindow::classViewExportReadBack() {
             return;
         }
         suggested = dialog->selectedFiles().value(0);
-        dialog->selectFile(csv);
-        static_cast<QDialog*>(dialog)->accept();
+        SaveInFileDialog(dialog, csv);
     });
     QTest::mouseClick(view->btExportClass, Qt::LeftButton);
     QVERIFY(save->seen);

@@ -59,6 +59,30 @@ std::optional<std::pair<QString, QString>> StoredSpelling(QSqlDatabase& db, cons
     return typed;
 }
 
+enum class TPupilColumn { pcName, pcClass };
+
+// The typed name or class in form C and every other stored spelling whose form C it is.
+std::optional<QStringList> StoredSpellings(QSqlDatabase& db, TPupilColumn column,
+                                           const QString& typed, QSqlError& error) {
+    const QString wanted = PupilText(typed);
+    QSqlQuery all(db);
+    all.setForwardOnly(true);
+    const bool ofName = column == TPupilColumn::pcName;
+    if (!all.exec(ofName ? QStringLiteral("SELECT DISTINCT name FROM pupils")
+                         : QStringLiteral("SELECT DISTINCT class FROM pupils"))) {
+        error = all.lastError();
+        return std::nullopt;
+    }
+    QStringList spellings{wanted};
+    while (all.next()) {
+        const QString stored = all.value(0).toString();
+        if (stored != wanted && PupilText(stored) == wanted) {
+            spellings << stored;
+        }
+    }
+    return spellings;
+}
+
 QVariant OptionalText(const std::optional<QString>& text) {
     return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
 }
@@ -384,14 +408,40 @@ TRecordsRead<std::vector<TFindingCount>> TRecordsDb::RecurringFindings(qint64 pu
 
 TRecordsProblem TRecordsDb::ForEachExportRow(const TExportFilter& filter,
                                              const std::function<bool(const TExportRow&)>& row) {
+    QSqlDatabase db = Database();
     QStringList conditions;
-    if (filter.Pupil) {
-        conditions << QStringLiteral("p.name = ?");
+    QStringList bound;
+    // Each filter matches every stored spelling of its text, so a pupil recorded earlier in
+    // another normalisation form of the name or class is exported as the one pupil it is.
+    const auto match = [&](const std::optional<QString>& typed, TPupilColumn column,
+                           const QString& condition) -> TRecordsProblem {
+        if (!typed) {
+            return {};
+        }
+        QSqlError error;
+        const std::optional<QStringList> spellings = StoredSpellings(db, column, *typed, error);
+        if (!spellings) {
+            return ReadFailed(error.text());
+        }
+        QStringList marks;
+        for (const QString& spelling : *spellings) {
+            marks << QStringLiteral("?");
+            bound << spelling;
+        }
+        conditions << condition.arg(marks.join(QStringLiteral(", ")));
+        return {};
+    };
+    if (TRecordsProblem problem =
+            match(filter.Pupil, TPupilColumn::pcName, QStringLiteral("p.name IN (%1)"));
+        problem.Kind != TProblemKind::pkNone) {
+        return problem;
     }
-    if (filter.Class) {
-        conditions << QStringLiteral("p.class = ?");
+    if (TRecordsProblem problem =
+            match(filter.Class, TPupilColumn::pcClass, QStringLiteral("p.class IN (%1)"));
+        problem.Kind != TProblemKind::pkNone) {
+        return problem;
     }
-    QSqlQuery query(Database());
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     query.prepare(
         QStringLiteral(
@@ -401,11 +451,8 @@ TRecordsProblem TRecordsDb::ForEachExportRow(const TExportFilter& filter,
             "JOIN pupils p ON p.id = t.pupil_id") +
         (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(" AND ")) +
         QStringLiteral(" ORDER BY p.name, p.class, p.id, t.started, t.id, a.number, a.id"));
-    if (filter.Pupil) {
-        query.addBindValue(PupilText(*filter.Pupil));
-    }
-    if (filter.Class) {
-        query.addBindValue(PupilText(*filter.Class));
+    for (const QString& value : bound) {
+        query.addBindValue(value);
     }
     if (!query.exec()) {
         return ReadFailed(query.lastError().text());

@@ -419,9 +419,13 @@ int RunRecordsCommand(const QStringList& arguments) {
             return Complain(kToolUnreadable, pupils.Problem.Text);
         }
         const auto& known = *pupils.Value;
-        const bool any = std::any_of(known.begin(), known.end(), [&filter](const TPupil& p) {
-            return (!filter.Pupil || p.Name == *filter.Pupil) &&
-                   (!filter.Class || p.Class == *filter.Class);
+        // A pupil recorded earlier in another normalisation form of the text is that pupil.
+        const auto same = [](const QString& stored, const QString& typed) {
+            return stored.normalized(QString::NormalizationForm_C) == typed;
+        };
+        const bool any = std::any_of(known.begin(), known.end(), [&](const TPupil& p) {
+            return (!filter.Pupil || same(p.Name, *filter.Pupil)) &&
+                   (!filter.Class || same(p.Class, *filter.Class));
         });
         if (!any) {
             return Complain(kToolBadArguments, NoSuchPupil(filter));

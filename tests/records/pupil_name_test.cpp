@@ -117,5 +117,65 @@ TEST_F(RecordsTest, APupilRecordedInAnotherFormIsTheSamePupil) {
     EXPECT_EQ(found->Name.toUtf8(), decomposed.toUtf8());
 }
 
+// The export's filters (the tool's --pupil and --class) find such a pupil by either spelling.
+TEST_F(RecordsTest, AnExportFindsAPupilRecordedInAnotherFormByEitherSpelling) {
+    const QString name = QStringLiteral("Zoe\u0308");
+    const QString className = QStringLiteral("4a\u0308");
+    {
+        auto db = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db);
+    }
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "older-writer");
+        raw.setDatabaseName(RecordsPath());
+        ASSERT_TRUE(raw.open());
+        QSqlQuery insert(raw);
+        ASSERT_TRUE(insert.prepare("INSERT INTO pupils (id, name, class) VALUES (5, ?, ?)"));
+        insert.addBindValue(name);
+        insert.addBindValue(className);
+        ASSERT_TRUE(insert.exec());
+        ASSERT_TRUE(insert.exec(
+            "INSERT INTO tests (id, pupil_id, started, finished, questions, multiplicand_max, "
+            "multiplier_max, decimals) VALUES (1, 5, '2026-03-04T08:00:00Z', NULL, 1, 99, 9, 0)"));
+        ASSERT_TRUE(insert.exec(
+            "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
+            "findings) VALUES (1, 1, '2 x 3', '6', '6', 1, 2.5, '')"));
+    }
+    QSqlDatabase::removeDatabase("older-writer");
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    const struct {
+        std::optional<QString> Pupil;
+        std::optional<QString> Class;
+    } filters[] = {
+        {name, std::nullopt},
+        {QStringLiteral("Zo\u00eb"), std::nullopt},
+        {std::nullopt, QStringLiteral("4\u00e4")},
+        {QStringLiteral("Zo\u00eb"), QStringLiteral("4\u00e4")},
+    };
+    for (const auto& filter : filters) {
+        QStringList exported;
+        const TRecordsProblem read =
+            db->ForEachExportRow({filter.Pupil, filter.Class}, [&](const TExportRow& row) {
+                exported << row.Pupil + "|" + row.Class + "|" + row.Question;
+                return true;
+            });
+        EXPECT_EQ(read.Kind, TProblemKind::pkNone) << read.Text.toStdString();
+        EXPECT_EQ(exported, QStringList{name + "|" + className + "|2 x 3"})
+            << filter.Pupil.value_or("-").toStdString() << " "
+            << filter.Class.value_or("-").toStdString();
+    }
+    // The tool takes the name as typed now and exports the pupil, not "no recorded pupil".
+    QByteArray out;
+    QByteArray err;
+    EXPECT_EQ(RunProgram(QStringLiteral(QUILLSUM_RECORDS_TOOL),
+                         {"export", "--pupil", QStringLiteral("Zo\u00eb"), "--class",
+                          QStringLiteral("4\u00e4"), "--output", "-"},
+                         &out, &err),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(out.contains("2 x 3")) << out.toStdString();
+}
+
 }  // namespace
 }  // namespace quillsum::testing

@@ -87,23 +87,42 @@ TEST_F(RecordsTest, LookAlikeSpellingsAreOnePupil) {
 }
 
 // A pupil recorded before names were kept in form C ("Zoe" + U+0308, as another program or an
-// older one wrote it) is the same pupil as the "Zoë" typed now, kept under the old spelling.
-TEST_F(RecordsTest, APupilRecordedInAnotherFormIsTheSamePupil) {
+// older one wrote it), as pupil 5 of a new file.
+class OlderSpellingTest : public RecordsTest {
+protected:
+    // With withAnswer, pupil 5 also has a test (id 1) with one right answer to 2 x 3.
+    void WriteAsAnOlderProgram(const QString& name, const QString& className, bool withAnswer) {
+        {
+            auto db = OpenWritable(RecordsPath());
+            ASSERT_TRUE(db);
+        }
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "older-writer");
+            raw.setDatabaseName(RecordsPath());
+            ASSERT_TRUE(raw.open());
+            QSqlQuery insert(raw);
+            ASSERT_TRUE(insert.prepare("INSERT INTO pupils (id, name, class) VALUES (5, ?, ?)"));
+            insert.addBindValue(name);
+            insert.addBindValue(className);
+            ASSERT_TRUE(insert.exec());
+            if (withAnswer) {
+                ASSERT_TRUE(
+                    insert.exec("INSERT INTO tests (id, pupil_id, started, finished, questions, "
+                                "multiplicand_max, multiplier_max, decimals) VALUES (1, 5, "
+                                "'2026-03-04T08:00:00Z', NULL, 1, 99, 9, 0)"));
+                ASSERT_TRUE(insert.exec(
+                    "INSERT INTO answers (test_id, number, question, expected, given, correct, "
+                    "seconds, findings) VALUES (1, 1, '2 x 3', '6', '6', 1, 2.5, '')"));
+            }
+        }
+        QSqlDatabase::removeDatabase("older-writer");
+    }
+};
+
+// Such a pupil is the same pupil as the "Zoë" typed now, kept under the old spelling.
+TEST_F(OlderSpellingTest, IsTheSamePupilAsTheNameTypedNow) {
     const QString decomposed = QStringLiteral("Zoe\u0308");
-    {
-        auto db = OpenWritable(RecordsPath());
-        ASSERT_TRUE(db);
-    }
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "older-writer");
-        raw.setDatabaseName(RecordsPath());
-        ASSERT_TRUE(raw.open());
-        QSqlQuery insert(raw);
-        ASSERT_TRUE(insert.prepare("INSERT INTO pupils (id, name, class) VALUES (5, ?, '4a')"));
-        insert.addBindValue(decomposed);
-        ASSERT_TRUE(insert.exec());
-    }
-    QSqlDatabase::removeDatabase("older-writer");
+    ASSERT_NO_FATAL_FAILURE(WriteAsAnOlderProgram(decomposed, QStringLiteral("4a"), false));
     auto db = OpenWritable(RecordsPath());
     ASSERT_TRUE(db);
     const QDateTime start(QDate(2026, 3, 4), QTime(8, 0), QTimeZone::utc());
@@ -118,30 +137,10 @@ TEST_F(RecordsTest, APupilRecordedInAnotherFormIsTheSamePupil) {
 }
 
 // The export's filters (the tool's --pupil and --class) find such a pupil by either spelling.
-TEST_F(RecordsTest, AnExportFindsAPupilRecordedInAnotherFormByEitherSpelling) {
+TEST_F(OlderSpellingTest, IsExportedByEitherSpellingOfItsNameOrClass) {
     const QString name = QStringLiteral("Zoe\u0308");
     const QString className = QStringLiteral("4a\u0308");
-    {
-        auto db = OpenWritable(RecordsPath());
-        ASSERT_TRUE(db);
-    }
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "older-writer");
-        raw.setDatabaseName(RecordsPath());
-        ASSERT_TRUE(raw.open());
-        QSqlQuery insert(raw);
-        ASSERT_TRUE(insert.prepare("INSERT INTO pupils (id, name, class) VALUES (5, ?, ?)"));
-        insert.addBindValue(name);
-        insert.addBindValue(className);
-        ASSERT_TRUE(insert.exec());
-        ASSERT_TRUE(insert.exec(
-            "INSERT INTO tests (id, pupil_id, started, finished, questions, multiplicand_max, "
-            "multiplier_max, decimals) VALUES (1, 5, '2026-03-04T08:00:00Z', NULL, 1, 99, 9, 0)"));
-        ASSERT_TRUE(insert.exec(
-            "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
-            "findings) VALUES (1, 1, '2 x 3', '6', '6', 1, 2.5, '')"));
-    }
-    QSqlDatabase::removeDatabase("older-writer");
+    ASSERT_NO_FATAL_FAILURE(WriteAsAnOlderProgram(name, className, true));
     auto db = OpenWritable(RecordsPath());
     ASSERT_TRUE(db);
     const struct {

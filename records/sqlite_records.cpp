@@ -56,6 +56,13 @@ const std::vector<std::vector<const char*>>& MigrationSteps() {
             "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
             "ALTER TABLE answers ADD COLUMN working TEXT",
         },
+        // The events on their way to a school's server, oldest first. A file of the step before
+        // may hold the table already: the server's writer made it there itself.
+        {
+            "CREATE TABLE IF NOT EXISTS server_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, uid "
+            "TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, test_uid TEXT NOT NULL, fields TEXT NOT "
+            "NULL)",
+        },
     };
     return steps;
 }

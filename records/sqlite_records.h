@@ -10,7 +10,7 @@
 namespace quillsum {
 
 // The format version the file's PRAGMA user_version carries.
-inline constexpr int kRecordsVersion = 3;
+inline constexpr int kRecordsVersion = 4;
 
 enum class TRecordsAccess { raWrite, raReadOnly };
 

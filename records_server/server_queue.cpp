@@ -60,14 +60,6 @@ bool TServerQueue::Open() {
         FileFailed(opened.Problem.Text);
         return false;
     }
-    QSqlQuery create(opened.Db->Database());
-    if (!create.exec(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS server_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
-            "uid TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, test_uid TEXT NOT NULL, "
-            "fields TEXT NOT NULL)"))) {
-        FileFailed(create.lastError().text());
-        return false;
-    }
     db_ = std::move(opened.Db);
     return true;
 }

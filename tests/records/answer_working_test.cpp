@@ -162,7 +162,8 @@ TEST_F(RecordsTest, TheSecondFormatIsReadWithoutBeingMigrated) {
         auto db = OpenWritable(RecordsPath());
         ASSERT_TRUE(db);
     }
-    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"3"});
+    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"),
+              QStringList{QString::number(kRecordsVersion)});
     EXPECT_EQ(Rows(RecordsPath(),
                    "SELECT p.name, p.class, a.question, a.working IS NULL FROM "
                    "answers a JOIN tests t ON t.id = a.test_id JOIN pupils p ON "

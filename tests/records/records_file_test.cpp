@@ -204,10 +204,11 @@ TEST_P(HostileNameTest, StoredAndFoundExactlyAsTyped) {
     EXPECT_EQ(found->Name, name);
     EXPECT_EQ(found->Name.toUtf8(), name.toUtf8());
     EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM answers"), QStringList{"3"});
-    EXPECT_EQ(Rows(RecordsPath(),
-                   "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY "
-                   "name"),
-              (QStringList{"answers", "pupils", "settings", "tests"}));
+    EXPECT_EQ(
+        Rows(RecordsPath(),
+             "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY "
+             "name"),
+        (QStringList{"answers", "pupils", "server_queue", "settings", "sqlite_sequence", "tests"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -378,6 +379,38 @@ TEST_F(RecordsTest, AnOlderFormatIsMigratedForwardKeepingWhatItHolds) {
               QStringList{QString::number(kRecordsVersion)});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT text FROM notes"), QStringList{"keep me"});
     EXPECT_EQ(Rows(RecordsPath(), "SELECT name FROM pupils"), QStringList{"Ada"});
+}
+
+// A file of the third format, with or without the queue that the server's writer made in it
+// then, gains the queue as a step of its own and keeps what is queued.
+TEST_F(RecordsTest, TheThirdFormatGainsTheServersQueueKeepingWhatWaits) {
+    for (const bool queued : {true, false}) {
+        SCOPED_TRACE(queued ? "with its queue" : "without a queue");
+        QFile::remove(RecordsPath());
+        {
+            auto db = OpenWritable(RecordsPath());
+            ASSERT_TRUE(db);
+            RecordSampleTest(*db, "Ada", 1, kStart);
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "third");
+            db.setDatabaseName(RecordsPath());
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(queued ? "INSERT INTO server_queue (uid, kind, test_uid, "
+                                            "fields) VALUES ('u1', 'answer', 't1', '{}')"
+                                          : "DROP TABLE server_queue"));
+            ASSERT_TRUE(query.exec("PRAGMA user_version = 3"));
+        }
+        QSqlDatabase::removeDatabase("third");
+        auto db = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db);
+        EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"),
+                  QStringList{QString::number(kRecordsVersion)});
+        EXPECT_EQ(Rows(RecordsPath(), "SELECT uid, kind, test_uid, fields FROM server_queue"),
+                  queued ? QStringList{"u1|answer|t1|{}"} : QStringList{});
+        EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM answers"), QStringList{"1"});
+    }
 }
 
 TEST_F(RecordsTest, VersionOneGainsTheClassKeepingItsPupilsAndTests) {

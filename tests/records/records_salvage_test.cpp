@@ -178,6 +178,30 @@ INSTANTIATE_TEST_SUITE_P(Damage, SalvageTest,
                                            TSalvageCase{"index_page_cut", CutTheLastIndexPage, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Answers on their way to the server are carried into the new file with the rest, in order.
+TEST_F(RecordsTest, ADamagedFileKeepsWhatWaitsForTheServer) {
+    const QString path = RecordsPath();
+    {
+        auto db = OpenWritable(path);
+        ASSERT_TRUE(db);
+        RecordThreePupils(*db);
+        QSqlQuery queue(db->Database());
+        for (const char* uid : {"first", "second"}) {
+            ASSERT_TRUE(
+                queue.prepare("INSERT INTO server_queue (uid, kind, test_uid, fields) "
+                              "VALUES (?, 'answer', 't1', '{}')"));
+            queue.addBindValue(QString::fromLatin1(uid));
+            ASSERT_TRUE(queue.exec());
+        }
+    }
+    FlipLeafHeader(*this, path);
+    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
+    ASSERT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
+    EXPECT_EQ(opened.Problem.Kind, TProblemKind::pkRecovered);
+    EXPECT_EQ(Rows(path, "SELECT seq, uid FROM server_queue ORDER BY seq"),
+              (QStringList{"1|first", "2|second"}));
+}
+
 // Damage that appears while the file is open for a test: the answer that finds it is not lost;
 // the file is set aside, the rest carried over, the answer written into the new file.
 TEST_F(RecordsTest, DamageFoundByAnAnswerIsMendedAndTheAnswerKept) {

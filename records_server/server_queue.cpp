@@ -88,6 +88,7 @@ void TServerQueue::Keep(const TServerEvent& event) {
 std::vector<TQueuedEvent> TServerQueue::Oldest(int most) {
     std::vector<TQueuedEvent> events;
     if (db_) {
+        heldUp_ = false;
         QSqlQuery rows(db_->Database());
         rows.setForwardOnly(true);
         rows.prepare(QStringLiteral(
@@ -99,7 +100,8 @@ std::vector<TQueuedEvent> TServerQueue::Oldest(int most) {
                     EventFromRow(rows.value(1).toString(), rows.value(2).toString(),
                                  rows.value(3).toString(), rows.value(4).toString());
                 if (!event) {
-                    // Unreadable rows stop the queue rather than being skipped silently.
+                    // An unreadable row stops the queue there, so nothing is sent out of order.
+                    heldUp_ = events.empty();
                     break;
                 }
                 events.push_back({rows.value(0).toLongLong(), true, *event});

@@ -31,8 +31,10 @@ public:
     void OpenIfThere();
     // Keeps the event after every one kept before; in memory when the file fails.
     void Keep(const TServerEvent& event);
-    // Up to `most` of the oldest events.
+    // Up to `most` of the oldest events; up to the first the file holds that cannot be read.
     std::vector<TQueuedEvent> Oldest(int most);
+    // True once the oldest event in the file could not be read: it and every later one wait.
+    bool HeldUp() const { return heldUp_; }
     // Removes the events up to and including `last` (as Oldest gave it).
     void Delivered(const TQueuedEvent& last);
     int Count();
@@ -54,6 +56,7 @@ private:
     TRecordsProblem fileProblem_;  // set once the file failed; from then on the queue is in memory
     std::deque<TQueuedEvent> memory_;
     qint64 memorySeq_ = 0;
+    bool heldUp_ = false;
 };
 
 }  // namespace quillsum

@@ -109,6 +109,22 @@ bool TServerSender::MemoryWaits() {
     return !oldest.empty() && !oldest.front().InFile;
 }
 
+bool TServerSender::HeldUp() {
+    bool held = false;
+    QMetaObject::invokeMethod(
+        &queue_, [this] { return queue_.HeldUp(); }, Qt::BlockingQueuedConnection, &held);
+    if (held && !reportedHeldUp_) {
+        reportedHeldUp_ = true;
+        problems_->Post(
+            {TProblemKind::pkFailed,
+             QStringLiteral("An answer waiting for the school's records server in the records "
+                            "file on this computer cannot be read by this program (a newer one "
+                            "may have written it): it and every answer after it stay in the file "
+                            "and are not sent.")});
+    }
+    return held;
+}
+
 bool TServerSender::Deliver() {
     if (aborted_) {
         return false;
@@ -123,7 +139,7 @@ bool TServerSender::Deliver() {
             &queue_, [this] { return queue_.Oldest(kBatch); }, Qt::BlockingQueuedConnection,
             &batch);
         if (batch.empty()) {
-            return true;
+            return !HeldUp();
         }
         if (aborted_ || !Connect() || !SendBatch(batch)) {
             if (!aborted_) {

@@ -65,6 +65,8 @@ private:
     void ReportFailure();
     TRecordsProblem QueueFileProblem();
     bool MemoryWaits();
+    // True, said once, when the oldest event in the file cannot be read, so nothing is sent.
+    bool HeldUp();
     void ScheduleRetry();
 
     TServerUri uri_;
@@ -78,6 +80,7 @@ private:
     QString why_;           // what the last failure was
     bool reportedOutage_ = false;
     bool reportedMemory_ = false;
+    bool reportedHeldUp_ = false;
     QElapsedTimer sinceFailure_;
     QTimer retry_;
     std::atomic<int> retryMs_{15000};

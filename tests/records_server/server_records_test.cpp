@@ -550,6 +550,41 @@ TEST_F(ServerRecords, ARefusedSendStaysQueued) {
     EXPECT_EQ(reader->Tests(reader->Pupils().Value->front().Id).Value->front().Answered, 3);
 }
 
+// An event in the queue that this program cannot read (a newer one wrote it) stops the sending
+// there, so nothing goes out of order; it is said once, and everything stays in the file.
+TEST_F(ServerRecords, AnUnreadableQueuedEventHoldsTheRestBackAndSaysSo) {
+    {
+        TServerRecords server(uri_, QueueFile());
+        ASSERT_FALSE(server.StartTest(MakeTest("Anna")).isEmpty());
+        ASSERT_TRUE(server.Flush());
+    }
+    {
+        TRecordsOpen file = OpenSqliteRecords(QueueFile(), TRecordsAccess::raWrite);
+        ASSERT_TRUE(file.Db);
+        QSqlQuery later(file.Db->Database());
+        ASSERT_TRUE(
+            later.exec("INSERT INTO server_queue (uid, kind, test_uid, fields) VALUES "
+                       "('later', 'pause', 'later', '{}')"));
+    }
+    TServerRecords server(uri_, QueueFile());
+    const QString test = server.StartTest(MakeTest("Ben"));
+    ASSERT_FALSE(test.isEmpty());
+    ASSERT_TRUE(server.RecordAnswer(test, MakeAnswers().front()));
+    EXPECT_FALSE(server.Flush());
+    EXPECT_EQ(QueueRows(), (QStringList{"later", test, test + "/1"}));
+    const TRecordsProblem held = server.TakeProblem();
+    EXPECT_EQ(held.Kind, TProblemKind::pkFailed);
+    EXPECT_TRUE(held.Text.contains("cannot be read by this program")) << held.Text.toStdString();
+    EXPECT_FALSE(server.Flush());
+    EXPECT_EQ(server.TakeProblem().Kind, TProblemKind::pkNone);  // said once
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    const auto pupils = reader->Pupils().Value;
+    ASSERT_TRUE(pupils);
+    ASSERT_EQ(pupils->size(), 1u);
+    EXPECT_EQ(pupils->front().Name, "Anna");
+}
+
 // The pupils' class column, made fresh or added to the first version's table, is never NULL and
 // is '' for a pupil recorded without one.
 class ServerClassColumn : public ServerRecords, public testing::WithParamInterface<bool> {};

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include "number_text.h"
+#include "pupil_name_dialog.h"
 
 namespace quillsum::testing {
 namespace {
@@ -44,6 +46,29 @@ QString PictureSource(const QString& name) {
         g_startFolder = QDir::currentPath();
     }
     return QDir(g_startFolder).filePath(name);
+}
+
+std::shared_ptr<TModalSeen> AnswerPupilDialog(const QString& name, QStringList* listed,
+                                              const QString& className) {
+    return AnswerModal([name, listed, className](QWidget* modal) {
+        auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        if (listed != nullptr) {
+            for (int i = 0; i < dialog->cbPupil->count(); ++i) {
+                *listed << dialog->cbPupil->itemText(i);
+            }
+        }
+        if (name.isNull()) {
+            dialog->bbButtons->button(QDialogButtonBox::Cancel)->click();
+            return;
+        }
+        dialog->cbPupil->setEditText(name);
+        dialog->cbClass->setEditText(className);
+        dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+    });
 }
 
 // selectFile() is not enough: it leaves the name box alone once the dialog's activation has given

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -60,6 +61,12 @@ struct TModalSeen {
 
 // Starting-folder copy of a picture, for tests that replace it.
 QString PictureSource(const QString& name);
+
+// Answers the pupil dialog of "New for a pupil": types the name (and class) and presses OK, or
+// Cancel when name is null; listed, when given, receives the names it offered.
+[[nodiscard]] std::shared_ptr<TModalSeen> AnswerPupilDialog(const QString& name,
+                                                            QStringList* listed = nullptr,
+                                                            const QString& className = QString());
 
 // Chooses path in a save dialog and presses Save, as a user types the name into the name box.
 void SaveInFileDialog(QFileDialog* files, const QString& path);

@@ -49,6 +49,7 @@
 
 using quillsum::testing::AnswerMessageBox;
 using quillsum::testing::AnswerModal;
+using quillsum::testing::AnswerPupilDialog;
 using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TModalSeen;
 using quillsum::testing::TProgramFixture;
@@ -85,31 +86,6 @@ QStringList Rows(const QString& path, const QString& sql) {
     }
     QSqlDatabase::removeDatabase(name);
     return rows;
-}
-
-// Answers the pupil dialog: types the name (and class) and presses OK, or Cancel when name is
-// null.
-std::shared_ptr<TModalSeen> AnswerPupilDialog(const QString& name, QStringList* listed = nullptr,
-                                              const QString& className = QString()) {
-    return AnswerModal([name, listed, className](QWidget* modal) {
-        auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
-        if (dialog == nullptr) {
-            modal->close();
-            return;
-        }
-        if (listed != nullptr) {
-            for (int i = 0; i < dialog->cbPupil->count(); ++i) {
-                *listed << dialog->cbPupil->itemText(i);
-            }
-        }
-        if (name.isNull()) {
-            dialog->bbButtons->button(QDialogButtonBox::Cancel)->click();
-            return;
-        }
-        dialog->cbPupil->setEditText(name);
-        dialog->cbClass->setEditText(className);
-        dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
-    });
 }
 
 // Asks a question and answers it (the product when right, nothing otherwise).

@@ -26,6 +26,7 @@
 
 using quillsum::testing::AnswerMessageBox;
 using quillsum::testing::AnswerModal;
+using quillsum::testing::AnswerPupilDialog;
 using quillsum::testing::TModalSeen;
 using quillsum::testing::TProgramFixture;
 
@@ -86,15 +87,7 @@ QString TestRecordsServer::QueueCounts() {
 void TestRecordsServer::RunPupilTest(const QString& name, std::shared_ptr<TModalSeen>* problem,
                                      bool answerEnd) {
     fixture_ = std::make_unique<TProgramFixture>();
-    const auto dialog = AnswerModal([name](QWidget* modal) {
-        auto* ask = qobject_cast<quillsum::TfPupilName*>(modal);
-        if (ask == nullptr) {
-            modal->close();
-            return;
-        }
-        ask->cbPupil->setEditText(name);
-        ask->bbButtons->button(QDialogButtonBox::Ok)->click();
-    });
+    const auto dialog = AnswerPupilDialog(name);
     std::shared_ptr<TModalSeen> first;
     if (problem != nullptr) {
         // The server's problem shows when the test starts, right after the name dialog.

@@ -34,6 +34,7 @@
 
 using quillsum::TfResults;
 using quillsum::testing::AnswerModal;
+using quillsum::testing::AnswerPupilDialog;
 using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TProgramFixture;
 
@@ -181,15 +182,7 @@ void TestResultsWindow::RecordSamples() {
 }
 
 void TestResultsWindow::StartRecording(const QString& name) {
-    const auto dialog = AnswerModal([name](QWidget* modal) {
-        auto* ask = qobject_cast<quillsum::TfPupilName*>(modal);
-        if (ask == nullptr) {
-            modal->close();
-            return;
-        }
-        ask->cbPupil->setEditText(name);
-        ask->bbButtons->button(QDialogButtonBox::Ok)->click();
-    });
+    const auto dialog = AnswerPupilDialog(name);
     Main().mTestNewPupil->trigger();
     QVERIFY(dialog->seen);
     QCOMPARE(Main().Recorder().Pupil(), std::optional<QString>(name));

@@ -40,6 +40,7 @@
 #include "test_answers_dialog.h"
 
 using quillsum::testing::AnswerModal;
+using quillsum::testing::AnswerPupilDialog;
 using quillsum::testing::TProgramFixture;
 
 namespace {
@@ -470,15 +471,7 @@ void TestTeacherRecords::teacherPassword() {
 
 void TestTeacherRecords::aTestOpensToItsAnswersAndTheirWorking() {
     {
-        auto named = AnswerModal([](QWidget* modal) {
-            auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
-            if (dialog == nullptr) {
-                modal->close();
-                return;
-            }
-            dialog->cbPupil->setEditText("Ada");
-            dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
-        });
+        const auto named = AnswerPupilDialog(QStringLiteral("Ada"));
         Main().mTestNewPupil->trigger();
         QVERIFY(named->seen);
     }
@@ -571,15 +564,7 @@ void TestTeacherRecords::anOlderAnswerHasNoWorkingToOpen() {
 
 void TestTeacherRecords::theRecordedPupilFollowsAChange() {
     {
-        auto named = AnswerModal([](QWidget* modal) {
-            auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
-            if (dialog == nullptr) {
-                modal->close();
-                return;
-            }
-            dialog->cbPupil->setEditText("Ben");
-            dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
-        });
+        const auto named = AnswerPupilDialog(QStringLiteral("Ben"));
         Main().mTestNewPupil->trigger();
         QVERIFY(named->seen);
     }
@@ -610,13 +595,7 @@ void TestTeacherRecords::theRecordedPupilFollowsAChange() {
 
     // Deleted while recorded: the recording stops rather than bring the pupil back.
     {
-        auto named = AnswerModal([](QWidget* modal) {
-            auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
-            if (dialog != nullptr) {
-                dialog->cbPupil->setEditText("Benno");
-                dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
-            }
-        });
+        const auto named = AnswerPupilDialog(QStringLiteral("Benno"));
         Main().mTestNewPupil->trigger();
         QVERIFY(named->seen);
     }

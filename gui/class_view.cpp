@@ -12,6 +12,9 @@
 #include <set>
 
 #include "export_dialog.h"
+#ifdef __EMSCRIPTEN__
+#include "browser_download.h"
+#endif
 #include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
@@ -271,6 +274,11 @@ void TClassView::ExportCsv() {
     const TRecordsProblem problem = WriteExport(
         *path, RecordsFilePath(),
         [&header, &lines](QIODevice& out) { return WriteTableCsv(out, header, lines); });
+#ifdef __EMSCRIPTEN__
+    if (problem.Kind == TProblemKind::pkNone) {
+        OfferDownload(*path);
+    }
+#endif
     if (problem.Kind != TProblemKind::pkNone) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
                         QStringLiteral("The table could not be written to %1: %2")

@@ -3,10 +3,18 @@
 #include <QFileDialog>
 
 #include "export_output.h"
+#ifdef __EMSCRIPTEN__
+#include "browser_download.h"
+#endif
 
 namespace quillsum {
 
 std::optional<QString> AskCsvPath(QWidget* parent, QString suggestedName) {
+#ifdef __EMSCRIPTEN__
+    // The browser asks where to save when the file is downloaded.
+    Q_UNUSED(parent);
+    return DownloadPath(suggestedName);
+#else
     QFileDialog dialog(parent, QStringLiteral("Export CSV"));
     dialog.setObjectName(QStringLiteral("fdExport"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -22,6 +30,7 @@ std::optional<QString> AskCsvPath(QWidget* parent, QString suggestedName) {
         return std::nullopt;
     }
     return dialog.selectedFiles().first();
+#endif
 }
 
 }  // namespace quillsum

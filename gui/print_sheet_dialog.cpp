@@ -25,6 +25,10 @@
 #include "sheet_document.h"
 #include "sheet_questions.h"
 
+#ifdef __EMSCRIPTEN__
+#include "browser_download.h"
+#endif
+
 namespace quillsum {
 namespace {
 
@@ -146,6 +150,10 @@ void TfPrintSheet::ShowFailure(const QString& reason) {
 }
 
 void TfPrintSheet::btPrintClick() {
+#ifdef __EMSCRIPTEN__
+    // A page sees no printer: the sheet is offered as a PDF download, printed from the browser.
+    btSaveClick();
+#else
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(
         QPageSize(static_cast<QPageSize::PageSizeId>(cbPaper->currentData().toInt())));
@@ -179,9 +187,13 @@ void TfPrintSheet::btPrintClick() {
         return;
     }
     accept();
+#endif
 }
 
 void TfPrintSheet::btSaveClick() {
+#ifdef __EMSCRIPTEN__
+    const QString path = DownloadPath(QStringLiteral("worksheet.pdf"));
+#else
     QFileDialog files(this, QStringLiteral("Save worksheet as PDF"),
                       QDir::home().filePath(QStringLiteral("worksheet.pdf")),
                       QStringLiteral("PDF files (*.pdf)"));
@@ -193,6 +205,7 @@ void TfPrintSheet::btSaveClick() {
         return;
     }
     const QString path = files.selectedFiles().front();
+#endif
     const TSheetOptions options = Options(seCopies->value());
     try {
         const auto sheets = DrawSheets(options, TickCount(), GetDecimalSeparator());
@@ -207,6 +220,9 @@ void TfPrintSheet::btSaveClick() {
         ShowFailure(QString::fromStdString(e.what()));
         return;
     }
+#ifdef __EMSCRIPTEN__
+    OfferDownload(path);
+#endif
     accept();
 }
 

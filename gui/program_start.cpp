@@ -10,6 +10,11 @@
 #include "quillsum_help.h"
 #include "quillsum_main.h"
 #include "records_location.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <QScreen>
+#endif
 
 namespace quillsum {
 
@@ -53,6 +58,15 @@ int RunProgram() {
     // window does not count (it does not quit on close), so the last-window rule fires.
     QApplication::setQuitOnLastWindowClosed(true);
     fQuillsum.show();
+#ifdef __EMSCRIPTEN__
+    // The page is the screen: the window keeps its designed size in the middle of it, and the
+    // page marks when it was first drawn.
+    if (const QScreen* screen = fQuillsum.screen()) {
+        const QRect frame = fQuillsum.frameGeometry();
+        fQuillsum.move(fQuillsum.pos() + screen->availableGeometry().center() - frame.center());
+    }
+    AfterFirstPaint(fQuillsum, [] { EM_ASM(performance.mark("quillsum-first-paint")); });
+#endif
     const int status = QApplication::exec();
     if (fHelp) {
         fHelp->hide();

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include "browser_storage.h"
+#endif
+
 namespace quillsum {
 
 TFileRecordsWriter::TFileRecordsWriter(std::unique_ptr<TRecordsDb> db, QString path)
@@ -13,17 +17,36 @@ QString TFileRecordsWriter::StartTest(const TTestStart& test) {
         Fail(db_->LastError());
         return QString();
     }
+#ifdef __EMSCRIPTEN__
+    KeepInBrowserStorage();
+#endif
     return QString::number(*row);
 }
 
 bool TFileRecordsWriter::RecordAnswer(const QString& test, const TAnswerRecord& answer) {
     const std::optional<qint64> row = Row(test);
+#ifdef __EMSCRIPTEN__
+    if (row && db_->RecordAnswer(*row, answer)) {
+        KeepInBrowserStorage();
+        return true;
+    }
+    return row && Fail(db_->LastError());
+#else
     return row && (db_->RecordAnswer(*row, answer) || Fail(db_->LastError()));
+#endif
 }
 
 bool TFileRecordsWriter::FinishTest(const QString& test, const QDateTime& finished) {
     const std::optional<qint64> row = Row(test);
+#ifdef __EMSCRIPTEN__
+    if (row && db_->FinishTest(*row, finished)) {
+        KeepInBrowserStorage();
+        return true;
+    }
+    return row && Fail(db_->LastError());
+#else
     return row && (db_->FinishTest(*row, finished) || Fail(db_->LastError()));
+#endif
 }
 
 std::optional<qint64> TFileRecordsWriter::Row(const QString& test) {

@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <libpq-fe.h>
 #endif
 
@@ -76,8 +76,9 @@ void AddField(QByteArray& line, const QVariant& value, bool last = false) {
     line += last ? '\n' : '\t';
 }
 
-#ifdef _WIN32
-// The Windows build has no PostgreSQL client, so it never holds a connection to copy over.
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+// The Windows and browser builds have no PostgreSQL client, so they never hold a connection to
+// copy over.
 TRecordsProblem CopyIn(::pg_conn* /*connection*/, const char* /*statement*/,
                        const QByteArray& /*rows*/) {
     return {TProblemKind::pkFailed,

@@ -1,6 +1,6 @@
 #include "statement_watchdog.h"
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <libpq-fe.h>
 #endif
 
@@ -18,9 +18,9 @@ namespace {
 
 // The socket under a QPSQL connection, -1 when there is none.
 int SocketOf(const QSqlDatabase& db) {
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
     Q_UNUSED(db);
-    return -1;  // no PostgreSQL client in the Windows build
+    return -1;  // no PostgreSQL client in the Windows and browser builds
 #else
     PGconn* connection = LibpqConnection(db);
     return connection == nullptr ? -1 : PQsocket(connection);

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -65,6 +67,29 @@ QJsonArray Rows(const QAbstractItemView* view) {
     return rows;
 }
 
+// A menu's or a menu bar's items with their places on the page.
+template <typename TGeometry>
+QJsonArray Items(const QWidget* owner, const QList<QAction*>& actions, TGeometry geometry) {
+    QJsonArray items;
+    for (QAction* action : actions) {
+        if (!action->isVisible() || action->isSeparator()) {
+            continue;
+        }
+        const QRect place = geometry(action);
+        const QPoint corner = owner->mapToGlobal(place.topLeft());
+        items.append(QJsonObject{{QStringLiteral("name"), action->objectName()},
+                                 {QStringLiteral("text"), action->text()},
+                                 {QStringLiteral("enabled"), action->isEnabled()},
+                                 {QStringLiteral("checked"), action->isChecked()},
+                                 {QStringLiteral("place"),
+                                  QJsonObject{{QStringLiteral("x"), corner.x()},
+                                              {QStringLiteral("y"), corner.y()},
+                                              {QStringLiteral("width"), place.width()},
+                                              {QStringLiteral("height"), place.height()}}}});
+    }
+    return items;
+}
+
 QJsonObject Control(const QWidget* widget) {
     QJsonObject control{{QStringLiteral("name"), widget->objectName()},
                         {QStringLiteral("class"),
@@ -79,6 +104,16 @@ QJsonObject Control(const QWidget* widget) {
     if (const auto* view = qobject_cast<const QAbstractItemView*>(widget)) {
         control.insert(QStringLiteral("rows"), Rows(view));
     }
+    if (const auto* bar = qobject_cast<const QMenuBar*>(widget)) {
+        control.insert(QStringLiteral("items"), Items(widget, bar->actions(), [bar](QAction* a) {
+                           return bar->actionGeometry(a);
+                       }));
+    }
+    if (const auto* menu = qobject_cast<const QMenu*>(widget)) {
+        control.insert(QStringLiteral("items"), Items(widget, menu->actions(), [menu](QAction* a) {
+                           return menu->actionGeometry(a);
+                       }));
+    }
     return control;
 }
 
@@ -89,13 +124,21 @@ QJsonObject Window(const QWidget* window) {
             controls.append(Control(child));
         }
     }
-    return {{QStringLiteral("name"), window->objectName()},
-            {QStringLiteral("class"), QString::fromLatin1(window->metaObject()->className())},
-            {QStringLiteral("title"), window->windowTitle()},
-            {QStringLiteral("modal"), window == QApplication::activeModalWidget()},
-            {QStringLiteral("active"), window->isActiveWindow()},
-            {QStringLiteral("place"), Place(window)},
-            {QStringLiteral("controls"), controls}};
+    QJsonObject shown{
+        {QStringLiteral("name"), window->objectName()},
+        {QStringLiteral("class"), QString::fromLatin1(window->metaObject()->className())},
+        {QStringLiteral("title"), window->windowTitle()},
+        {QStringLiteral("modal"), window == QApplication::activeModalWidget()},
+        {QStringLiteral("active"), window->isActiveWindow()},
+        {QStringLiteral("place"), Place(window)},
+        {QStringLiteral("controls"), controls}};
+    // A menu that drops down is a window of its own, its items on itself.
+    if (const auto* menu = qobject_cast<const QMenu*>(window)) {
+        shown.insert(QStringLiteral("items"), Items(window, menu->actions(), [menu](QAction* a) {
+                         return menu->actionGeometry(a);
+                     }));
+    }
+    return shown;
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+// The browser's build as a pupil and a teacher meet it, in headless Chromium: a recorded test
+// with a right and a wrong answer, the review, the records across a reload and a browser
+// restart, the CSV export as a download, and the decimal comma of a German browser.
+// Run by ctest (tests/web/CMakeLists.txt) with QUILLSUM_WEB_APP naming the built program's folder.
+import assert from "node:assert/strict";
+import { readFile } from "node:fs/promises";
+import { after, before, describe, test } from "node:test";
+import { serve } from "../../web/serve.mjs";
+import {
+  chooseMenu,
+  clickControl,
+  control,
+  findWindow,
+  launch,
+  openProgram,
+  removeFolder,
+  temporaryFolder,
+  typeInto,
+  waitFor,
+  waitForDownload,
+  waitForRecordsKept,
+  waitForWindow,
+  windows,
+} from "./browser.mjs";
+
+const programFolder = process.env.QUILLSUM_WEB_APP;
+assert.ok(programFolder, "QUILLSUM_WEB_APP names the built program's folder");
+
+// A factor's text ("12", "3,25") as a whole number of thousandths.
+function thousandths(text, separator) {
+  const [whole, fraction = ""] = text.split(separator);
+  return BigInt(whole + fraction.padEnd(3, "0"));
+}
+
+// The product's text as the program writes it: no trailing zeros, the separator given.
+function productText(question, separator) {
+  const factors = question.match(/(\d+(?:[.,]\d+)?)\s*x\s*(\d+(?:[.,]\d+)?)/);
+  assert.ok(factors, `a question line with two factors: ${question}`);
+  const product = thousandths(factors[1], separator) * thousandths(factors[2], separator);
+  const digits = product.toString().padStart(7, "0");
+  const whole = digits.slice(0, -6).replace(/^0+(?=\d)/, "");
+  const fraction = digits.slice(-6).replace(/0+$/, "");
+  return fraction ? `${whole}${separator}${fraction}` : whole;
+}
+
+// Asks a question and gives the answer box by box in the result row, right-aligned, as the
+// pupil writes it; returns the question line and the product's text.
+async function answerQuestion(page, separator, wrong) {
+  await clickControl(page, "fQuillsum", "btQuestion");
+  const main = await waitForWindow(
+    page,
+    "fQuillsum",
+    (w) => control(w, "btQuestion").text === "Answer" && control(w, "edQuestion").text !== "",
+  );
+  const question = control(main, "edQuestion").text;
+  const product = productText(question, separator);
+  // A wrong answer: the last digit one off.
+  const last = Number(product.at(-1));
+  const given = wrong ? product.slice(0, -1) + String((last + 1) % 10) : product;
+  const first = 9 - given.length;
+  for (let i = 0; i < given.length; ++i) {
+    await typeInto(page, "fQuillsum", `edR${first + i}`, given[i]);
+  }
+  await waitForWindow(page, "fQuillsum", (w) => {
+    const row = Array.from({ length: 8 }, (_, c) => control(w, `edR${c + 1}`).text).join("");
+    return row === given;
+  });
+  await clickControl(page, "fQuillsum", "btQuestion");
+  return { question, product, given };
+}
+
+function counters(main) {
+  return ["edQuestions", "edCorrect", "edFalse", "edSuccess"].map((n) => control(main, n).text);
+}
+
+let server;
+let address;
+before(async () => {
+  server = await serve(programFolder);
+  address = `http://127.0.0.1:${server.address().port}/`;
+});
+after(() => server?.close());
+
+describe("a pupil's records in the browser", () => {
+  let profile;
+  let downloads;
+  let asked;
+  before(async () => {
+    profile = await temporaryFolder("profile");
+    downloads = await temporaryFolder("downloads");
+  });
+  after(async () => {
+    await removeFolder(profile);
+    await removeFolder(downloads);
+  });
+
+  test("a named pupil's test: a right and a wrong answer, the counters and the review", async () => {
+    const browser = await launch({ profile });
+    try {
+      const page = await openProgram(browser, address);
+      await chooseMenu(page, "Test", "New for a pupil ...");
+      await waitForWindow(page, "fPupilName", (w) => w.modal);
+      const dialog = await waitForWindow(page, "fPupilName");
+      const nameBox = dialog.controls.find((c) => c.class === "QComboBox" || c.class === "QLineEdit");
+      await typeInto(page, "fPupilName", nameBox.name, "Anna");
+      await clickControl(page, "fPupilName", dialog.controls.find((c) => c.text === "OK").name);
+      await waitFor(
+        async () => findWindow(await windows(page), "fPupilName"),
+        (w) => w === undefined,
+        "the pupil dialog to close",
+      );
+
+      const right = await answerQuestion(page, ".", false);
+      let main = await waitForWindow(page, "fQuillsum", (w) => control(w, "edQuestions").text === "1");
+      assert.deepEqual(counters(main), ["1", "1", "0", "100 %"]);
+      assert.equal(control(main, "imSuccess").accessibleName, "Correct");
+      assert.equal(control(main, "btQuestion").text, "Question");
+
+      const wrong = await answerQuestion(page, ".", true);
+      main = await waitForWindow(page, "fQuillsum", (w) => control(w, "edQuestions").text === "2");
+      assert.deepEqual(counters(main), ["2", "1", "1", "50 %"]);
+      assert.equal(control(main, "imSuccess").accessibleName, "False");
+
+      // The review of the wrong answer: its question and the verdict on it.
+      if (findWindow(await windows(page), "fReview") === undefined) {
+        await chooseMenu(page, "Test", "Review answer");
+      }
+      const review = await waitForWindow(page, "fReview", (w) => control(w, "laVerdict")?.text);
+      assert.match(control(review, "laQuestion").text, new RegExp(wrong.question.split(" =")[0].replace(/[.*+?^${}()|[\]\\]/g, "\\$&")));
+      assert.match(control(review, "laVerdict").text, new RegExp(wrong.product));
+      assert.notEqual(right.question, "");
+      asked = await waitForRecordsKept(page);
+      assert.ok(asked.asked >= 3, `a sync after the test's start and each answer: ${JSON.stringify(asked)}`);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  async function shownPupils(page) {
+    await chooseMenu(page, "Test", "Results ...");
+    const results = await waitForWindow(page, "fResults", (w) => control(w, "lbPupils")?.rows.length > 0);
+    return results;
+  }
+
+  test("the records are there after a reload and after the browser is started again", async () => {
+    let browser = await launch({ profile });
+    try {
+      const page = await openProgram(browser, address);
+      await page.reload({ waitUntil: "load" });
+      await waitForWindow(page, "fQuillsum", (w) => control(w, "btQuestion")?.enabled);
+      const results = await shownPupils(page);
+      assert.deepEqual(control(results, "lbPupils").rows, [["Anna"]]);
+      assert.match(control(results, "laBrowserRecords").text, /cannot be reached from a web page/);
+    } finally {
+      await browser.close();
+    }
+    browser = await launch({ profile, downloads });
+    try {
+      const page = await openProgram(browser, address);
+      const results = await shownPupils(page);
+      assert.deepEqual(control(results, "lbPupils").rows, [["Anna"]]);
+
+      // The teacher's CSV export arrives as a download and holds both answers.
+      await clickControl(page, "fResults", "btExport");
+      const file = await waitForDownload(downloads);
+      const csv = await readFile(file, "utf8");
+      const lines = csv.trim().split(/\r?\n/);
+      assert.equal(lines.length, 3, csv);
+      assert.ok(lines.slice(1).every((l) => l.includes("Anna")), csv);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+test("a German browser's decimal comma in the questions and the answers", async () => {
+  const profile = await temporaryFolder("profile-de");
+  const browser = await launch({ profile, language: "de-DE" });
+  try {
+    const page = await openProgram(browser, address);
+    assert.equal(await page.evaluate(() => new Intl.NumberFormat().format(1.5)), "1,5");
+    await chooseMenu(page, "Options", "Decimal numbers");
+    let answered;
+    // Decimals are drawn at random: ask until a question has one.
+    for (let i = 0; i < 5; ++i) {
+      answered = await answerQuestion(page, ",", false);
+      const main = await waitForWindow(page, "fQuillsum", (w) => control(w, "btQuestion").text === "Question");
+      assert.equal(control(main, "imSuccess").accessibleName, "Correct", JSON.stringify(answered));
+      if (answered.question.includes(",")) {
+        break;
+      }
+    }
+    assert.match(answered.question, /\d,\d/);
+    assert.doesNotMatch(answered.question, /\d\.\d/);
+  } finally {
+    await browser.close();
+    await removeFolder(profile);
+  }
+});

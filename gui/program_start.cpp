@@ -13,7 +13,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-#include <QScreen>
+#include "browser_windows.h"
 #endif
 
 namespace quillsum {
@@ -42,9 +42,18 @@ int RunProgram() {
     SetRecordsApplicationNames();
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillsum.quillsum"));
+#ifdef __EMSCRIPTEN__
+    // QApplication::exec() hands the page back to the browser by throwing past this frame, and
+    // with exception catching on, the stack under the frame is reused once the throw has passed:
+    // the windows live outside it, for the page's whole life.
+    auto& fHelp = *new std::unique_ptr<TfHelp>;
+    TfQuillsum& fQuillsum = *new TfQuillsum;
+    new TBrowserWindows(qApp);
+#else
     // Built on first use; declared first so that it outlives the main window.
     std::unique_ptr<TfHelp> fHelp;
     TfQuillsum fQuillsum;
+#endif
     fQuillsum.SetHelpWindowMaker([&fHelp] {
         fHelp = std::make_unique<TfHelp>();
         return fHelp.get();
@@ -59,12 +68,7 @@ int RunProgram() {
     QApplication::setQuitOnLastWindowClosed(true);
     fQuillsum.show();
 #ifdef __EMSCRIPTEN__
-    // The page is the screen: the window keeps its designed size in the middle of it, and the
-    // page marks when it was first drawn.
-    if (const QScreen* screen = fQuillsum.screen()) {
-        const QRect frame = fQuillsum.frameGeometry();
-        fQuillsum.move(fQuillsum.pos() + screen->availableGeometry().center() - frame.center());
-    }
+    // The page marks when the window was first drawn (the start-up benchmark reads it).
     AfterFirstPaint(fQuillsum, [] { EM_ASM(performance.mark("quillsum-first-paint")); });
 #endif
     const int status = QApplication::exec();

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     TBareWindow window;
     window.setWindowTitle(QStringLiteral("Bare window"));
     window.resize(538, 530);
-    window.show();
+    // As the program's windows are placed (gui/browser_windows.cpp): designed size, centred.
+    window.showNormal();
     if (const QScreen* screen = window.screen()) {
         window.move(window.pos() + screen->availableGeometry().center() -
                     window.frameGeometry().center());

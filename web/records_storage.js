@@ -1,4 +1,5 @@
-// Linked into the browser's program (--pre-js): the records folder lives in the browser's
+// Linked into the browser's program (--pre-js): what the page reads of the program, and the
+// records folder. The records folder lives in the browser's
 // IndexedDB. It is read in before the program starts; the program asks for it to be written back
 // after every change it keeps (quillsumSyncRecords), and the page does so once more when it is
 // hidden or closed.
@@ -38,6 +39,11 @@
     }
     state.asked += 1;
     write();
+  };
+
+  // The program's shown windows as JSON text (app/page_bindings.cpp).
+  Module.quillsumWindows = function () {
+    return UTF8ToString(Module._quillsum_windows());
   };
 
   if (!Module.preRun) {

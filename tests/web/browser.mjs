@@ -39,6 +39,9 @@ export async function launch({ profile, language = "en-US", downloads }) {
     defaultViewport: { width: 1280, height: 900 },
     env: { ...process.env, LANGUAGE: language.replace("-", "_") },
   });
+  // Headless Chromium leaves Intl at en-US whatever --lang says: each page of the browser gets
+  // the language through DevTools too (openProgram).
+  browser.quillsumLanguage = language;
   if (downloads) {
     const session = await browser.target().createCDPSession();
     await session.send("Browser.setDownloadBehavior", {
@@ -78,8 +81,10 @@ export function findWindow(all, name) {
   return all.find((w) => w.name === name);
 }
 
-export function control(window, name) {
-  return window?.controls.find((c) => c.name === name);
+// A control by its object name, or the first for which the function given holds.
+export function control(window, which) {
+  const matches = typeof which === "function" ? which : (c) => c.name === which;
+  return window?.controls.find(matches);
 }
 
 // Waits for the window and returns it.
@@ -157,6 +162,8 @@ export async function waitForDownload(folder) {
 
 export async function openProgram(browser, address) {
   const page = (await browser.pages())[0] ?? (await browser.newPage());
+  const session = await page.createCDPSession();
+  await session.send("Emulation.setLocaleOverride", { locale: browser.quillsumLanguage });
   await page.goto(address, { waitUntil: "load" });
   await waitForWindow(page, "fQuillsum", (w) => control(w, "btQuestion")?.enabled);
   return page;

@@ -85,6 +85,7 @@ describe("a pupil's records in the browser", () => {
   let profile;
   let downloads;
   let asked;
+  let answers;
   before(async () => {
     profile = await temporaryFolder("profile");
     downloads = await temporaryFolder("downloads");
@@ -100,25 +101,23 @@ describe("a pupil's records in the browser", () => {
       const page = await openProgram(browser, address);
       await chooseMenu(page, "Test", "New for a pupil ...");
       await waitForWindow(page, "fPupilName", (w) => w.modal);
-      const dialog = await waitForWindow(page, "fPupilName");
-      const nameBox = dialog.controls.find((c) => c.class === "QComboBox" || c.class === "QLineEdit");
-      await typeInto(page, "fPupilName", nameBox.name, "Anna");
-      await clickControl(page, "fPupilName", dialog.controls.find((c) => c.text === "OK").name);
-      await waitFor(
-        async () => findWindow(await windows(page), "fPupilName"),
-        (w) => w === undefined,
-        "the pupil dialog to close",
-      );
+      await typeInto(page, "fPupilName", "cbPupil", "Anna");
+      await clickControl(page, "fPupilName", (c) => c.class === "QPushButton" && c.text.replace("&", "") === "OK");
+      // The pupil's name in the title: the dialog has closed and the recording begun.
+      await waitForWindow(page, "fQuillsum", (w) => w.title.endsWith(" - Anna"));
 
       const right = await answerQuestion(page, ".", false);
-      let main = await waitForWindow(page, "fQuillsum", (w) => control(w, "edQuestions").text === "1");
-      assert.deepEqual(counters(main), ["1", "1", "0", "100 %"]);
+      let main = await waitForWindow(
+        page,
+        "fQuillsum",
+        (w) => control(w, "edQuestions").text === "1" && control(w, "btQuestion").text === "Question",
+      );
+      assert.deepEqual(counters(main), ["1", "1", "0", "100%"]);
       assert.equal(control(main, "imSuccess").accessibleName, "Correct");
-      assert.equal(control(main, "btQuestion").text, "Question");
 
       const wrong = await answerQuestion(page, ".", true);
       main = await waitForWindow(page, "fQuillsum", (w) => control(w, "edQuestions").text === "2");
-      assert.deepEqual(counters(main), ["2", "1", "1", "50 %"]);
+      assert.deepEqual(counters(main), ["2", "1", "1", "50%"]);
       assert.equal(control(main, "imSuccess").accessibleName, "False");
 
       // The review of the wrong answer: its question and the verdict on it.
@@ -127,8 +126,8 @@ describe("a pupil's records in the browser", () => {
       }
       const review = await waitForWindow(page, "fReview", (w) => control(w, "laVerdict")?.text);
       assert.match(control(review, "laQuestion").text, new RegExp(wrong.question.split(" =")[0].replace(/[.*+?^${}()|[\]\\]/g, "\\$&")));
-      assert.match(control(review, "laVerdict").text, new RegExp(wrong.product));
-      assert.notEqual(right.question, "");
+      assert.equal(control(review, "laVerdict").text, `Your answer ${wrong.given} is false.`);
+      answers = [right, wrong];
       asked = await waitForRecordsKept(page);
       assert.ok(asked.asked >= 3, `a sync after the test's start and each answer: ${JSON.stringify(asked)}`);
     } finally {
@@ -166,7 +165,12 @@ describe("a pupil's records in the browser", () => {
       const csv = await readFile(file, "utf8");
       const lines = csv.trim().split(/\r?\n/);
       assert.equal(lines.length, 3, csv);
-      assert.ok(lines.slice(1).every((l) => l.includes("Anna")), csv);
+      // Each answer on its line, in order: the pupil, the product and what was given.
+      answers.forEach((answer, i) => {
+        const line = lines[i + 1];
+        assert.ok(line.includes("Anna"), line);
+        assert.ok(line.includes(answer.product) && line.includes(answer.given), `${line} ${JSON.stringify(answer)}`);
+      });
     } finally {
       await browser.close();
     }

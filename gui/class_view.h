@@ -1,7 +1,7 @@
 #pragma once
 // The results window's class view: one row per pupil of a class (or every pupil) with the
 // tests, the success and each kind of mistake over their last ten tests, sortable by any
-// column; "Practise this" for the chosen count and "Export CSV ..." of the table as shown.
+// column; "Practise this" for the chosen count and "Export ..." of the table as shown.
 
 #include <QWidget>
 #include <optional>

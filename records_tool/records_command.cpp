@@ -17,6 +17,7 @@
 #include "records_csv.h"
 #include "records_destination.h"
 #include "records_location.h"
+#include "records_xlsx.h"
 #include "server_records.h"
 #include "sqlite_records.h"
 #include "teacher_gate.h"
@@ -56,10 +57,12 @@ QString OutputName(const QString& output) {
 }
 
 int Export(TRecordsDb& records, const TExportFilter& filter, const QString& output,
-           const QString& recordsFile) {
-    const TRecordsProblem problem = WriteExport(
-        output, recordsFile,
-        [&records, &filter](QIODevice& out) { return WriteAnswersCsv(records, out, filter); });
+           TExportFormat format, const QString& recordsFile) {
+    const TRecordsProblem problem =
+        WriteExport(output, recordsFile, [&records, &filter, format](QIODevice& out) {
+            return format == TExportFormat::efXlsx ? WriteAnswersXlsx(records, out, filter)
+                                                   : WriteAnswersCsv(records, out, filter);
+        });
     return problem.Kind == TProblemKind::pkNone
                ? 0
                : Complain(
@@ -90,7 +93,7 @@ struct TCommandOptions {
 const std::vector<TCommandOptions>& CommandOptions() {
     static const std::vector<TCommandOptions> commands{
         {"pupils", {"database", "password-stdin"}},
-        {"export", {"database", "pupil", "class", "output", "password-stdin"}},
+        {"export", {"database", "pupil", "class", "output", "format", "password-stdin"}},
         {"copy", {"database", "to", "password-stdin"}},
         {"rename", {"database", "pupil", "class", "to", "to-class", "password-stdin"}},
         {"merge", {"database", "pupil", "class", "into", "into-class", "password-stdin"}},
@@ -152,7 +155,8 @@ int RunRecordsCommand(const QStringList& arguments) {
         QStringLiteral("The pupils' records of Quillsum.\n\n"
                        "  pupils   lists the recorded pupils, one a line: the name, then a tab\n"
                        "           and the class when the pupil has one\n"
-                       "  export   writes every answer as CSV (UTF-8, RFC 4180)\n"
+                       "  export   writes every answer as CSV (UTF-8, RFC 4180) or, with\n"
+                       "           --format xlsx, as an Excel workbook\n"
                        "  copy     copies the records file onto a PostgreSQL server (--to URI);\n"
                        "           copying again adds nothing\n"
                        "  rename   --pupil NAME [--class C] --to NEW [--to-class C2]\n"
@@ -184,9 +188,14 @@ int RunRecordsCommand(const QStringList& arguments) {
                        "merge, delete: the pupil's class."),
         QStringLiteral("CLASS"));
     const QCommandLineOption output(QStringLiteral("output"),
-                                    QStringLiteral("export: the CSV file, - for standard output "
+                                    QStringLiteral("export: the file, - for standard output "
                                                    "(the default)."),
                                     QStringLiteral("FILE"), QStringLiteral("-"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("export: csv or xlsx (default: xlsx for an --output ending in .xlsx, "
+                       "else csv)."),
+        QStringLiteral("csv|xlsx"));
     const QCommandLineOption to(QStringLiteral("to"),
                                 QStringLiteral("copy: the server, as postgresql://user@host/db "
                                                "(the password comes from ~/.pgpass); rename: "
@@ -208,8 +217,9 @@ int RunRecordsCommand(const QStringList& arguments) {
         QStringLiteral("Reads the teacher password(s) from standard input, one a line."));
     const QCommandLineOption remove(QStringLiteral("remove"),
                                     QStringLiteral("set-password: removes the password."));
-    for (const QCommandLineOption& option : {to, database, pupil, pupilClass, output, toClass, into,
-                                             intoClass, yes, passwordStdin, remove}) {
+    for (const QCommandLineOption& option : {to, database, pupil, pupilClass, output, format,
+                                             toClass, into, intoClass, yes, passwordStdin,
+                                             remove}) {
         parser.addOption(option);
     }
     const QCommandLineOption help = parser.addHelpOption();
@@ -288,6 +298,25 @@ int RunRecordsCommand(const QStringList& arguments) {
                         QStringLiteral("the system names no folder for the records (HOME is not "
                                        "set); name the file with --database"));
     };
+    TExportFormat exportFormat = ExportFormatOfName(parser.value(output))
+                                     .value_or(TExportFormat::efCsv);
+    if (parser.isSet(format)) {
+        const QString asked = parser.value(format);
+        if (asked == QStringLiteral("csv")) {
+            exportFormat = TExportFormat::efCsv;
+        } else if (asked == QStringLiteral("xlsx")) {
+            exportFormat = TExportFormat::efXlsx;
+        } else {
+            return Complain(kToolBadArguments,
+                            QStringLiteral("--format: csv or xlsx, not \"%1\"").arg(asked));
+        }
+    }
+    // A workbook is bytes for a spreadsheet program, never for a person's terminal.
+    if (exporting && exportFormat == TExportFormat::efXlsx &&
+        parser.value(output) == QStringLiteral("-") && isatty(fileno(stdout)) != 0) {
+        return Complain(kToolBadArguments,
+                        QStringLiteral("--format xlsx: name the workbook's file with --output"));
+    }
     if (exporting) {
         const TRecordsProblem problem = ExportTargetProblem(parser.value(output), path);
         if (problem.Kind == TProblemKind::pkInvalid) {
@@ -431,7 +460,7 @@ int RunRecordsCommand(const QStringList& arguments) {
             return Complain(kToolBadArguments, NoSuchPupil(filter));
         }
     }
-    return Export(records, filter, parser.value(output), path);
+    return Export(records, filter, parser.value(output), exportFormat, path);
 }
 
 }  // namespace quillsum

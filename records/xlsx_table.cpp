@@ -21,18 +21,9 @@ constexpr double kTimeWidth = 20;
 constexpr double kNarrowest = 8;
 constexpr double kWidest = 60;
 
-// The workbook's own name is UTF-8 to libxlsxwriter on every system.
-QByteArray LibraryFileName(const QString& path) {
-#ifdef _WIN32
-    return path.toUtf8();
-#else
-    return QFile::encodeName(path);
-#endif
-}
-
-// Its working files are opened with the C library, which on Windows reads the folder's name in
-// the ANSI code page: a folder such as C:\Users\Schüler\... is named so, or by its short name
-// when the code page cannot spell it.
+// libxlsxwriter opens its files with the C library, which on Windows reads a name in the ANSI
+// code page: a folder such as C:\Users\Schüler\... is named so, or by its short name when the
+// code page cannot spell it.
 QByteArray LibraryFolderName(const QString& path) {
 #ifdef _WIN32
     const QByteArray ansi = path.toLocal8Bit();
@@ -134,7 +125,8 @@ TXlsxTable::TXlsxTable(std::vector<QString> header, const QString& sheetName, in
     options.constant_memory = LXW_TRUE;
     options.tmpdir = p.Folder8Bit.data();
     options.use_zip64 = LXW_TRUE;
-    p.Workbook = workbook_new_opt(LibraryFileName(p.File).constData(), &options);
+    const QByteArray file = p.Folder8Bit + "/export.xlsx";
+    p.Workbook = workbook_new_opt(file.constData(), &options);
     if (p.Workbook == nullptr) {
         p.Problem = QStringLiteral("the workbook cannot be started");
         return;

@@ -498,20 +498,20 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), fromTool);
 
-    // Saved under the name proposed, in the folder proposed, it is a workbook of the same rows.
-    qputenv("XDG_CONFIG_HOME", (home_->path() + "/config").toUtf8());
-    const auto proposed = AnswerModal([](QWidget* modal) {
+    // Saved under the name proposed (in the test's own folder: Windows' Documents folder is the
+    // Wine prefix's), it is a workbook of the same rows.
+    const auto proposed = AnswerModal([this](QWidget* modal) {
         auto* fileDialog = qobject_cast<QFileDialog*>(modal);
         if (fileDialog == nullptr) {
             modal->close();
             return;
         }
-        fileDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+        SaveInFileDialog(fileDialog, home_->path(),
+                         QFileInfo(fileDialog->selectedFiles().value(0)).fileName());
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
-    qputenv("XDG_CONFIG_HOME", savedConfig);
     QVERIFY(proposed->seen);
-    const QString workbook = QDir(openedIn).filePath("answers - Anna (4b).xlsx");
+    const QString workbook = home_->path() + "/answers - Anna (4b).xlsx";
     QVERIFY(QFile::exists(workbook));
 #ifndef Q_OS_WIN
     QCOMPARE(QFile::permissions(workbook) & ~(QFile::ReadUser | QFile::WriteUser),

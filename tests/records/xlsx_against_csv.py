@@ -1,4 +1,5 @@
-"""Reads an export's workbook with openpyxl and its CSV with the csv module and prints, as JSON,
+"""Usage: xlsx_against_csv.py [--strict] WORKBOOK CSV [FIRST_NUMBER_COLUMN]
+Reads an export's workbook with openpyxl and its CSV with the csv module and prints, as JSON,
 the workbook's sheets, its rows and every cell where the two disagree (the CSV's quote before a
 formula-like text taken off, as a spreadsheet shows it)."""
 import csv
@@ -73,8 +74,13 @@ def main(workbook_path, csv_path, numbers_from):
                     problems.append("%s: %r for the number %s" % (where, value, text))
             elif cell.data_type != "s" or value != shown(text):
                 problems.append("%s: %r (%s) for the text %r" % (where, value, cell.data_type, text))
-    print(json.dumps({"sheets": sheets, "rows": len(rows), "problems": problems}))
+    print(json.dumps({"sheets": sheets, "rows": len(rows), "problems": problems}, indent=1))
+    return problems
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 1 << 30)
+    # --strict: exits 1 when the two disagree (for a test of its own).
+    strict = "--strict" in sys.argv
+    arguments = [a for a in sys.argv[1:] if a != "--strict"]
+    found = main(arguments[0], arguments[1], int(arguments[2]) if len(arguments) > 2 else 1 << 30)
+    sys.exit(1 if strict and found else 0)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "export_output.h"
+#include "mastery_csv.h"
 #include "password_redaction.h"
 #include "pupil_commands.h"
 #include "pupil_name.h"
@@ -56,10 +57,12 @@ QString OutputName(const QString& output) {
 }
 
 int Export(TRecordsDb& records, const TExportFilter& filter, const QString& output,
-           const QString& recordsFile) {
-    const TRecordsProblem problem = WriteExport(
-        output, recordsFile,
-        [&records, &filter](QIODevice& out) { return WriteAnswersCsv(records, out, filter); });
+           const QString& recordsFile, bool mastery) {
+    const TRecordsProblem problem =
+        WriteExport(output, recordsFile, [&records, &filter, mastery](QIODevice& out) {
+            return mastery ? WriteMasteryCsv(records, out, filter)
+                           : WriteAnswersCsv(records, out, filter);
+        });
     return problem.Kind == TProblemKind::pkNone
                ? 0
                : Complain(
@@ -91,6 +94,7 @@ const std::vector<TCommandOptions>& CommandOptions() {
     static const std::vector<TCommandOptions> commands{
         {"pupils", {"database", "password-stdin"}},
         {"export", {"database", "pupil", "class", "output", "password-stdin"}},
+        {"mastery", {"database", "pupil", "class", "output", "password-stdin"}},
         {"copy", {"database", "to", "password-stdin"}},
         {"rename", {"database", "pupil", "class", "to", "to-class", "password-stdin"}},
         {"merge", {"database", "pupil", "class", "into", "into-class", "password-stdin"}},
@@ -148,43 +152,50 @@ std::optional<QString> NameOption(const QCommandLineParser& parser, const QStrin
 
 int RunRecordsCommand(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("The pupils' records of Quillsum.\n\n"
-                       "  pupils   lists the recorded pupils, one a line: the name, then a tab\n"
-                       "           and the class when the pupil has one\n"
-                       "  export   writes every answer as CSV (UTF-8, RFC 4180)\n"
-                       "  copy     copies the records file onto a PostgreSQL server (--to URI);\n"
-                       "           copying again adds nothing\n"
-                       "  rename   --pupil NAME [--class C] --to NEW [--to-class C2]\n"
-                       "  merge    --pupil A [--class C] --into B [--into-class C2]: A's tests\n"
-                       "           become B's and A is removed\n"
-                       "  delete   --pupil NAME [--class C] --yes: the pupil and every test\n"
-                       "  set-password [--remove]: sets, changes or removes the teacher password\n"
-                       "           (the old one first when one is set)\n\n"
-                       "Without --database the commands use the server that QUILLSUM_RECORDS\n"
-                       "or quillsum/records.conf names, if any. Once a teacher password is set,\n"
-                       "every command asks for it on the terminal, or reads it (and for\n"
-                       "set-password the new one) one a line from standard input with\n"
-                       "--password-stdin. A wrong password exits with status 3."));
+    parser.setApplicationDescription(QStringLiteral(
+        "The pupils' records of Quillsum.\n\n"
+        "  pupils   lists the recorded pupils, one a line: the name, then a tab\n"
+        "           and the class when the pupil has one\n"
+        "  export   writes every answer as CSV (UTF-8, RFC 4180)\n"
+        "  mastery  writes as CSV, for every pupil and every skill of the working\n"
+        "           and every times-table fact: pupil, class, skill, opportunities,\n"
+        "           slips, level (over the last 20: not seen, too few, practising,\n"
+        "           secure), then the last 20's opportunities and slips\n"
+        "  copy     copies the records file onto a PostgreSQL server (--to URI);\n"
+        "           copying again adds nothing\n"
+        "  rename   --pupil NAME [--class C] --to NEW [--to-class C2]\n"
+        "  merge    --pupil A [--class C] --into B [--into-class C2]: A's tests\n"
+        "           become B's and A is removed\n"
+        "  delete   --pupil NAME [--class C] --yes: the pupil and every test\n"
+        "  set-password [--remove]: sets, changes or removes the teacher password\n"
+        "           (the old one first when one is set)\n\n"
+        "Without --database the commands use the server that QUILLSUM_RECORDS\n"
+        "or quillsum/records.conf names, if any. Once a teacher password is set,\n"
+        "every command asks for it on the terminal, or reads it (and for\n"
+        "set-password the new one) one a line from standard input with\n"
+        "--password-stdin. A wrong password exits with status 3."));
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("pupils, export, copy, rename, merge, delete or set-password"));
+        QStringLiteral("pupils, export, mastery, copy, rename, merge, delete or set-password"));
     const QCommandLineOption database(QStringLiteral("database"),
                                       QStringLiteral("The records file (default: %1).")
                                           .arg(QDir::toNativeSeparators(RecordsFilePath())),
                                       QStringLiteral("FILE"));
     const QCommandLineOption pupil(
         QStringLiteral("pupil"),
-        QStringLiteral("export: only this pupil's answers; rename, merge, delete: the pupil."),
+        QStringLiteral("export, mastery: only this pupil's answers; rename, merge, delete: the "
+                       "pupil."),
         QStringLiteral("NAME"));
     const QCommandLineOption pupilClass(
         QStringLiteral("class"),
-        QStringLiteral("export: only the answers of this class's pupils (with --pupil: of that "
+        QStringLiteral("export, mastery: only the answers of this class's pupils (with --pupil: of "
+                       "that "
                        "pupil in this class; \"\" for the pupils without a class); rename, "
                        "merge, delete: the pupil's class."),
         QStringLiteral("CLASS"));
     const QCommandLineOption output(QStringLiteral("output"),
-                                    QStringLiteral("export: the CSV file, - for standard output "
+                                    QStringLiteral("export, mastery: the CSV file, - for standard "
+                                                   "output "
                                                    "(the default)."),
                                     QStringLiteral("FILE"), QStringLiteral("-"));
     const QCommandLineOption to(QStringLiteral("to"),
@@ -235,8 +246,8 @@ int RunRecordsCommand(const QStringList& arguments) {
                      [&command](const TCommandOptions& c) { return command == c.command; });
     if (known == CommandOptions().end()) {
         return Complain(kToolBadArguments,
-                        QStringLiteral("unknown command \"%1\": use pupils, export, copy, rename, "
-                                       "merge, delete or set-password")
+                        QStringLiteral("unknown command \"%1\": use pupils, export, mastery, copy, "
+                                       "rename, merge, delete or set-password")
                             .arg(command));
     }
     for (const QString& name : parser.optionNames()) {
@@ -250,7 +261,8 @@ int RunRecordsCommand(const QStringList& arguments) {
                             QStringLiteral("--%1 belongs to %2").arg(name, TakenBy(name)));
         }
     }
-    const bool exporting = command == QStringLiteral("export");
+    const bool mastery = command == QStringLiteral("mastery");
+    const bool exporting = command == QStringLiteral("export") || mastery;
     const bool copying = command == QStringLiteral("copy");
     const bool changing = command != QStringLiteral("pupils") && !exporting && !copying;
     const struct {
@@ -431,7 +443,7 @@ int RunRecordsCommand(const QStringList& arguments) {
             return Complain(kToolBadArguments, NoSuchPupil(filter));
         }
     }
-    return Export(records, filter, parser.value(output), path);
+    return Export(records, filter, parser.value(output), path, mastery);
 }
 
 }  // namespace quillsum

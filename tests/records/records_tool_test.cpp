@@ -130,7 +130,10 @@ TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolArgumentsTest,
     ::testing::Values(
-        TToolCase{"no_command", {}, 2, "name a command"},
+        TToolCase{"no_command",
+                  {},
+                  2,
+                  "name a command: pupils, export, copy, rename, merge, delete or set-password\n"},
         TToolCase{"unknown_command", {"drop"}, 2, "unknown command \"drop\""},
         TToolCase{"two_commands", {"pupils", "export"}, 2, "one command only"},
         TToolCase{"unknown_option", {"pupils", "--force"}, 2, "Unknown option 'force'"},
@@ -374,23 +377,33 @@ TEST_F(ToolTest, ReadsAFileItMayNotWrite) {
 TEST_F(ToolTest, TheFileNamedIsReadEvenWhereAServerIsSet) {
     const QString server =
         QStringLiteral("postgresql:///quillsum?host=%1/no-server-here").arg(DataHome());
+    const QString badSetting = QStringLiteral("mysql://nobody@somewhere/quillsum");
     const struct {
         const char* row;
+        QString setting;
         QStringList arguments;
         int status;
         QByteArray out;
     } cases[] = {
-        {"export_the_file", {"export", "--database", RecordsPath()}, 0, expectedCsv_},
+        {"export_the_file", server, {"export", "--database", RecordsPath()}, 0, expectedCsv_},
         {"pupils_of_the_file",
+         server,
          {"pupils", "--database", RecordsPath()},
          0,
          "Ada\nZoë \"the\" great\n"},
-        {"without_it_the_server", {"pupils"}, 1, ""},
+        {"without_it_the_server", server, {"pupils"}, 1, ""},
+        // A wrong setting is refused, and --database still overrides it.
+        {"a_wrong_setting", badSetting, {"pupils"}, 2, ""},
+        {"a_wrong_setting_overridden",
+         badSetting,
+         {"pupils", "--database", RecordsPath()},
+         0,
+         "Ada\nZoë \"the\" great\n"},
     };
     for (const auto& c : cases) {
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QUILLSUM_RECORDS", server);
+        environment.insert("QUILLSUM_RECORDS", c.setting);
         tool.setProcessEnvironment(environment);
         tool.start(kTool, c.arguments);
         ASSERT_TRUE(tool.waitForFinished());

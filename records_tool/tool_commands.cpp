@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "export_output.h"
+#include "mastery_csv.h"
 #include "password_redaction.h"
 #include "pupil_commands.h"
 #include "pupil_name.h"
@@ -93,7 +94,8 @@ QString NoSuchPupil(const TExportFilter& filter) {
     return line;
 }
 
-int Export(const TCommandRun& run) {
+// The answers or the mastery of the pupils that --pupil and --class name.
+int WriteAnswersOrMastery(const TCommandRun& run, bool mastery) {
     TExportFilter filter;
     filter.Class = ClassValue(run.Options, QStringLiteral("class"));
     if (run.Options.isSet(QStringLiteral("pupil"))) {
@@ -121,14 +123,24 @@ int Export(const TCommandRun& run) {
         }
     }
     const QString output = run.Options.value(QStringLiteral("output"));
-    const TRecordsProblem problem = WriteExport(
-        output, run.LocalFile,
-        [&records, &filter](QIODevice& out) { return WriteAnswersCsv(records, out, filter); });
+    const TRecordsProblem problem =
+        WriteExport(output, run.LocalFile, [&records, &filter, mastery](QIODevice& out) {
+            return mastery ? WriteMasteryCsv(records, out, filter)
+                           : WriteAnswersCsv(records, out, filter);
+        });
     return problem.Kind == TProblemKind::pkNone
                ? 0
                : Complain(
                      kToolUnreadable,
                      QStringLiteral("cannot write %1: %2").arg(OutputName(output), problem.Text));
+}
+
+int Export(const TCommandRun& run) {
+    return WriteAnswersOrMastery(run, false);
+}
+
+int Mastery(const TCommandRun& run) {
+    return WriteAnswersOrMastery(run, true);
 }
 
 int CheckCopy(const QCommandLineParser& options, const QString&) {
@@ -236,6 +248,19 @@ const std::vector<TToolCommand>& ToolCommands() {
          true,
          CheckExport,
          Export},
+        {"mastery",
+         "[--pupil NAME [--class C] | --class C] [--output FILE]",
+         "writes as CSV, for every pupil and every skill of the working and every times-table "
+         "fact: pupil, class, skill, opportunities, slips, level (over its last 20 "
+         "opportunities: not seen, too few, practising or secure), then the last 20's "
+         "opportunities and slips",
+         {"database", "pupil", "class", "output", "password-stdin"},
+         {},
+         W::cwNo,
+         false,
+         true,
+         CheckExport,
+         Mastery},
         {"copy",
          "--to URI",
          "copies the records file onto a PostgreSQL server; copying again adds nothing",

@@ -3,6 +3,10 @@
 // kept in a queue (the records file on this computer, or memory when that cannot be used), then
 // sent from a thread of its own; so no call waits for the server, an answer is never only on its
 // way, and the server's unique ids keep a resend from doubling anything.
+//
+// Threads (thread_order.h): the calls below come from the caller's thread. Flush, Queued and the
+// destructor wait for the sender and for the queue; every other call only hands over and returns.
+// The sender waits for the queue; the queue and the sender's watchdog wait for no one.
 
 #include <QDateTime>
 #include <QString>

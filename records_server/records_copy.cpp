@@ -15,6 +15,7 @@
 #include <libpq-fe.h>
 #endif
 
+#include "connection_name.h"
 #include "server_connection.h"
 #include "server_event.h"
 #include "server_schema.h"
@@ -190,8 +191,7 @@ struct TCopyShared {
 };
 
 QString NewConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("quillsum-copy-%1").arg(++counter);
+    return UniqueConnectionName("copy");
 }
 
 // Copies the batches numbered worker, worker + kWorkers, ... on connections of its own.

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <atomic>
 
+#include "connection_name.h"
 #include "server_connection.h"
 #include "server_event.h"
 #include "server_queue.h"
@@ -15,8 +16,7 @@ namespace quillsum {
 namespace {
 
 QString NewConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("quillsum-server-%1").arg(++counter);
+    return UniqueConnectionName("server");
 }
 
 }  // namespace

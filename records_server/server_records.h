@@ -45,8 +45,7 @@ public:
     QString FilePath() const override { return QString(); }
     bool OnServer() const override { return true; }
     bool OutlivesRecording() const override { return true; }
-    // The server written to, as shown (no password).
-    QString ServerShown() const { return shown_; }
+    QString ServerShown() const override { return shown_; }
 
     // Waits until what was handed over is queued and one attempt to send it was made (at most
     // the statement limit per step); true when nothing waits any more. While the server is down

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <utility>
 
+#include "connection_name.h"
 #include "password_redaction.h"
 #include "server_connection.h"
 #include "server_schema.h"
@@ -19,8 +20,7 @@ namespace {
 constexpr int kBatch = 200;
 
 QString NewConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("quillsum-sender-%1").arg(++counter);
+    return UniqueConnectionName("sender");
 }
 
 QString IsoUtc(const QDateTime& time) {

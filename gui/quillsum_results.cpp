@@ -201,7 +201,7 @@ void TfResults::FollowRecording(const QString& name, const QString& className) {
         Reload();  // a pupil new to the list
         return;
     }
-    wgClassView->Refresh();
+    wgClassView->FollowPupil(name, className);
     if (!chosen || chosen->Name != name || chosen->Class != className) {
         return;  // nothing shown has changed
     }
@@ -261,6 +261,8 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
     if (auto counts = db_->RecurringFindings(pupil.Id, kRecentTests); counts.Value) {
         found = std::move(*counts.Value);
     }
+    // Every row made anew: a button left from the pupil shown before would act for them.
+    tbMistakes->setRowCount(0);
     tbMistakes->setRowCount(static_cast<int>(found.size()));
     for (std::size_t i = 0; i < found.size(); ++i) {
         const int row = static_cast<int>(i);

@@ -92,6 +92,7 @@ TClassView::TClassView(QWidget* parent) : QWidget(parent) {
     // By pupil, A to Z, until the teacher sorts otherwise.
     tbClass->horizontalHeader()->setSortIndicator(fcPupil, Qt::AscendingOrder);
     tbClass->setSortingEnabled(true);
+    tbClass->setTabKeyNavigation(false);
     layout->addWidget(tbClass, 1);
 
     auto* buttons = new QHBoxLayout();
@@ -104,7 +105,12 @@ TClassView::TClassView(QWidget* parent) : QWidget(parent) {
     btExportClass->setObjectName(QStringLiteral("btExportClass"));
     buttons->addWidget(btExportClass);
 
-    connect(cbClass, &QComboBox::currentIndexChanged, this, [this] { Show(); });
+    // The class shown is said with the box: Qt's combo box gives its value to no reader.
+    const auto sayClass = [this] { cbClass->setAccessibleDescription(cbClass->currentText()); };
+    connect(cbClass, &QComboBox::currentIndexChanged, this, [this, sayClass] {
+        sayClass();
+        Show();
+    });
     connect(tbClass, &QTableWidget::currentCellChanged, this, [this] { UpdatePractise(); });
     const auto practise = [this] {
         if (const auto choice = CurrentChoice()) {
@@ -136,6 +142,7 @@ void TClassView::SetRecords(TRecordsDb* records, const std::vector<TPupil>& pupi
             ChooseClass(chosen);
         }
     }
+    cbClass->setAccessibleDescription(cbClass->currentText());
     Refresh();
 }
 
@@ -337,7 +344,7 @@ void TClassView::UpdatePractise() {
 
 void TClassView::ExportCsv() {
     // Every export is the teacher's, once a password is set.
-    if (!TfTeacherPassword::Ask(this)) {
+    if (!(askTeacher_ ? askTeacher_() : TfTeacherPassword::Ask(this))) {
         return;
     }
     const std::optional<QString> className = ChosenClass();

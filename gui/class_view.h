@@ -5,6 +5,7 @@
 // "Practise this" for the chosen count and "Export CSV ..." of the table as shown.
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     // A test of that pupil was written: their row is read again once the events waiting (the
     // answer's verdict painted) are done, never within the answer's own step.
     void FollowPupil(const QString& name, const QString& className);
+    // How the export asks for the teacher password; by default each time.
+    void SetAskTeacher(std::function<bool()> ask) { askTeacher_ = std::move(ask); }
     // Chooses a class (nothing: every pupil); false when no pupil has it.
     bool ChooseClass(const std::optional<QString>& className);
     // The class chosen; nothing for every pupil.
@@ -75,7 +78,8 @@ private:
     std::vector<QString> kinds_;
     bool stale_ = false;
     std::vector<qint64> shownIds_;  // the pupil of each row as filled, by its row data
-    std::vector<qint64> followed_;  // pupils whose rows wait to be read again
+    std::vector<qint64> followed_;
+    std::function<bool()> askTeacher_;  // pupils whose rows wait to be read again
 };
 
 }  // namespace quillsum

@@ -116,7 +116,7 @@ void TResultsTeacher::UpdateButtons() {
 
 void TResultsTeacher::btRenameClick() {
     const std::optional<TPupil> pupil = results_.Chosen();
-    if (!pupil || !TfTeacherPassword::Ask(&results_)) {
+    if (!pupil || !results_.AskTeacher()) {
         return;
     }
     TfRenamePupil dialog(*pupil, &results_);
@@ -141,7 +141,7 @@ void TResultsTeacher::btRenameClick() {
 
 void TResultsTeacher::btMergeClick() {
     const std::optional<TPupil> pupil = results_.Chosen();
-    if (!pupil || !TfTeacherPassword::Ask(&results_)) {
+    if (!pupil || !results_.AskTeacher()) {
         return;
     }
     std::vector<TPupil> others;
@@ -188,7 +188,7 @@ void TResultsTeacher::btMergeClick() {
 
 void TResultsTeacher::btDeleteClick() {
     const std::optional<TPupil> pupil = results_.Chosen();
-    if (!pupil || !TfTeacherPassword::Ask(&results_)) {
+    if (!pupil || !results_.AskTeacher()) {
         return;
     }
     std::unique_ptr<TRecordsDb> records = OpenForChange(&results_);

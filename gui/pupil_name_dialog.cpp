@@ -88,13 +88,19 @@ TfPupilName::TfPupilName(const std::vector<TPupil>& known, QWidget* parent)
     });
     connect(bbButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Told apart by position, not by the label: a pupil may be named like another's label.
+    // The box also reports a typed text that matches an entry when its editing ends: a pupil
+    // without a class then leaves a class the teacher typed alone.
     connect(cbPupil, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && static_cast<std::size_t>(index) < known_.size()) {
-            const TPupil& pupil = known_[static_cast<std::size_t>(index)];
-            cbPupil->setEditText(pupil.Name);
-            cbClass->setEditText(pupil.Class);
-            classFilled_ = true;
+        if (index < 0 || static_cast<std::size_t>(index) >= known_.size()) {
+            return;
         }
+        const TPupil& pupil = known_[static_cast<std::size_t>(index)];
+        if (pupil.Class.isEmpty() && !classFilled_) {
+            return;
+        }
+        cbPupil->setEditText(pupil.Name);
+        cbClass->setEditText(pupil.Class);
+        classFilled_ = true;
     });
     connect(cbPupil, &QComboBox::editTextChanged, this, [this] {
         FillClass();

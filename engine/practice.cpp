@@ -189,9 +189,17 @@ std::optional<TPracticeFocus> PracticeFocusForFinding(TFindingKind kind) {
         case TFindingKind::fkAddition:
         case TFindingKind::fkAlignment:
         case TFindingKind::fkNoAnswer:
+        case TFindingKind::fkNoWorking:
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<TPracticeFocus> PracticeFocusForFinding(const TFinding& finding) {
+    if (finding.Kind == TFindingKind::fkShift && finding.ZeroDigit) {
+        return TPracticeFocus::pfZeros;
+    }
+    return PracticeFocusForFinding(finding.Kind);
 }
 
 }  // namespace quillsum

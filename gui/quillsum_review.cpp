@@ -213,7 +213,7 @@ std::optional<TPracticeFocus> TfReview::ChosenPractice() const {
     if (row < 0 || row >= static_cast<int>(keyed_.Review.Findings.size())) {
         return std::nullopt;
     }
-    return PracticeFocusForFinding(keyed_.Review.Findings[static_cast<std::size_t>(row)].Kind);
+    return PracticeFocusForFinding(keyed_.Review.Findings[static_cast<std::size_t>(row)]);
 }
 
 void TfReview::UpdatePractise() {

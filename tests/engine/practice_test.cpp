@@ -287,8 +287,9 @@ TEST(PracticeFocusForFinding, EveryKindHasItsPracticeOrNone) {
         {fkAdditionCarry, pfCarries}, {fkSeparator, std::nullopt},
         {fkPoint, pfDecimalPoint},    {fkTrailingZero, pfDecimalPoint},
         {fkAlignment, std::nullopt},  {fkNoAnswer, std::nullopt},
+        {fkNoWorking, std::nullopt},
     };
-    static_assert(std::size(table) == 12);
+    static_assert(std::size(table) == 13);
     for (const auto& row : table) {
         EXPECT_EQ(PracticeFocusForFinding(row.Kind), row.Focus) << FindingKindName(row.Kind);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "copying_multiplier.h"
 #include "number_text.h"
 #include "question_generator.h"
 #include "test_state.h"
@@ -70,11 +71,12 @@ bool EveryRowCarriesTwice(std::int64_t multiplicand, std::int64_t multiplier) {
 }
 
 // The checks of MakeQuestion: no factor or product text ends in 0, the product fits the
-// 8 columns with the decimals and the separator, and its text is positional.
+// 8 columns with the decimals and the separator, and its text is positional; and a practice
+// question has a multiplier to work with, not one whose rows are copies.
 bool StoreIfLaidOut(TTestState& state, double multiplicand, double multiplier) {
     const std::string a = NumberToText(multiplicand, '.');
     const std::string b = NumberToText(multiplier, '.');
-    if (EndsWithZero(a) || EndsWithZero(b)) {
+    if (EndsWithZero(a) || EndsWithZero(b) || OnlyCopiesRows(multiplier)) {
         return false;
     }
     const int decimals = DecimalsOf(a) + DecimalsOf(b);

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringList>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "help_accessible.h"
@@ -153,7 +154,22 @@ bool TfHelp::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
-    Memo1->verticalScrollBar()->triggerAction(action);
+    QScrollBar* bar = Memo1->verticalScrollBar();
+    const int before = bar->value();
+    bar->triggerAction(action);
+    const bool line = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    if (line && watched == Memo1) {
+        // A screen reader reads the line the caret moves to: the caret goes to the line that
+        // scrolled in at the top, or on by a line where the text scrolls no further.
+        QTextCursor caret = Memo1->textCursor();
+        if (bar->value() != before) {
+            caret = Memo1->cursorForPosition(QPoint(0, 0));
+        } else {
+            caret.movePosition(key->key() == Qt::Key_Up ? QTextCursor::Up : QTextCursor::Down);
+        }
+        caret.movePosition(QTextCursor::StartOfLine);
+        Memo1->setTextCursor(caret);
+    }
     return true;
 }
 

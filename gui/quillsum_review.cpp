@@ -155,11 +155,12 @@ void TfReview::SetWorking(const TJudgedWorking& judged) {
     laQuestion->setText(QStringLiteral("Question: ") + judged.Question.trimmed());
     const QString answer = QString::fromStdString(snapshot_.ReadAnswer());
     if (answer.isEmpty()) {
-        laVerdict->setText(QStringLiteral("No answer was given: false."));
+        laVerdict->setText(QStringLiteral("No answer was given yet."));
     } else {
-        laVerdict->setText(
-            QStringLiteral("Your answer %1 is %2.")
-                .arg(answer, judged.Correct ? QStringLiteral("right") : QStringLiteral("false")));
+        // Kind words for the child; the main window's verdict keeps its own.
+        laVerdict->setText(judged.Correct
+                               ? QStringLiteral("Your answer %1 is right.").arg(answer)
+                               : QStringLiteral("Your answer %1 is not right yet.").arg(answer));
     }
     // A screen reader says the window's name as it opens: the question and the verdict with
     // it, before the box that takes the focus. The title stays "Review".
@@ -261,6 +262,10 @@ void TfReview::lbFindingsActivated(int row) {
             return;
         }
     }
+}
+
+void TfReview::FocusFirstFinding() {
+    lbFindingsActivated(0);
 }
 
 void TfReview::btCloseClick() {

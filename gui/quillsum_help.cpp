@@ -168,7 +168,9 @@ bool TfHelp::eventFilter(QObject* watched, QEvent* event) {
             caret.movePosition(key->key() == Qt::Key_Up ? QTextCursor::Up : QTextCursor::Down);
         }
         caret.movePosition(QTextCursor::StartOfLine);
+        const int scrolled = bar->value();
         Memo1->setTextCursor(caret);
+        bar->setValue(scrolled);
     }
     return true;
 }

@@ -104,7 +104,7 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
         }
     });
     new TLocaleWatcher(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
         if (old == edTable[3][8]) {
             KeepQuestionInFirstBox();
         }
@@ -119,7 +119,11 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     RunGuarded(this, [this] { FormCreate(); });
 }
 
-TfQuillsum::~TfQuillsum() = default;
+// The boxes go before the QObject part that would end the connection: focus changes while
+// they are deleted must not reach them.
+TfQuillsum::~TfQuillsum() {
+    disconnect(focusWatch_);
+}
 
 void TfQuillsum::ConnectHandler(QAction* action, void (TfQuillsum::*handler)()) {
     connect(action, &QAction::triggered, this,

@@ -202,6 +202,7 @@ private:
     bool reviewAfterWrong_ = false;
     TVerdictClick* verdictClick_ = nullptr;
     QString askedQuestion_;  // said by the notice, not yet kept by the first box
+    QMetaObject::Connection focusWatch_;
     std::function<TfHelp*()> makeHelp_;
 };
 

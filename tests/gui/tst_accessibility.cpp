@@ -41,6 +41,7 @@ private slots:
 
     void verdict_data();
     void verdict();
+    void questionSaid_data();
     void questionSaid();
     void verdictNotice_data();
     void verdictNotice();
@@ -106,22 +107,41 @@ void TestAccessibility::verdict() {
     QCOMPARE(Said(m.btQuestion, QAccessible::Description), QString());
 }
 
+void TestAccessibility::questionSaid_data() {
+    QTest::addColumn<bool>("firstBoxWritten");
+    QTest::newRow("the first box left empty") << false;
+    QTest::newRow("the first box written in every question") << true;
+}
+
 void TestAccessibility::questionSaid() {
+    QFETCH(bool, firstBoxWritten);
     quillsum::TfQuillsum& m = fixture_->Main();
     QLineEdit* first = m.edTable[3][8];
     const QString name = Said(first);
-    for (int number : {1, 2}) {
+    for (int number : {1, 2, 3}) {
         fixture_->PressQuestion();
         // "1234 x 56 = ? " on the question line is said "Question 1 of 10: 1234 x 56".
         const QString line = m.edQuestion->text();
         const QString factors = line.left(line.indexOf(QStringLiteral(" = ")));
-        QCOMPARE(Said(first, QAccessible::Description),
-                 QStringLiteral("Question %1 of 10: %2").arg(number).arg(factors));
-        QCOMPARE(QApplication::focusWidget(), first);
+        const QString question = QStringLiteral("Question %1 of 10: %2").arg(number).arg(factors);
+        QTRY_COMPARE(QApplication::focusWidget(), first);
+        // The notice says it whatever the box held; the box says only its name while it has
+        // the focus, so the question is not said twice.
+        QCOMPARE(m.spokenNotice->Said(), question);
+        QCOMPARE(Said(m.spokenNotice), question);
+        QVERIFY(m.spokenNotice->isVisible());
         QCOMPARE(Said(first), name);
+        QCOMPARE(Said(first, QAccessible::Description), QString());
+        if (firstBoxWritten) {
+            QTest::keyClick(first, Qt::Key_7);
+            QCOMPARE(first->text(), QStringLiteral("7"));
+        }
+        // Moving on, the box keeps the question for a pupil who comes back to it.
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTRY_VERIFY(!first->hasFocus());
+        QCOMPARE(Said(first, QAccessible::Description), question);
         const auto none = AnswerMessageBox(QMessageBox::Ok);
         fixture_->PressQuestion();
-        // Said again when the pupil comes back to the box while the answer is shown.
         QVERIFY(Said(first, QAccessible::Description).startsWith(QStringLiteral("Question ")));
     }
     // An emptied sheet asks nothing.
@@ -148,6 +168,8 @@ void TestAccessibility::verdictNotice() {
     QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
 
     fixture_->PressQuestion();
+    const QString question = notice->Said();
+    QVERIFY(question.startsWith(QStringLiteral("Question 1 of 10: ")));
     fixture_->TypeProduct();
     if (buttonFocused) {
         m.btQuestion->setFocus();
@@ -159,10 +181,10 @@ void TestAccessibility::verdictNotice() {
         QStringLiteral("Correct. Questions 1, correct 1, false 0, success 100%");
     QCOMPARE(Said(m.btQuestion, QAccessible::Description), verdict);
     QCOMPARE(QApplication::focusWidget(), m.btQuestion);
-    // Only a button that had the focus already needs the notice to say it.
-    QCOMPARE(notice->Said(), buttonFocused ? verdict : QString());
+    // Only a button that had the focus already needs the notice to say it; otherwise the
+    // notice still holds the question it said.
+    QCOMPARE(notice->Said(), buttonFocused ? verdict : question);
     QCOMPARE(Said(notice), notice->Said());
-    QCOMPARE(notice->isVisible(), buttonFocused);
 }
 
 void TestAccessibility::endOfTest() {

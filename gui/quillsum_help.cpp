@@ -155,22 +155,29 @@ bool TfHelp::eventFilter(QObject* watched, QEvent* event) {
             return false;
     }
     QScrollBar* bar = Memo1->verticalScrollBar();
-    const int before = bar->value();
     bar->triggerAction(action);
     const bool line = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
     if (line && watched == Memo1) {
-        // A screen reader reads the line the caret moves to: the caret goes to the line that
-        // scrolled in at the top, or on by a line where the text scrolls no further.
+        // A screen reader reads the paragraph the caret moves to: the caret goes on by one,
+        // from the text in view (never from a caret the scrolling left above or below it).
         QTextCursor caret = Memo1->textCursor();
-        if (bar->value() != before) {
-            caret = Memo1->cursorForPosition(QPoint(0, 0));
+        const QTextCursor top = Memo1->cursorForPosition(QPoint(0, 0));
+        const QTextCursor bottom =
+            Memo1->cursorForPosition(QPoint(0, Memo1->viewport()->height() - 1));
+        if (caret.position() < top.position() || caret.position() > bottom.position()) {
+            caret = top;
+            caret.movePosition(QTextCursor::StartOfBlock);
         } else {
-            caret.movePosition(key->key() == Qt::Key_Up ? QTextCursor::Up : QTextCursor::Down);
+            caret.movePosition(key->key() == Qt::Key_Up ? QTextCursor::PreviousBlock
+                                                        : QTextCursor::NextBlock);
         }
-        caret.movePosition(QTextCursor::StartOfLine);
         const int scrolled = bar->value();
         Memo1->setTextCursor(caret);
-        bar->setValue(scrolled);
+        // The view keeps its one line of scrolling while the caret is in view.
+        const QTextCursor inView = Memo1->cursorForPosition(QPoint(0, 0));
+        if (caret.position() >= inView.position()) {
+            bar->setValue(scrolled);
+        }
     }
     return true;
 }

@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <stdexcept>
 
 #include "band_colour.h"
@@ -776,7 +777,8 @@ void TfQuillsum::mOptionsQuestionsClick() {
         }
     };
     connect(&dialog, &QInputDialog::textValueChanged, &dialog, describeOk);
-    describeOk(initial);
+    // The dialog makes its buttons as it is shown.
+    QTimer::singleShot(0, &dialog, [&dialog, describeOk] { describeOk(dialog.textValue()); });
     const bool accepted = dialog.exec() == QDialog::Accepted;
     QString answer = accepted ? dialog.textValue() : initial;
     if (answer.isEmpty()) {

@@ -7,13 +7,18 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <memory>
 
 #include "gui_fixture.h"
@@ -49,6 +54,9 @@ private slots:
     void checkMarks();
     void clearButton();
     void helpWindow();
+    void questionsDialogSaysWhenTheCountApplies_data();
+    void questionsDialogSaysWhenTheCountApplies();
+    void helpLinesSaidAsTheyScroll();
 
 private:
     std::unique_ptr<TProgramFixture> fixture_;
@@ -303,4 +311,74 @@ void TestAccessibility::helpWindow() {
 }
 
 QTEST_MAIN(TestAccessibility)
+void TestAccessibility::questionsDialogSaysWhenTheCountApplies_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("described");
+    QTest::newRow("five") << "5" << "5 questions from the next test";
+    QTest::newRow("twenty") << "20" << "20 questions from the next test";
+    QTest::newRow("too few count as five") << "2" << "5 questions from the next test";
+    QTest::newRow("no number") << "five" << "";
+}
+
+void TestAccessibility::questionsDialogSaysWhenTheCountApplies() {
+    QFETCH(QString, typed);
+    QFETCH(QString, described);
+    quillsum::TfQuillsum& m = fixture_->Main();
+    fixture_->PressQuestion();
+    auto opened = std::make_shared<QString>();
+    auto okSaid = std::make_shared<QString>();
+    const auto seen = AnswerModal([opened, okSaid, typed](QWidget* modal) {
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        *opened = Said(ok, QAccessible::Description);
+        auto* edit = dialog->findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        *okSaid = Said(ok, QAccessible::Description);
+        // Cancel: a text that is no number would otherwise stop the handler with its error.
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    m.mOptionsQuestions->trigger();
+    QVERIFY(seen->seen);
+    // The dialog's own words stay as they are.
+    QCOMPARE(seen->title, QStringLiteral("Arithmetic test"));
+    QCOMPARE(*opened, QStringLiteral("10 questions from the next test"));
+    QCOMPARE(*okSaid, described);
+    // The running test keeps its count.
+    QCOMPARE(m.State().TestQuestions, 10);
+}
+
+void TestAccessibility::helpLinesSaidAsTheyScroll() {
+    // A screen reader says the line the caret moves to: Up and Down move it with the text.
+    quillsum::TfQuillsum& m = fixture_->Main();
+    m.mHelpHelp->trigger();
+    quillsum::TfHelp& help = fixture_->Help();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QPlainTextEdit* text = help.Memo1;
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(text));
+    QScrollBar* bar = text->verticalScrollBar();
+    QCOMPARE(text->textCursor().blockNumber(), 0);
+    // Down scrolls a line and takes the caret to the next paragraph, Up back.
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(bar->value(), bar->singleStep());
+    QCOMPARE(text->textCursor().blockNumber(), 1);
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(bar->value(), 2 * bar->singleStep());
+    QCOMPARE(text->textCursor().blockNumber(), 2);
+    QVERIFY(!text->textCursor().block().text().isEmpty());
+    QTest::keyClick(text, Qt::Key_Up);
+    QCOMPARE(text->textCursor().blockNumber(), 1);
+    // Scrolled away with End, the caret starts again from the text in view.
+    QTest::keyClick(text, Qt::Key_End);
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(bar->value(), bar->maximum());
+    const int inView = text->cursorForPosition(QPoint(0, 0)).blockNumber();
+    QVERIFY2(text->textCursor().blockNumber() >= inView,
+             qPrintable(QStringLiteral("caret %1, in view from %2")
+                            .arg(text->textCursor().blockNumber())
+                            .arg(inView)));
+    help.close();
+}
+
 #include "tst_accessibility.moc"

@@ -184,11 +184,13 @@ void TestAccessibility::verdictNotice() {
     } else {
         m.edResult[8]->setFocus();
     }
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 buttonFocused ? static_cast<QWidget*>(m.btQuestion) : m.edResult[8]);
     m.btQuestion->click();
     const QString verdict =
         QStringLiteral("Correct. Questions 1, correct 1, false 0, success 100%");
     QCOMPARE(Said(m.btQuestion, QAccessible::Description), verdict);
-    QCOMPARE(QApplication::focusWidget(), m.btQuestion);
+    QTRY_COMPARE(QApplication::focusWidget(), m.btQuestion);
     // Only a button that had the focus already needs the notice to say it; otherwise the
     // notice still holds the question it said.
     QCOMPARE(notice->Said(), buttonFocused ? verdict : question);

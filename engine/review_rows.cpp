@@ -462,8 +462,8 @@ std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, cons
     return out;
 }
 
-bool ReadResultAsRow(const TResultRead& result, int zeros, const TPartial& p,
-                     const TWords& words, TFinding* out) {
+bool ReadResultAsRow(const TResultRead& result, int zeros, const TPartial& p, const TWords& words,
+                     TFinding* out) {
     std::string digits;
     for (const char c : result.Text) {
         if (c >= '0' && c <= '9') {
@@ -495,7 +495,9 @@ bool ReadResultAsRow(const TResultRead& result, int zeros, const TPartial& p,
         for (int i = 0; i < n; ++i) {
             TCellRead& cell = row[static_cast<std::size_t>(p.End - 1 - i)];
             cell.Blank = false;
-            cell.Digit = i < shift ? 0 : digits[digits.size() - 1 - static_cast<std::size_t>(i - shift)] - '0';
+            cell.Digit =
+                i < shift ? 0
+                          : digits[digits.size() - 1 - static_cast<std::size_t>(i - shift)] - '0';
         }
         int end = 0;
         const std::string run = DigitRun(row, &end);
@@ -505,8 +507,7 @@ bool ReadResultAsRow(const TResultRead& result, int zeros, const TPartial& p,
         }
         TFinding f{reading.Kind, TArea::arResult, 0, cellOf(reading.Column, shift), {}};
         if (reading.Kind == TFindingKind::fkCarry) {
-            f.Text = CarryText(inResult, p,
-                               p.Carries[static_cast<std::size_t>(reading.Carry)].Slip,
+            f.Text = CarryText(inResult, p, p.Carries[static_cast<std::size_t>(reading.Carry)].Slip,
                                reading.Column);
             f.OtherColumn = cellOf(CarryOtherColumn(words, p, reading.Column), shift);
         } else {
@@ -610,10 +611,10 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
                 f.Column = reading.Column;
                 f.Text = reading.CarriedOn ? FactCarriedText(words, p, reading.Column)
                                            : FactText(words, p, reading.Column);
-                f.OtherColumn = reading.CarriedOn ? WrittenPairColumn(words, p,
-                                                                      p.End - reading.Column,
-                                                                      reading.Column)
-                                                  : 0;
+                f.OtherColumn =
+                    reading.CarriedOn
+                        ? WrittenPairColumn(words, p, p.End - reading.Column, reading.Column)
+                        : 0;
                 break;
             default:
                 f.Text = WrongText(words, p, row);

@@ -77,7 +77,7 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
                 TKeyRows& key);
 // A one-digit product written straight into the result row, read as that row (zeros: the zeros
 // the product text leaves out). True with the carry or fact slip in *out.
-bool ReadResultAsRow(const TResultRead& result, int zeros, const TPartial& p,
-                     const TWords& words, TFinding* out);
+bool ReadResultAsRow(const TResultRead& result, int zeros, const TPartial& p, const TWords& words,
+                     TFinding* out);
 
 }  // namespace quillsum::reviewing

@@ -37,8 +37,9 @@ QString QuestionsFromNextTest(const QString& typed) {
         return QString();
     }
     return QStringLiteral("%1 %2 from the next test")
-        .arg(Count(option.QuestionsOption),
-             option.QuestionsOption == 1 ? QStringLiteral("question") : QStringLiteral("questions"));
+        .arg(Count(option.QuestionsOption), option.QuestionsOption == 1
+                                                ? QStringLiteral("question")
+                                                : QStringLiteral("questions"));
 }
 
 QString SpokenFinalScore(const TScore& score) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 #include "column_working.h"
 #include "copying_multiplier.h"
 #include "finding_kind_name.h"

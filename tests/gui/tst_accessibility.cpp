@@ -316,10 +316,14 @@ QTEST_MAIN(TestAccessibility)
 void TestAccessibility::questionsDialogSaysWhenTheCountApplies_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("described");
-    QTest::newRow("five") << "5" << "5 questions from the next test";
-    QTest::newRow("twenty") << "20" << "20 questions from the next test";
-    QTest::newRow("too few count as five") << "2" << "5 questions from the next test";
-    QTest::newRow("no number") << "five" << "";
+    QTest::newRow("five") << "5"
+                          << "5 questions from the next test";
+    QTest::newRow("twenty") << "20"
+                            << "20 questions from the next test";
+    QTest::newRow("too few count as five") << "2"
+                                           << "5 questions from the next test";
+    QTest::newRow("no number") << "five"
+                               << "";
 }
 
 void TestAccessibility::questionsDialogSaysWhenTheCountApplies() {

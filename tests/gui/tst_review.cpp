@@ -670,10 +670,9 @@ void TestReview::reviewBesideTheMainWindow() {
         QVERIFY2(frame.left() > mainFrame.right(), "the review goes to the right");
     }
     // Nothing the pupil looks at next is covered.
-    for (QWidget* w : {static_cast<QWidget*>(Main().btQuestion),
-                       static_cast<QWidget*>(Main().imSuccess),
-                       static_cast<QWidget*>(Main().edSuccess),
-                       static_cast<QWidget*>(Main().edQuestions)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(Main().btQuestion), static_cast<QWidget*>(Main().imSuccess),
+          static_cast<QWidget*>(Main().edSuccess), static_cast<QWidget*>(Main().edQuestions)}) {
         const QRect onScreen(w->mapToGlobal(QPoint()), w->size());
         QVERIFY2(!frame.intersects(onScreen), qPrintable(w->objectName()));
     }

@@ -14,18 +14,9 @@ namespace quillsum {
 enum class TMark { mkNone, mkRight, mkWrong, mkMissing, mkExtra };
 enum class TArea { arTable, arCarry, arResult };
 enum class TFindingKind {
-    fkFact,
-    fkCarry,
-    fkShift,
-    fkRowMissing,
-    fkRowWrong,  // partial products
-    fkAddition,
-    fkAdditionCarry,  // the final addition
-    fkSeparator,
-    fkPoint,
-    fkTrailingZero,
-    fkAlignment,
-    fkNoAnswer  // the result row
+    fkFact, fkCarry, fkShift, fkRowMissing, fkRowWrong,             // partial products
+    fkAddition, fkAdditionCarry,                                   // the final addition
+    fkSeparator, fkPoint, fkTrailingZero, fkAlignment, fkNoAnswer  // the result row
 };
 
 struct TFinding {
@@ -37,12 +28,12 @@ struct TFinding {
 };
 
 struct TWorkingReview {
-    bool ResultRight = false;  // ReadAnswer() == NumberToText(product, separator)
+    bool ResultRight = false;                     // ReadAnswer() == NumberToText(product, separator)
     std::array<std::array<TMark, 8>, 6> Table{};  // [row - 1][column - 1]
     std::array<TMark, 8> Carry{};
     std::array<TMark, 8> Result{};
-    std::vector<TFinding> Findings;  // the most useful first; empty when all is right
-    TColumnWorking Expected;         // the correct working (column_working.h)
+    std::vector<TFinding> Findings;               // the most useful first; empty when all is right
+    TColumnWorking Expected;                      // the correct working (column_working.h)
 };
 
 // Never throws for any cell content; for a question MakeColumnWorking refuses, only ResultRight

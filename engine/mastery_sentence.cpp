@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "number_text.h"
+
 namespace quillsum {
 namespace {
 
@@ -41,6 +43,30 @@ std::string MasterySentence(const TMastery& mastery) {
     if (!practising.empty()) {
         out += out.empty() ? "Still practising: " : "; still practising: ";
         out += Joined(practising);
+    }
+    return out;
+}
+
+std::string SlipsInWords(int slips, int opportunities) {
+    if (opportunities <= 0) {
+        return "not seen";
+    }
+    const std::string in = " in " + IntegerToText(opportunities);
+    if (slips == 0) {
+        return "no slips" + in;
+    }
+    return IntegerToText(slips) + (slips == 1 ? " slip" : " slips") + in;
+}
+
+std::string SkillInWords(TSkill skill, const TSkillRecord& record) {
+    std::string out = SkillWords(skill) + ": " + std::string(MasteryLevelName(record.Level()));
+    if (record.Opportunities() == 0) {
+        return out;
+    }
+    out += ", " + SlipsInWords(record.RecentSlips(), record.Recent());
+    if (record.Recent() == kRecentOpportunities) {
+        out += " (the last " + IntegerToText(kRecentOpportunities) + "; " +
+               SlipsInWords(record.Slips(), record.Opportunities()) + " in all)";
     }
     return out;
 }

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <set>
 
+#include "class_mastery_view.h"
 #include "export_dialog.h"
 #include "export_output.h"
 #include "finding_caption.h"
@@ -86,7 +88,13 @@ TClassView::TClassView(QWidget* parent) : QWidget(parent) {
     tbClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbClass->setSelectionMode(QAbstractItemView::SingleSelection);
     tbClass->setSortingEnabled(true);
-    layout->addWidget(tbClass, 1);
+    // The mistakes over the last tests, and each pupil's skills beside them.
+    twClassDetails = new QTabWidget(this);
+    twClassDetails->setObjectName(QStringLiteral("twClassDetails"));
+    twClassDetails->addTab(tbClass, QStringLiteral("Mistakes"));
+    wgClassMastery = new TClassMasteryView(twClassDetails);
+    twClassDetails->addTab(wgClassMastery, QStringLiteral("Skills"));
+    layout->addWidget(twClassDetails, 1);
 
     auto* buttons = new QHBoxLayout();
     layout->addLayout(buttons);
@@ -167,6 +175,7 @@ void TClassView::showEvent(QShowEvent* event) {
 
 void TClassView::Show() {
     stale_ = false;
+    wgClassMastery->SetClass(records_, ChosenClass());
     rows_.clear();
     TRecordsProblem problem;
     if (records_ != nullptr) {

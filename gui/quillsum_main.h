@@ -66,6 +66,7 @@ public:
     void mTestResultsClick();
     void mTestReviewClick();
     void mTestPracticeClick();
+    void mTestPractiseNextClick();
     void mTestPrintClick();
     void mTestExitClick();
     void mOptionsQuestionsClick();
@@ -93,6 +94,7 @@ public:
     QAction* mTestResults = nullptr;
     QAction* mTestReview = nullptr;
     QAction* mTestPractice = nullptr;
+    QAction* mTestPractiseNext = nullptr;
     QAction* mTestPrint = nullptr;
     QAction* mTestExit = nullptr;
     QMenu* mOptions = nullptr;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "column_working.h"
@@ -525,6 +526,30 @@ INSTANTIATE_TEST_SUITE_P(
         TSentenceCase{"only_practising", Times(10, kFact7x8),
                       "Secure: carrying in a row, 4 x 8; still practising: 7 x 8"}),
     [](const testing::TestParamInfo<TSentenceCase>& info) { return std::string(info.param.Name); });
+
+TEST(MasteryWords, CountTheSlipsInWords) {
+    const std::vector<std::tuple<int, int, std::string>> table{
+        {0, 0, "not seen"},       {0, 12, "no slips in 12"}, {1, 20, "1 slip in 20"},
+        {3, 20, "3 slips in 20"}, {2, 5, "2 slips in 5"},
+    };
+    for (const auto& [slips, opportunities, words] : table) {
+        EXPECT_EQ(SlipsInWords(slips, opportunities), words);
+    }
+    const TSkill fact = *FactSkill(8, 7);
+    TSkillRecord record;
+    EXPECT_EQ(SkillInWords(fact, record), "7 x 8: not seen");
+    for (int i = 0; i < 4; ++i) {
+        record.Add(i == 0);
+    }
+    EXPECT_EQ(SkillInWords(fact, record), "7 x 8: too few, 1 slip in 4");
+    for (int i = 0; i < 30; ++i) {
+        record.Add(i % 10 == 0);
+    }
+    EXPECT_EQ(SkillInWords(fact, record),
+              "7 x 8: practising, 2 slips in 20 (the last 20; 4 slips in 34 in all)");
+    EXPECT_EQ(SkillInWords(StepSkill(TSkillKind::skCarryInRow), TSkillRecord()),
+              "carrying in a row: not seen");
+}
 
 }  // namespace
 }  // namespace quillsum

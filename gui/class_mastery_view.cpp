@@ -37,6 +37,7 @@ TClassMasteryView::TClassMasteryView(QWidget* parent) : QWidget(parent) {
     tbClassSkills->setAccessibleName(QStringLiteral("Pupils by skills"));
     tbClassSkills->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbClassSkills->setSelectionMode(QAbstractItemView::SingleSelection);
+    tbClassSkills->setTabKeyNavigation(false);
     QStringList headers;
     for (int i = 0; i < kSkillCount; ++i) {
         headers << Header(TSkill{i});

@@ -27,6 +27,8 @@ QTableWidget* Table(QWidget* parent, const char* name, int rows, int columns) {
     table->setObjectName(QString::fromLatin1(name));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the table for the next control; the arrows move within it.
+    table->setTabKeyNavigation(false);
     return table;
 }
 

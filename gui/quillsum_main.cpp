@@ -32,7 +32,11 @@
 #include "menu_accessible.h"
 #include "menu_keys.h"
 #include "number_text.h"
+#include "configured_records.h"
+#include "mastery_practice.h"
+#include "mastery_sentence.h"
 #include "practice.h"
+#include "pupil_mastery.h"
 #include "practice_dialog.h"
 #include "print_sheet_dialog.h"
 #include "pupil_name_dialog.h"
@@ -180,6 +184,8 @@ void TfQuillsum::BuildMenu() {
     mTestReview->setEnabled(false);
     mTestPractice = item(mTest, "mTestPractice", QStringLiteral("Practice ..."),
                          &TfQuillsum::mTestPracticeClick);
+    mTestPractiseNext = item(mTest, "mTestPractiseNext", QStringLiteral("Practise what's next"),
+                             &TfQuillsum::mTestPractiseNextClick);
     mTestPrint = item(mTest, "mTestPrint", QStringLiteral("Print worksheet ..."),
                       &TfQuillsum::mTestPrintClick);
     mTestResults =
@@ -760,6 +766,42 @@ void TfQuillsum::mTestPracticeClick() {
     TfPractice dialog(state_.TestQuestions, practice_.value_or(kPracticeFoci.front()), this);
     if (dialog.exec() == QDialog::Accepted) {
         StartPractice(dialog.Focus(), dialog.Questions());
+    }
+}
+
+void TfQuillsum::mTestPractiseNextClick() {
+    const std::optional<QString> pupil = recorder_->Pupil();
+    const auto tell = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Practise what's next"), text,
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
+    if (!pupil) {
+        tell(QStringLiteral("Practise what's next follows a pupil's own tests: start them with "
+                            "New for a pupil."));
+        return;
+    }
+    // The pupil's own tests, read as the results window reads them.
+    TMastery mastery;
+    const TConfiguredRecords opened = OpenConfiguredRecords();
+    if (opened.Db) {
+        const auto found = opened.Db->FindPupil(*pupil, recorder_->Class());
+        if (found.Value) {
+            if (auto read = ReadPupilMastery(*opened.Db, found.Value->Id); read.Value) {
+                mastery = *read.Value;
+            }
+        }
+    }
+    const std::optional<TPracticeFocus> focus = NextPractice(mastery);
+    if (!focus) {
+        const std::string sentence = MasterySentence(mastery);
+        tell(QStringLiteral("No skill is being practised yet. ") +
+             QString::fromUtf8(sentence.data(), static_cast<qsizetype>(sentence.size())));
+        return;
+    }
+    if (MayEndTestForPractice(this)) {
+        StartPractice(*focus, state_.TestQuestions);
     }
 }
 

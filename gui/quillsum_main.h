@@ -67,6 +67,7 @@ public:
     void mTestResultsClick();
     void mTestReviewClick();
     void mTestPracticeClick();
+    void mTestPractiseNextClick();
     void mTestPrintClick();
     void mTestExitClick();
     void mOptionsQuestionsClick();
@@ -94,6 +95,7 @@ public:
     QAction* mTestResults = nullptr;
     QAction* mTestReview = nullptr;
     QAction* mTestPractice = nullptr;
+    QAction* mTestPractiseNext = nullptr;
     QAction* mTestPrint = nullptr;
     QAction* mTestExit = nullptr;
     QMenu* mOptions = nullptr;

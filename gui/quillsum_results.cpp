@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -26,11 +28,13 @@
 #include "records_csv.h"
 #include "records_xlsx.h"
 #include "records_db.h"
+#include "mastery_view.h"
 #include "records_location.h"
 #include "results_chart.h"
 #include "results_teacher.h"
 #include "teacher_password_dialog.h"
 #include "tests_table_model.h"
+#include "window_fit.h"
 
 namespace quillsum {
 namespace {
@@ -111,21 +115,35 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     // Rows of one height, so the view never measures every row of a long history.
     tbTests->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tbTests->setAccessibleName(QStringLiteral("Tests"));
+    // Tab leaves the table for the next control; the arrows move within it.
+    tbTests->setTabKeyNavigation(false);
     details->addWidget(tbTests, 2);
     chResults = new TResultsChart(this);
     chResults->setAccessibleName(QStringLiteral("Success over time"));
     chResults->setMinimumHeight(220);
     details->addWidget(chResults, 3);
-    auto* mistakesLabel = new QLabel(QStringLiteral("Mistakes that recur"), this);
-    details->addWidget(mistakesLabel);
+    // The mistakes of the last tests, and beside them what each skill's working shows.
+    twPupilDetails = new QTabWidget(this);
+    twPupilDetails->setObjectName(QStringLiteral("twPupilDetails"));
+    details->addWidget(twPupilDetails, 2);
+    auto* mistakesPage = new QWidget(twPupilDetails);
+    auto* mistakesColumn = new QVBoxLayout(mistakesPage);
+    mistakesColumn->setContentsMargins(0, 0, 0, 0);
+    twPupilDetails->addTab(mistakesPage, QStringLiteral("Mistakes"));
+    wgMastery = new TMasteryView(twPupilDetails);
+    twPupilDetails->addTab(wgMastery, QStringLiteral("Skills"));
+    auto* mistakesLabel = new QLabel(QStringLiteral("Mistakes that recur"), mistakesPage);
+    mistakesColumn->addWidget(mistakesLabel);
     tbMistakes =
-        Table(this, "tbMistakes", {QStringLiteral("Mistake"), QStringLiteral("Count"), QString()});
+        Table(mistakesPage, "tbMistakes",
+              {QStringLiteral("Mistake"), QStringLiteral("Count"), QString()});
     tbMistakes->setAccessibleName(mistakesLabel->text());
     tbMistakes->horizontalHeader()->setStretchLastSection(false);
     tbMistakes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tbMistakes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     tbMistakes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    details->addWidget(tbMistakes, 1);
+    tbMistakes->setTabKeyNavigation(false);
+    mistakesColumn->addWidget(tbMistakes, 1);
 
     auto* buttons = new QHBoxLayout();
     layout->addLayout(buttons);
@@ -139,16 +157,61 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     teacher_ = new TResultsTeacher(*this, pupilButtons, buttons);
 
+    wgClassView->SetAskTeacher([this] { return AskTeacher(); });
+    // Escape closes it, as it closes a dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { ShowPupil(); });
     connect(btExport, &QPushButton::clicked, this, [this] { ExportCsv(); });
     connect(btClose, &QPushButton::clicked, this, &QWidget::close);
     connect(wgClassView, &TClassView::practiseRequested, this, &TfResults::practiseRequested);
+    connect(wgMastery, &TMasteryView::practiseRequested, this, &TfResults::practiseRequested);
     // The answers' export belongs to the pupil's page; the class page has its own.
     connect(twPages, &QTabWidget::currentChanged, this,
             [this](int page) { btExport->setVisible(twPages->widget(page) != wgClassView); });
 }
 
 TfResults::~TfResults() = default;
+
+bool TfResults::AskTeacher() {
+    if (!unlocked_) {
+        unlocked_ = TfTeacherPassword::Ask(this);
+    }
+    return unlocked_;
+}
+
+void TfResults::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    KeepOnScreen();
+}
+
+void TfResults::hideEvent(QHideEvent* event) {
+    // Closed, it asks again when it is next opened.
+    unlocked_ = false;
+    QWidget::hideEvent(event);
+}
+
+void TfResults::KeepOnScreen() {
+    QScreen* on = screen();
+    if (on == nullptr) {
+        return;
+    }
+    const QRect area = on->availableGeometry();
+    const QRect frame = frameGeometry();
+    // The frame's edges (title bar, borders) stay as they are; the inside gives way.
+    const QSize edges = frame.size() - size();
+    const QSize room = area.size() - edges;
+    if (width() > room.width() || height() > room.height()) {
+        resize(std::min(width(), std::max(room.width(), minimumSizeHint().width())),
+               std::min(height(), std::max(room.height(), minimumSizeHint().height())));
+    }
+    const QPoint fitted = FitWithin(frameGeometry(), area);
+    if (fitted != frameGeometry().topLeft()) {
+        move(fitted);
+    }
+}
 
 const std::vector<TTestSummary>& TfResults::Tests() const {
     return testsModel_->Tests();
@@ -202,7 +265,7 @@ void TfResults::FollowRecording(const QString& name, const QString& className) {
         Reload();  // a pupil new to the list
         return;
     }
-    wgClassView->Refresh();
+    wgClassView->FollowPupil(name, className);
     if (!chosen || chosen->Name != name || chosen->Class != className) {
         return;  // nothing shown has changed
     }
@@ -217,6 +280,7 @@ void TfResults::FollowRecording(const QString& name, const QString& className) {
     }
     tbTests->scrollToBottom();
     ShowMistakes(*chosen);
+    wgMastery->Refresh();
 }
 
 bool TfResults::ChoosePupil(const QString& name, const QString& className) {
@@ -250,6 +314,7 @@ void TfResults::ShowPupil() {
     } else {
         tbMistakes->setRowCount(0);
     }
+    wgMastery->SetPupil(db_.get(), Chosen());
     chResults->SetTests(tests);
     testsModel_->SetTests(std::move(tests), zone_);
     tbTests->resizeColumnsToContents();
@@ -262,6 +327,8 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
     if (auto counts = db_->RecurringFindings(pupil.Id, kRecentTests); counts.Value) {
         found = std::move(*counts.Value);
     }
+    // Every row made anew: a button left from the pupil shown before would act for them.
+    tbMistakes->setRowCount(0);
     tbMistakes->setRowCount(static_cast<int>(found.size()));
     for (std::size_t i = 0; i < found.size(); ++i) {
         const int row = static_cast<int>(i);
@@ -282,10 +349,19 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
                 });
         tbMistakes->setCellWidget(row, 2, practise);
     }
+    // Room for every kind of mistake a pupil usually has, without scrolling.
+    tbMistakes->resizeRowsToContents();
+    constexpr int kShownMistakes = 6;
+    const int rows = std::max(1, std::min(tbMistakes->rowCount(), kShownMistakes));
+    const int rowHeight =
+        tbMistakes->rowCount() > 0 ? tbMistakes->rowHeight(0)
+                                   : tbMistakes->verticalHeader()->defaultSectionSize();
+    tbMistakes->setMinimumHeight(tbMistakes->horizontalHeader()->sizeHint().height() +
+                                 rows * rowHeight + 2 * tbMistakes->frameWidth());
 }
 
 void TfResults::ExportCsv() {
-    if (!db_ || !TfTeacherPassword::Ask(this)) {
+    if (!db_ || !AskTeacher()) {
         return;
     }
     const std::optional<TPupil> pupil = Chosen();

@@ -30,6 +30,7 @@
 #include "records_db.h"
 #include "mastery_view.h"
 #include "records_location.h"
+#include "results_accessible.h"
 #include "results_chart.h"
 #include "results_teacher.h"
 #include "teacher_password_dialog.h"
@@ -68,8 +69,11 @@ QTableWidget* Table(QWidget* parent, const char* name, const QStringList& header
 }  // namespace
 
 TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
+    InstallResultsAccessibility();
     setObjectName(QStringLiteral("fResults"));
     setWindowTitle(QStringLiteral("Results"));
+    // A window inside the program's own reaches readers without its title otherwise.
+    setAccessibleName(windowTitle());
     // Like the help window, it never keeps the program running once the main window is closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(980, 680);

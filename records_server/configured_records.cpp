@@ -5,7 +5,7 @@
 #include "file_records_writer.h"
 #include "records_destination.h"
 #include "records_location.h"
-#include "server_records.h"
+#include "server_part.h"
 #include "sqlite_records.h"
 
 namespace quillsum {
@@ -14,37 +14,59 @@ namespace {
 
 TConfiguredRecords Open(bool change, bool create) {
     TConfiguredRecords result;
-    const TRecordsDestination destination = FindRecordsDestination();
-    if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
-        result.Problem = destination.Problem;
+    const TRecordsPlace place = FindRecordsPlace();
+    if (place.Problem.Kind != TProblemKind::pkNone) {
+        result.Problem = place.Problem;
         return result;
     }
-    if (destination.Kind == TRecordsDestination::TKind::rkServer) {
-        result.OnServer = true;
-        TRecordsOpen opened = TServerRecords::OpenReader(
-            destination.Server, change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
-        result.Db = std::move(opened.Db);
-        result.Problem = opened.Problem;
-        return result;
-    }
-    const QString path = RecordsFilePath();
-    if (!QFileInfo::exists(path) && !(change && create)) {
+    result.OnServer = place.Server.has_value();
+    if (!result.OnServer && !QFileInfo::exists(place.File) && !(change && create)) {
         result.Problem = {TProblemKind::pkNothingRecorded,
                           QStringLiteral("No pupil has been recorded yet.")};
         return result;
     }
-    TRecordsOpen opened =
-        OpenSqliteRecords(path, change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
+    TRecordsOpen opened = OpenRecordsAt(place, change);
     result.Db = std::move(opened.Db);
     result.Problem = opened.Problem;
     // Something there that is not a file (a folder, say) is a fault to show, not an empty record.
-    if (result.Problem.Kind == TProblemKind::pkNothingRecorded) {
+    if (!result.OnServer && result.Problem.Kind == TProblemKind::pkNothingRecorded) {
         result.Problem.Kind = TProblemKind::pkFailed;
     }
     return result;
 }
 
 }  // namespace
+
+TRecordsPlace FindRecordsPlace(const std::optional<QString>& file, bool fileOnly) {
+    TRecordsPlace place;
+    if (file) {
+        place.File = *file;
+        return place;
+    }
+    if (!fileOnly) {
+        const TRecordsDestination destination = FindRecordsDestination();
+        if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
+            place.Problem = destination.Problem;
+            return place;
+        }
+        if (destination.Kind == TRecordsDestination::TKind::rkServer) {
+            place.Server = destination.Server;
+            return place;
+        }
+    }
+    place.File = RecordsFilePath();
+    return place;
+}
+
+TRecordsOpen OpenRecordsAt(const TRecordsPlace& place, bool change) {
+    if (place.Server) {
+        TRecordsOpen opened;
+        const TServerPart* part = ServerPart(&opened.Problem);
+        return part != nullptr ? part->OpenReader(*place.Server, change) : std::move(opened);
+    }
+    return OpenSqliteRecords(place.File,
+                             change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
+}
 
 TConfiguredRecords OpenConfiguredRecords() {
     return Open(false, false);
@@ -58,19 +80,26 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
     TConfiguredWriter result;
     const TRecordsDestination destination = FindRecordsDestination();
     const QString path = RecordsFilePath();
-    if (destination.Kind == TRecordsDestination::TKind::rkServer) {
-        const auto* server = dynamic_cast<const TServerRecords*>(current.get());
-        if (server != nullptr && server->ServerShown() == ServerUriDisplay(destination.Server)) {
+    TRecordsProblem noPart;
+    const TServerPart* part =
+        destination.Kind == TRecordsDestination::TKind::rkServer ? ServerPart(&noPart) : nullptr;
+    if (part != nullptr) {
+        if (current && current->OnServer() &&
+            current->ServerShown() == ServerUriDisplay(destination.Server)) {
             result.Writer = std::move(current);
         } else {
             // Nothing is opened yet: the queue's thread opens the file when there is something to
             // keep, the sender's the server.
             current.reset();
-            result.Writer = std::make_unique<TServerRecords>(destination.Server, path);
+            result.Writer = part->OpenWriter(destination.Server, path);
         }
         return result;
     }
     current.reset();
+    if (noPart.Kind != TProblemKind::pkNone) {
+        result.Problems.push_back(
+            {noPart.Kind, noPart.Text + QStringLiteral(" The records are kept on this computer.")});
+    }
     if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
         result.Problems.push_back(
             {destination.Problem.Kind,
@@ -104,7 +133,8 @@ std::unique_ptr<TRecordsWriter> OpenWaitingSender() {
         !QFileInfo::exists(path)) {
         return nullptr;
     }
-    return std::make_unique<TServerRecords>(destination.Server, path);
+    const TServerPart* part = ServerPart();
+    return part != nullptr ? part->OpenWriter(destination.Server, path) : nullptr;
 }
 
 }  // namespace quillsum

@@ -8,7 +8,7 @@
 #include "password_redaction.h"
 #include "server_host_lookup.h"
 
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#ifndef _WIN32
 #include <libpq-fe.h>
 #endif
 
@@ -110,9 +110,8 @@ QString ServerErrorText(const QSqlDatabase& database) {
 }
 
 ::pg_conn* LibpqConnection(const QSqlDatabase& database) {
-#if defined(_WIN32) || defined(__EMSCRIPTEN__)
-    // The Windows and browser builds keep their records in the file; they have no PostgreSQL
-    // client.
+#ifdef _WIN32
+    // The Windows build keeps its records in the file; it has no PostgreSQL client.
     Q_UNUSED(database);
     return nullptr;
 #else

@@ -1,6 +1,6 @@
 #include "statement_watchdog.h"
 
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#ifndef _WIN32
 #include <libpq-fe.h>
 #endif
 
@@ -18,9 +18,9 @@ namespace {
 
 // The socket under a QPSQL connection, -1 when there is none.
 int SocketOf(const QSqlDatabase& db) {
-#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+#ifdef _WIN32
     Q_UNUSED(db);
-    return -1;  // no PostgreSQL client in the Windows and browser builds
+    return -1;  // no PostgreSQL client in the Windows build
 #else
     PGconn* connection = LibpqConnection(db);
     return connection == nullptr ? -1 : PQsocket(connection);

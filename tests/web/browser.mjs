@@ -150,14 +150,14 @@ export function waitForRecordsKept(page) {
   );
 }
 
-// The one finished download in the folder, by name.
-export async function waitForDownload(folder) {
-  const names = await waitFor(
+// The finished download of that name in the folder.
+export async function waitForDownload(folder, name) {
+  await waitFor(
     () => readdir(folder),
-    (list) => list.length > 0 && list.every((n) => !n.endsWith(".crdownload")),
-    `a download in ${folder}`,
+    (list) => list.includes(name) && !list.some((n) => n.endsWith(".crdownload")),
+    `the download ${name} in ${folder}`,
   );
-  return join(folder, names[0]);
+  return join(folder, name);
 }
 
 export async function openProgram(browser, address) {

@@ -190,9 +190,10 @@ describe("a pupil's records in the browser", () => {
   });
 });
 
-test("a German browser's decimal comma in the questions and the answers", async () => {
+test("a German browser's decimal comma in the questions, the answers and a printed sheet", async () => {
   const profile = await temporaryFolder("profile-de");
-  const browser = await launch({ profile, language: "de-DE" });
+  const downloads = await temporaryFolder("downloads-de");
+  const browser = await launch({ profile, language: "de-DE", downloads });
   try {
     const page = await openProgram(browser, address);
     assert.equal(await page.evaluate(() => new Intl.NumberFormat().format(1.5)), "1,5");
@@ -209,8 +210,18 @@ test("a German browser's decimal comma in the questions and the answers", async 
     }
     assert.match(answered.question, /\d,\d/);
     assert.doesNotMatch(answered.question, /\d\.\d/);
+
+    // "Print" hands the sheet to the browser as a PDF: its questions have the comma too.
+    await chooseMenu(page, "Test", "Print worksheet ...");
+    await clickControl(page, "dPrintSheet", "btPrint");
+    const pdf = await waitForDownload(downloads, "worksheet.pdf");
+    const text = spawnSync("pdftotext", ["-layout", pdf, "-"], { encoding: "utf8" });
+    assert.equal(text.status, 0, text.stderr);
+    assert.match(text.stdout, /\d,\d+ x \d/);
+    assert.doesNotMatch(text.stdout, /\d\.\d+ x \d/);
   } finally {
     await browser.close();
     await removeFolder(profile);
+    await removeFolder(downloads);
   }
 });

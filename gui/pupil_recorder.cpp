@@ -62,7 +62,10 @@ void TPupilRecorder::Use(std::unique_ptr<TRecordsWriter> writer) {
             [self] {
                 if (self) {
                     self->ReportProblem();
-                    emit self->recordsChanged();
+                    if (self) {
+                        self->FollowWriter();
+                        emit self->recordsChanged();
+                    }
                 }
             },
             Qt::QueuedConnection);
@@ -139,6 +142,7 @@ void TPupilRecorder::OnTestStarted() {
         GiveUp();
         return;
     }
+    FollowWriter();
     // A damaged file set aside and mended while writing is told once.
     ReportProblem();
     emit recordsChanged();
@@ -166,6 +170,7 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
         GiveUp();
         return;
     }
+    FollowWriter();
     // A damaged file set aside and mended while writing is told once.
     ReportProblem();
     emit recordsChanged();
@@ -179,13 +184,33 @@ void TPupilRecorder::OnTestFinished() {
         GiveUp();
         return;
     }
+    FollowWriter();
     // A damaged file set aside and mended while writing is told once.
     ReportProblem();
     emit recordsChanged();
 }
 
+void TPupilRecorder::FollowWriter() {
+    if (!writer_ || !pupil_) {
+        return;
+    }
+    // Renamed or merged into another pupil by another program: the title names the pupil the
+    // tests are now recorded for.
+    if (const std::optional<TPupil> now = writer_->TakePupilChange()) {
+        pupil_ = now->Name;
+        class_ = now->Class;
+        emit pupilChanged();
+    }
+}
+
 void TPupilRecorder::GiveUp() {
-    const QString problem = writer_->TakeProblem().Text;
+    const TRecordsProblem taken = writer_->TakeProblem();
+    if (taken.Kind == TProblemKind::pkPupilGone) {
+        Stop();
+        Report(taken.Text);
+        return;
+    }
+    const QString problem = taken.Text;
     writer_.reset();
     test_.clear();
     Report(QStringLiteral("The records cannot be written: %1 The test goes on without being "
@@ -195,6 +220,10 @@ void TPupilRecorder::GiveUp() {
 
 void TPupilRecorder::ReportProblem() {
     const TRecordsProblem problem = writer_ ? writer_->TakeProblem() : TRecordsProblem{};
+    if (problem.Kind == TProblemKind::pkPupilGone) {
+        // Recording on would bring the deleted pupil back.
+        Stop();
+    }
     if (problem.Kind != TProblemKind::pkNone) {
         Report(problem.Text);
     }

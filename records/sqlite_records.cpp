@@ -22,6 +22,9 @@ constexpr int kBusyTimeoutMs = 10000;
 // SQLite's primary result codes for a file that is not, or no longer, a database.
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
+// Another connection holds the lock (of the file, or of a table in this process).
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
 
 // One list of statements per step; step n takes user_version n to n + 1. Steps are only ever
 // added at the end, so every older file can be brought forward.
@@ -91,6 +94,11 @@ void Discard(const QString& connection) {
 bool IsDamage(const QSqlError& error) {
     const int primary = error.nativeErrorCode().toInt() & 0xff;
     return primary == kSqliteCorrupt || primary == kSqliteNotADatabase;
+}
+
+bool IsBusy(const QSqlError& error) {
+    const int primary = error.nativeErrorCode().toInt() & 0xff;
+    return primary == kSqliteBusy || primary == kSqliteLocked;
 }
 
 // A connection opened for writing, or why not.
@@ -450,6 +458,11 @@ TAttempt Recover(const QString& path, const QString& connection) {
 
 }  // namespace
 
+void WaitForLocks(TRecordsDb& records, bool wait) {
+    QSqlQuery query(records.Database());
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait ? kBusyTimeoutMs : 0));
+}
+
 TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access) {
     if (access == TRecordsAccess::raReadOnly) {
         return OpenReadOnly(path);
@@ -465,6 +478,7 @@ TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access) {
         return result;
     }
     result.Db = std::make_unique<TRecordsDb>(connection);
+    result.Db->SetBusyCheck(IsBusy);
     // Damage that shows only later, in the middle of a test, is dealt with the same way: the
     // connection is closed, the file set aside, and the same connection name opens the new one.
     result.Db->SetDamageRepair({IsDamage, [path, connection]() -> std::optional<QString> {

@@ -21,4 +21,8 @@ enum class TRecordsAccess { raWrite, raReadOnly };
 // having no class, answers before the third as having no working) and refuses every other file.
 TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access);
 
+// How long the file's writes wait for another program's lock: as long as ever, or not at all
+// (while earlier answers wait in memory for the file, a pupil is not held up again).
+void WaitForLocks(TRecordsDb& records, bool wait);
+
 }  // namespace quillsum

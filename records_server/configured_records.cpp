@@ -41,6 +41,7 @@ TRecordsPlace FindRecordsPlace(const std::optional<QString>& file, bool fileOnly
     TRecordsPlace place;
     if (file) {
         place.File = *file;
+        place.Named = true;
         return place;
     }
     if (!fileOnly) {
@@ -63,8 +64,11 @@ TRecordsOpen OpenRecordsAt(const TRecordsPlace& place, bool change) {
         return TServerRecords::OpenReader(*place.Server,
                                           change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
     }
+    if (!change) {
+        return OpenSqliteRecords(place.File, TRecordsAccess::raReadOnly);
+    }
     return OpenSqliteRecords(place.File,
-                             change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
+                             place.Named ? TRecordsAccess::raWriteNamed : TRecordsAccess::raWrite);
 }
 
 TConfiguredRecords OpenConfiguredRecords() {

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -24,12 +26,16 @@
 #include "practice.h"
 #include "pupil_name.h"
 #include "records_csv.h"
+#include "records_xlsx.h"
 #include "records_db.h"
+#include "mastery_view.h"
 #include "records_location.h"
+#include "results_accessible.h"
 #include "results_chart.h"
 #include "results_teacher.h"
 #include "teacher_password_dialog.h"
 #include "tests_table_model.h"
+#include "window_fit.h"
 
 namespace quillsum {
 namespace {
@@ -63,8 +69,11 @@ QTableWidget* Table(QWidget* parent, const char* name, const QStringList& header
 }  // namespace
 
 TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
+    InstallResultsAccessibility();
     setObjectName(QStringLiteral("fResults"));
     setWindowTitle(QStringLiteral("Results"));
+    // A window inside the program's own reaches readers without its title otherwise.
+    setAccessibleName(windowTitle());
     // Like the help window, it never keeps the program running once the main window is closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(980, 680);
@@ -110,25 +119,39 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     // Rows of one height, so the view never measures every row of a long history.
     tbTests->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tbTests->setAccessibleName(QStringLiteral("Tests"));
+    // Tab leaves the table for the next control; the arrows move within it.
+    tbTests->setTabKeyNavigation(false);
     details->addWidget(tbTests, 2);
     chResults = new TResultsChart(this);
     chResults->setAccessibleName(QStringLiteral("Success over time"));
     chResults->setMinimumHeight(220);
     details->addWidget(chResults, 3);
-    auto* mistakesLabel = new QLabel(QStringLiteral("Mistakes that recur"), this);
-    details->addWidget(mistakesLabel);
+    // The mistakes of the last tests, and beside them what each skill's working shows.
+    twPupilDetails = new QTabWidget(this);
+    twPupilDetails->setObjectName(QStringLiteral("twPupilDetails"));
+    details->addWidget(twPupilDetails, 2);
+    auto* mistakesPage = new QWidget(twPupilDetails);
+    auto* mistakesColumn = new QVBoxLayout(mistakesPage);
+    mistakesColumn->setContentsMargins(0, 0, 0, 0);
+    twPupilDetails->addTab(mistakesPage, QStringLiteral("Mistakes"));
+    wgMastery = new TMasteryView(twPupilDetails);
+    twPupilDetails->addTab(wgMastery, QStringLiteral("Skills"));
+    auto* mistakesLabel = new QLabel(QStringLiteral("Mistakes that recur"), mistakesPage);
+    mistakesColumn->addWidget(mistakesLabel);
     tbMistakes =
-        Table(this, "tbMistakes", {QStringLiteral("Mistake"), QStringLiteral("Count"), QString()});
+        Table(mistakesPage, "tbMistakes",
+              {QStringLiteral("Mistake"), QStringLiteral("Count"), QString()});
     tbMistakes->setAccessibleName(mistakesLabel->text());
     tbMistakes->horizontalHeader()->setStretchLastSection(false);
     tbMistakes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tbMistakes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     tbMistakes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    details->addWidget(tbMistakes, 1);
+    tbMistakes->setTabKeyNavigation(false);
+    mistakesColumn->addWidget(tbMistakes, 1);
 
     auto* buttons = new QHBoxLayout();
     layout->addLayout(buttons);
-    btExport = new QPushButton(QStringLiteral("Export CSV ..."), this);
+    btExport = new QPushButton(QStringLiteral("Export ..."), this);
     btExport->setObjectName(QStringLiteral("btExport"));
     buttons->addWidget(btExport);
     buttons->addStretch(1);
@@ -138,16 +161,61 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     teacher_ = new TResultsTeacher(*this, pupilButtons, buttons);
 
+    wgClassView->SetAskTeacher([this] { return AskTeacher(); });
+    // Escape closes it, as it closes a dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { ShowPupil(); });
     connect(btExport, &QPushButton::clicked, this, [this] { ExportCsv(); });
     connect(btClose, &QPushButton::clicked, this, &QWidget::close);
     connect(wgClassView, &TClassView::practiseRequested, this, &TfResults::practiseRequested);
+    connect(wgMastery, &TMasteryView::practiseRequested, this, &TfResults::practiseRequested);
     // The answers' export belongs to the pupil's page; the class page has its own.
     connect(twPages, &QTabWidget::currentChanged, this,
             [this](int page) { btExport->setVisible(twPages->widget(page) != wgClassView); });
 }
 
 TfResults::~TfResults() = default;
+
+bool TfResults::AskTeacher() {
+    if (!unlocked_) {
+        unlocked_ = TfTeacherPassword::Ask(this);
+    }
+    return unlocked_;
+}
+
+void TfResults::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    KeepOnScreen();
+}
+
+void TfResults::hideEvent(QHideEvent* event) {
+    // Closed, it asks again when it is next opened.
+    unlocked_ = false;
+    QWidget::hideEvent(event);
+}
+
+void TfResults::KeepOnScreen() {
+    QScreen* on = screen();
+    if (on == nullptr) {
+        return;
+    }
+    const QRect area = on->availableGeometry();
+    const QRect frame = frameGeometry();
+    // The frame's edges (title bar, borders) stay as they are; the inside gives way.
+    const QSize edges = frame.size() - size();
+    const QSize room = area.size() - edges;
+    if (width() > room.width() || height() > room.height()) {
+        resize(std::min(width(), std::max(room.width(), minimumSizeHint().width())),
+               std::min(height(), std::max(room.height(), minimumSizeHint().height())));
+    }
+    const QPoint fitted = FitWithin(frameGeometry(), area);
+    if (fitted != frameGeometry().topLeft()) {
+        move(fitted);
+    }
+}
 
 const std::vector<TTestSummary>& TfResults::Tests() const {
     return testsModel_->Tests();
@@ -201,7 +269,7 @@ void TfResults::FollowRecording(const QString& name, const QString& className) {
         Reload();  // a pupil new to the list
         return;
     }
-    wgClassView->Refresh();
+    wgClassView->FollowPupil(name, className);
     if (!chosen || chosen->Name != name || chosen->Class != className) {
         return;  // nothing shown has changed
     }
@@ -216,6 +284,7 @@ void TfResults::FollowRecording(const QString& name, const QString& className) {
     }
     tbTests->scrollToBottom();
     ShowMistakes(*chosen);
+    wgMastery->Refresh();
 }
 
 bool TfResults::ChoosePupil(const QString& name, const QString& className) {
@@ -249,6 +318,7 @@ void TfResults::ShowPupil() {
     } else {
         tbMistakes->setRowCount(0);
     }
+    wgMastery->SetPupil(db_.get(), Chosen());
     chResults->SetTests(tests);
     testsModel_->SetTests(std::move(tests), zone_);
     tbTests->resizeColumnsToContents();
@@ -261,6 +331,8 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
     if (auto counts = db_->RecurringFindings(pupil.Id, kRecentTests); counts.Value) {
         found = std::move(*counts.Value);
     }
+    // Every row made anew: a button left from the pupil shown before would act for them.
+    tbMistakes->setRowCount(0);
     tbMistakes->setRowCount(static_cast<int>(found.size()));
     for (std::size_t i = 0; i < found.size(); ++i) {
         const int row = static_cast<int>(i);
@@ -281,27 +353,39 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
                 });
         tbMistakes->setCellWidget(row, 2, practise);
     }
+    // Room for every kind of mistake a pupil usually has, without scrolling.
+    tbMistakes->resizeRowsToContents();
+    constexpr int kShownMistakes = 6;
+    const int rows = std::max(1, std::min(tbMistakes->rowCount(), kShownMistakes));
+    const int rowHeight =
+        tbMistakes->rowCount() > 0 ? tbMistakes->rowHeight(0)
+                                   : tbMistakes->verticalHeader()->defaultSectionSize();
+    tbMistakes->setMinimumHeight(tbMistakes->horizontalHeader()->sizeHint().height() +
+                                 rows * rowHeight + 2 * tbMistakes->frameWidth());
 }
 
 void TfResults::ExportCsv() {
-    if (!db_ || !TfTeacherPassword::Ask(this)) {
+    if (!db_ || !AskTeacher()) {
         return;
     }
     const std::optional<TPupil> pupil = Chosen();
-    const std::optional<QString> chosenPath = AskCsvPath(
-        this, pupil ? QStringLiteral("answers - %1.csv").arg(PupilLabel(pupil->Name, pupil->Class))
-                    : QStringLiteral("answers.csv"));
-    if (!chosenPath) {
+    const std::optional<TExportChoice> chosen = AskExportPath(
+        this, pupil ? QStringLiteral("answers - %1").arg(PupilLabel(pupil->Name, pupil->Class))
+                    : QStringLiteral("answers"));
+    if (!chosen) {
         return;
     }
-    const QString& path = *chosenPath;
+    const QString& path = chosen->Path;
     // The chosen pupil only: another of the same name in another class is someone else.
     const TExportFilter filter = pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
+    const TExportFormat format = chosen->Format;
     const TRecordsProblem problem =
-        WriteExport(path, RecordsFilePath(),
-                    [this, &filter](QIODevice& out) { return WriteAnswersCsv(*db_, out, filter); });
+        WriteExport(path, RecordsFilePath(), [this, &filter, format](QIODevice& out) {
+            return format == TExportFormat::efXlsx ? WriteAnswersXlsx(*db_, out, filter)
+                                                   : WriteAnswersCsv(*db_, out, filter);
+        });
     if (problem.Kind != TProblemKind::pkNone) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export"),
                         QStringLiteral("The answers could not be written to %1: %2")
                             .arg(QDir::toNativeSeparators(path), problem.Text),
                         QMessageBox::Ok, this);

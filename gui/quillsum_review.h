@@ -15,6 +15,7 @@
 #include "worksheet.h"
 
 class QHBoxLayout;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -31,6 +32,7 @@ struct TJudgedWorking {
     QString Question;
     bool Correct = false;
     char Separator = '.';  // the one the answer was judged with
+    QString Pupil;         // whose it is, for the teacher; empty for the pupil at the keys
 };
 
 // Copies every cell's text from one sheet into another.
@@ -52,6 +54,8 @@ public:
     void btCloseClick();
     // Enter or a double click on a finding moves the focus to the box it is about.
     void lbFindingsActivated(int row);
+    // The focus on the box of the first finding, as the window opens; nothing without one.
+    void FocusFirstFinding();
     // Asks for the practice of the chosen finding (the first one until another is chosen).
     void btPractiseClick();
 
@@ -90,6 +94,7 @@ private:
     TWorksheet snapshot_;
     TKeyedReview keyed_;
     char separator_ = '.';
+    QGroupBox* gbPupil_ = nullptr;  // the frame titled whose working it is
 };
 
 }  // namespace quillsum

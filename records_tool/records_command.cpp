@@ -100,11 +100,15 @@ struct TOptionHelp {
 const TOptionHelp kOptions[] = {
     {"database", "FILE", "The records file, in place of the server or the default file (%1)."},
     {"pupil", "NAME",
-     "The pupil to change, or whose answers alone to export (any class unless --class)."},
+     "The pupil to change, or whose answers (or mastery) alone to write (any class unless "
+     "--class)."},
     {"class", "CLASS",
-     "The pupil's class (\"\" for none); without --pupil, export takes the answers of this "
+     "The pupil's class (\"\" for none); without --pupil, export and mastery take this "
      "class's pupils."},
-    {"output", "FILE", "The CSV file, - for standard output (the default)."},
+    {"output", "FILE", "The file, - for standard output (the default)."},
+    {"format", "csv|xlsx",
+     "csv, or xlsx for an Excel workbook (default: xlsx for an --output ending in .xlsx, else "
+     "csv)."},
     {"to", "URI|NAME",
      "copy: the server, as postgresql://user@host/db (the password comes from ~/.pgpass); "
      "rename: the new name."},

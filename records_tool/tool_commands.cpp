@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include "export_output.h"
+#include "mastery_csv.h"
 #include "password_redaction.h"
 #include "pupil_commands.h"
 #include "pupil_name.h"
 #include "records_command.h"
-#include "records_copy.h"
 #include "records_csv.h"
+#include "records_xlsx.h"
+#include "server_part.h"
 
 namespace quillsum {
 namespace {
@@ -65,10 +67,38 @@ int ListPupils(const TCommandRun& run) {
                : Complain(kToolUnreadable, QStringLiteral("cannot write the list"));
 }
 
+// The format --format names, else the one the output's name asks for, else CSV; nothing for a
+// --format this tool does not write.
+std::optional<TExportFormat> ExportFormat(const QCommandLineParser& options) {
+    const QString output = options.value(QStringLiteral("output"));
+    if (!options.isSet(QStringLiteral("format"))) {
+        return ExportFormatOfName(output).value_or(TExportFormat::efCsv);
+    }
+    const QString asked = options.value(QStringLiteral("format"));
+    if (asked == QStringLiteral("csv")) {
+        return TExportFormat::efCsv;
+    }
+    if (asked == QStringLiteral("xlsx")) {
+        return TExportFormat::efXlsx;
+    }
+    return std::nullopt;
+}
+
 int CheckExport(const QCommandLineParser& options, const QString& localFile) {
     const QString output = options.value(QStringLiteral("output"));
     if (options.isSet(QStringLiteral("output")) && output.isEmpty()) {
         return Complain(kToolBadArguments, QStringLiteral("--output needs a file name or -"));
+    }
+    const std::optional<TExportFormat> format = ExportFormat(options);
+    if (!format) {
+        return Complain(kToolBadArguments, QStringLiteral("--format: csv or xlsx, not \"%1\"")
+                                               .arg(options.value(QStringLiteral("format"))));
+    }
+    // A workbook is bytes for a spreadsheet program, never for a person's terminal.
+    if (*format == TExportFormat::efXlsx && output == QStringLiteral("-") &&
+        isatty(fileno(stdout)) != 0) {
+        return Complain(kToolBadArguments,
+                        QStringLiteral("--format xlsx: name the workbook's file with --output"));
     }
     const TRecordsProblem problem = ExportTargetProblem(output, localFile);
     if (problem.Kind == TProblemKind::pkInvalid) {
@@ -93,7 +123,8 @@ QString NoSuchPupil(const TExportFilter& filter) {
     return line;
 }
 
-int Export(const TCommandRun& run) {
+// The answers or the mastery of the pupils that --pupil and --class name.
+int WriteAnswersOrMastery(const TCommandRun& run, bool mastery) {
     TExportFilter filter;
     filter.Class = ClassValue(run.Options, QStringLiteral("class"));
     if (run.Options.isSet(QStringLiteral("pupil"))) {
@@ -121,14 +152,28 @@ int Export(const TCommandRun& run) {
         }
     }
     const QString output = run.Options.value(QStringLiteral("output"));
-    const TRecordsProblem problem = WriteExport(
-        output, run.LocalFile,
-        [&records, &filter](QIODevice& out) { return WriteAnswersCsv(records, out, filter); });
+    const bool workbook = ExportFormat(run.Options) == TExportFormat::efXlsx;
+    const TRecordsProblem problem =
+        WriteExport(output, run.LocalFile, [&records, &filter, mastery, workbook](QIODevice& out) {
+            if (mastery) {
+                return WriteMasteryCsv(records, out, filter);
+            }
+            return workbook ? WriteAnswersXlsx(records, out, filter)
+                            : WriteAnswersCsv(records, out, filter);
+        });
     return problem.Kind == TProblemKind::pkNone
                ? 0
                : Complain(
                      kToolUnreadable,
                      QStringLiteral("cannot write %1: %2").arg(OutputName(output), problem.Text));
+}
+
+int Export(const TCommandRun& run) {
+    return WriteAnswersOrMastery(run, false);
+}
+
+int Mastery(const TCommandRun& run) {
+    return WriteAnswersOrMastery(run, true);
 }
 
 int CheckCopy(const QCommandLineParser& options, const QString&) {
@@ -140,17 +185,24 @@ int CheckCopy(const QCommandLineParser& options, const QString&) {
 
 int Copy(const TCommandRun& run) {
     const TServerUri server = *ParseServerUri(run.Options.value(QStringLiteral("to"))).Uri;
+    TRecordsProblem noPart;
+    const TServerPart* part = ServerPart(&noPart);
+    if (part == nullptr) {
+        return Complain(
+            kToolUnreadable,
+            QStringLiteral("cannot copy to %1: %2").arg(ServerUriDisplay(server), noPart.Text));
+    }
     // Progress only for a person watching: never into a log or a pipe.
     const bool terminal = isatty(fileno(stderr)) != 0;
-    const TCopyResult copied = CopyRecordsToServer(
-        run.Records, server,
-        terminal ? TCopyProgress([](qint64 done, qint64 total) {
-            std::fprintf(stderr, "\rcopying: %lld of %lld answers (%lld%%)",
-                         static_cast<long long>(done), static_cast<long long>(total),
-                         static_cast<long long>(total > 0 ? done * 100 / total : 100));
-            std::fflush(stderr);
-        })
-                 : TCopyProgress());
+    const TCopyResult copied =
+        part->Copy(run.Records, server,
+                   terminal ? TCopyProgress([](qint64 done, qint64 total) {
+                       std::fprintf(stderr, "\rcopying: %lld of %lld answers (%lld%%)",
+                                    static_cast<long long>(done), static_cast<long long>(total),
+                                    static_cast<long long>(total > 0 ? done * 100 / total : 100));
+                       std::fflush(stderr);
+                   })
+                            : TCopyProgress());
     if (terminal) {
         std::fputc('\n', stderr);
     }
@@ -227,15 +279,28 @@ const std::vector<TToolCommand>& ToolCommands() {
          nullptr,
          ListPupils},
         {"export",
-         "[--pupil NAME] [--class C] [--output FILE]",
-         "writes the answers as CSV (UTF-8, RFC 4180)",
-         {"database", "pupil", "class", "output", "password-stdin"},
+         "[--pupil NAME] [--class C] [--output FILE] [--format csv|xlsx]",
+         "writes the answers as CSV (UTF-8, RFC 4180) or as an Excel workbook",
+         {"database", "pupil", "class", "output", "format", "password-stdin"},
          {},
          W::cwNo,
          false,
          true,
          CheckExport,
          Export},
+        {"mastery",
+         "[--pupil NAME [--class C] | --class C] [--output FILE]",
+         "writes as CSV, for every pupil and every skill of the working and every times-table "
+         "fact: pupil, class, skill, opportunities, slips, level (over its last 20 "
+         "opportunities: not seen, too few, practising or secure), then the last 20's "
+         "opportunities and slips",
+         {"database", "pupil", "class", "output", "password-stdin"},
+         {},
+         W::cwNo,
+         false,
+         true,
+         CheckExport,
+         Mastery},
         {"copy",
          "--to URI",
          "copies the records file onto a PostgreSQL server; copying again adds nothing",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "column_working.h"
+#include "copying_multiplier.h"
 #include "finding_kind_name.h"
 #include "number_text.h"
 #include "question_generator.h"
@@ -191,6 +192,8 @@ TEST_P(PracticeDraw, EveryQuestionHasTheFocusAndKeepsTheLayoutRules) {
                 std::to_string(o.MultiplierMax) + " draw " + std::to_string(i) + ": " +
                 NumberToText(state.Multiplicand, '.') + " x " + NumberToText(state.Multiplier, '.');
             ASSERT_TRUE(c.Property(state)) << where;
+            // A multiplier of 0s and 1s only copies rows: nothing to practise in it.
+            ASSERT_FALSE(OnlyCopiesRows(state.Multiplier)) << where;
             ExpectLaidOut(state, o, c.Reach, where);
             if (HasFatalFailure()) {
                 return;
@@ -259,6 +262,25 @@ TEST(PracticeDraw, TheStepIsThereWhateverTheMaxima) {
     }
 }
 
+// Two of three shifting questions have a multiplier of three digits, even where the maxima
+// would allow only two: a draw that let two-digit multipliers into that share would still give
+// more than half, so the share itself is bounded (3,000 draws: 2/3 within about 4 deviations).
+TEST(PracticeDraw, TwoShiftsInTwoOfThreeShiftingQuestions) {
+    TTestState state;
+    state.SetDefaults();
+    state.SetMultiplicandMax(99);
+    state.SetMultiplierMax(99);
+    SeedRandom(2027u);
+    constexpr int kDraws = 3000;
+    int threeDigits = 0;
+    for (int i = 0; i < kDraws; ++i) {
+        MakePracticeQuestion(state, TPracticeFocus::pfShift);
+        threeDigits += Written(state.Multiplier).Digits >= 100 ? 1 : 0;
+    }
+    EXPECT_GT(threeDigits, kDraws * 63 / 100);
+    EXPECT_LT(threeDigits, kDraws * 70 / 100);
+}
+
 TEST(PracticeDraw, ShareTheGeneratorWithTheNormalDraw) {
     // A practice question between two normal ones moves the normal sequence on: one source.
     TTestState state;
@@ -287,8 +309,9 @@ TEST(PracticeFocusForFinding, EveryKindHasItsPracticeOrNone) {
         {fkAdditionCarry, pfCarries}, {fkSeparator, std::nullopt},
         {fkPoint, pfDecimalPoint},    {fkTrailingZero, pfDecimalPoint},
         {fkAlignment, std::nullopt},  {fkNoAnswer, std::nullopt},
+        {fkNoWorking, std::nullopt},
     };
-    static_assert(std::size(table) == 12);
+    static_assert(std::size(table) == 13);
     for (const auto& row : table) {
         EXPECT_EQ(PracticeFocusForFinding(row.Kind), row.Focus) << FindingKindName(row.Kind);
     }

@@ -401,7 +401,8 @@ void TestRecords::classInTheDialog() {
     });
     Main().mTestNewPupil->trigger();
     QVERIFY(seen->seen);
-    QCOMPARE(names, (QStringList{"Ben", "Cleo", "Dan"}));
+    // Each known pupil once, with the class that tells them apart.
+    QCOMPARE(names, (QStringList{"Ben (3c)", "Ben (4b)", "Cleo (3c)", "Dan"}));
     QCOMPARE(classes, (QStringList{"3c", "4b"}));
     QVERIFY(classFocused);
     QCOMPARE(shownRule, rule);
@@ -457,13 +458,13 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog
     // opens in the Documents folder that the desktop's user-dirs.dirs names.
     const QString documents = home_->path() + "/Dokumente";
-    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(home_->path() + "/config"));
-    QFile userDirs(home_->path() + "/config/user-dirs.dirs");
+    QVERIFY(QDir().mkpath(documents));
+    // In the suite's own config folder (see main): Qt keeps the config folder it first saw.
+    QFile userDirs(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs");
     QVERIFY(userDirs.open(QIODevice::WriteOnly));
     userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
     userDirs.close();
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", (home_->path() + "/config").toUtf8());
+    const auto noUserDirs = qScopeGuard([&userDirs] { userDirs.remove(); });
     const QString csv = home_->path() + "/anna.csv";
     QString suggested;
     QString openedIn;
@@ -478,9 +479,8 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
         SaveInFileDialog(fileDialog, csv);
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
-    qputenv("XDG_CONFIG_HOME", savedConfig);
     QVERIFY(save->seen);
-    QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).csv"));
+    QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).xlsx"));
 #ifdef Q_OS_WIN
     // Windows names the user's Documents folder itself, whatever user-dirs.dirs says.
     QCOMPARE(openedIn, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
@@ -498,6 +498,32 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), fromTool);
 
+    // Saved under the name proposed (in the test's own folder: Windows' Documents folder is the
+    // Wine prefix's), it is a workbook of the same rows.
+    const auto proposed = AnswerModal([this](QWidget* modal) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        if (fileDialog == nullptr) {
+            modal->close();
+            return;
+        }
+        SaveInFileDialog(fileDialog, home_->path(),
+                         QFileInfo(fileDialog->selectedFiles().value(0)).fileName());
+    });
+    QTest::mouseClick(results->btExport, Qt::LeftButton);
+    QVERIFY(proposed->seen);
+    const QString workbook = home_->path() + "/answers - Anna (4b).xlsx";
+    QVERIFY(QFile::exists(workbook));
+#ifndef Q_OS_WIN
+    QCOMPARE(QFile::permissions(workbook) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFile::permissions(csv) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QStringList sheets;
+    const QStringList problems = quillsum::testing::WorkbookDisagreements(workbook, csv, 1 << 30, &sheets);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    QCOMPARE(sheets, QStringList{"answers"});
+#endif
+
     // "Practise this" for Anna in 4a records her practice, not the other Annas'.
     QVERIFY(results->ChoosePupil("Anna", "4a"));
     auto* practise = results->tbMistakes->findChild<QPushButton*>("btPractise_fkShift");
@@ -506,7 +532,9 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     const auto asked = AnswerMessageBox(QMessageBox::Yes);
     QTest::mouseClick(practise, Qt::LeftButton);
     QVERIFY(asked->seen);
-    QCOMPARE(asked->text, QStringLiteral("End this test and start the practice?"));
+    // The question names whose test ends and whose practice starts.
+    QCOMPARE(asked->text,
+             QStringLiteral("End the test of Anna (4b) and start the practice for Anna (4a)?"));
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Anna (4a) - practice: Shifting the rows"));
     QCOMPARE(Rows(Path(),
@@ -603,6 +631,11 @@ void TestRecords::killedProgramKeepsEveryAnswer() {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", home_->path());
+    // The child dies by SIGKILL and cannot remove its own temporary folders: they go inside
+    // this test's folder, which is removed with it.
+    const QString childTemp = home_->path() + "/child-tmp";
+    QVERIFY(QDir().mkpath(childTemp));
+    environment.insert("TMPDIR", childTemp);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {"--killed-child"});
@@ -691,6 +724,10 @@ void TestRecords::resultsWindow() {
                 QVERIFY(opened.Db->RecordAnswer(
                     *test, {n, "12 x 34", "408", right ? "408" : "48", right, 2.5, findings}));
             }
+            // All finished but the sixth, which was left (its answers recorded, no end).
+            if (t != 5) {
+                QVERIFY(opened.Db->FinishTest(*test, day.addDays(t).addSecs(600)));
+            }
         }
         QVERIFY(opened.Db->StartTest({"Ben", day, 10, 99, 99, true, std::nullopt}));
     }
@@ -712,9 +749,11 @@ void TestRecords::resultsWindow() {
         }
         return texts.mid(1);
     };
-    QCOMPARE(cells(0), (QStringList{"4", "0", "0", ""}));
-    QCOMPARE(cells(3), (QStringList{"4", "3", "75", ""}));
-    QCOMPARE(cells(11), (QStringList{"4", "1", "25", "Shifting the rows"}));
+    // Each test says whether the success counts it.
+    QCOMPARE(cells(0), (QStringList{"4", "0", "0", "", "yes"}));
+    QCOMPARE(cells(3), (QStringList{"4", "3", "75", "", "yes"}));
+    QCOMPARE(cells(5), (QStringList{"4", "0", "0", "", "no: unfinished"}));
+    QCOMPARE(cells(11), (QStringList{"4", "1", "25", "Shifting the rows", "no: practice"}));
     QCOMPARE(TestCell(results, 0, 0), QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc())
                                           .toLocalTime()
                                           .toString("yyyy-MM-dd HH:mm"));
@@ -726,6 +765,7 @@ void TestRecords::resultsWindow() {
         const auto& sample = samples[static_cast<std::size_t>(t)];
         QCOMPARE(sample.AtMs, day.addDays(t).toMSecsSinceEpoch());
         QCOMPARE(sample.Practice, t == 11);
+        QCOMPARE(sample.Unfinished, t == 5);
     }
     QCOMPARE(samples[3].Percent, 75);
     // The bands' colours as painted, each in the rows of its success.
@@ -793,7 +833,7 @@ void TestRecords::resultsWindow() {
     // While the question is open, Cleo's recorded answer may refresh the window and its buttons.
     practise->click();
     QVERIFY(no->seen);
-    QCOMPARE(no->text, QStringLiteral("End this test and start the practice?"));
+    QCOMPARE(no->text, QStringLiteral("End the test of Cleo and start the practice for Ada?"));
     QCOMPARE(no->buttons.remove(u'&'), QStringLiteral("No|Yes"));
     QCOMPARE(Main().windowTitle(), title);
     QVERIFY(!Main().Practice());
@@ -891,7 +931,7 @@ void TestRecords::exportThatCannotBeWrittenIsReported() {
     QTest::mouseClick(results->btExport, Qt::LeftButton);
     QVERIFY(save->seen);
     QTRY_VERIFY(warning && warning->seen);
-    QCOMPARE(warning->title, QStringLiteral("Export CSV"));
+    QCOMPARE(warning->title, QStringLiteral("Export"));
     QCOMPARE(warning->text, QStringLiteral("The answers could not be written to %1: No space left "
                                            "on device")
                                 .arg(QDir::toNativeSeparators(disk + "/new.csv")));
@@ -903,6 +943,14 @@ void TestRecords::exportThatCannotBeWrittenIsReported() {
 }
 
 int main(int argc, char** argv) {
+    // Qt's settings (the file dialog's QtProject.conf) keep the config folder they first saw for
+    // the whole process: one of the suite's own, removed after its last test, rather than a
+    // test's folder that a later dialog would make again after the test removed it.
+    QTemporaryDir config;
+    if (!config.isValid()) {
+        return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication application(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "--killed-child") == 0) {
         return RunKilledChild();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -18,9 +19,11 @@
 #include "user_separator_windows.h"
 #endif
 #include "number_text.h"
+#include "question_text.h"
 #include "quillsum_review.h"
 #include "review_cell.h"
 #include "review_grid.h"
+#include "window_fit.h"
 
 using quillsum::TArea;
 using quillsum::TfQuillsum;
@@ -48,6 +51,15 @@ private slots:
     void legendShowsEveryMark();
     void reviewAfterAWrongAnswer_data();
     void reviewAfterAWrongAnswer();
+    void crossOpensTheReview_data();
+    void crossOpensTheReview();
+    void besidePlacement_data();
+    void besidePlacement();
+    void reviewBesideTheMainWindow_data();
+    void reviewBesideTheMainWindow();
+    void reviewAfterTheEndMessage();
+    void practiseLeadsToTheStep_data();
+    void practiseLeadsToTheStep();
 
 private:
     TfQuillsum& Main() { return fixture_->Main(); }
@@ -142,7 +154,8 @@ void TestReview::snapshotKeepsTheJudgedWorking() {
     QCOMPARE(review->grPupil->Cell(TArea::arTable, 3, 8)->Text(), QString(QChar(w.Table[2][7])));
     QCOMPARE(review->laQuestion->text(),
              QStringLiteral("Question: ") + QString::fromStdString(w.Question).trimmed());
-    QVERIFY2(review->laVerdict->text().endsWith(QStringLiteral(" is right.")),
+    QVERIFY2(review->laVerdict->text().startsWith(QStringLiteral("Your answer ")) &&
+                 review->laVerdict->text().endsWith(QStringLiteral(" is right.")),
              qPrintable(review->laVerdict->text()));
     QCOMPARE(review->lbFindings->count(), 1);
     QCOMPARE(review->lbFindings->item(0)->text(), QStringLiteral("Every step is right."));
@@ -243,16 +256,17 @@ void TestReview::marksAndFindings() {
     review->lbFindings->setCurrentRow(0);
     review->lbFindingsActivated(0);
     if (first.Column != 0) {
-        QCOMPARE(QApplication::focusWidget(),
-                 review->grPupil->Cell(first.Area, first.Area == TArea::arTable ? first.Row : 0,
-                                       first.Column));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     review->grPupil->Cell(first.Area, first.Area == TArea::arTable ? first.Row : 0,
+                                           first.Column));
     }
 
     // A slip in the rows alone leaves the answer right; the verdict says which it was.
     const bool resultSlip = area == int(TArea::arResult);
     QCOMPARE(r.ResultRight, !resultSlip);
-    QVERIFY2(review->laVerdict->text().endsWith(resultSlip ? QStringLiteral("false.")
-                                                           : QStringLiteral("right.")),
+    // Kind words: a wrong answer is "not right yet", never "false".
+    QVERIFY2(review->laVerdict->text().endsWith(resultSlip ? QStringLiteral(" yet.")
+                                                           : QStringLiteral(" is right.")),
              qPrintable(review->laVerdict->text()));
 }
 
@@ -272,8 +286,9 @@ void TestReview::keyboardOpensWalksAndCloses() {
 
     // Tab reaches the findings and the Close button.
     review->lbFindings->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), review->lbFindings);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), review->btClose);
+    QTRY_COMPARE(QApplication::focusWidget(), review->btClose);
     QTest::keyClick(review->btClose, Qt::Key_Space);
     QVERIFY(!review->isVisible());
 
@@ -431,6 +446,7 @@ void TestReview::chosenFindingIsHighlighted() {
     QVERIFY(QTest::qWaitForWindowActive(&review));
     review.lbFindings->setFocus();
     QTest::keyClick(review.lbFindings, Qt::Key_Return);
+    QTRY_VERIFY(qobject_cast<quillsum::TReviewCell*>(QApplication::focusWidget()) != nullptr);
     auto* focused = qobject_cast<quillsum::TReviewCell*>(QApplication::focusWidget());
     QVERIFY(focused != nullptr);
     QVERIFY(focused->Highlighted());
@@ -512,14 +528,14 @@ void TestReview::reviewAfterAWrongAnswer() {
             room.right() - review->frameGeometry().width() >= Main().frameGeometry().right();
         QVERIFY(!fits || review->frameGeometry().left() > Main().frameGeometry().right());
         QTRY_COMPARE(QApplication::activeWindow(), &Main());
-        QCOMPARE(QApplication::focusWidget(), Main().btQuestion);
+        QTRY_COMPARE(QApplication::focusWidget(), Main().btQuestion);
         // The next wrong answer shows its own working in the same window.
         fixture_->PressQuestion();
         QVERIFY(!review->isVisible());
         fixture_->PressQuestion();
         QVERIFY(review->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), &Main());
-        QCOMPARE(QApplication::focusWidget(), Main().btQuestion);
+        QTRY_COMPARE(QApplication::focusWidget(), Main().btQuestion);
     }
     // Turned off again, a wrong answer opens nothing.
     if (option) {
@@ -528,6 +544,291 @@ void TestReview::reviewAfterAWrongAnswer() {
         fixture_->PressQuestion();
         fixture_->PressQuestion();
         QVERIFY(Main().ReviewWindow() == nullptr || !Main().ReviewWindow()->isVisible());
+    }
+}
+
+void TestReview::crossOpensTheReview_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("click on the cross") << "click" << false;
+    QTest::newRow("Enter on the cross") << "enter" << false;
+    QTest::newRow("keypad Enter on the cross") << "keypad" << false;
+    QTest::newRow("Space on the cross") << "space" << false;
+    QTest::newRow("click on the tick does nothing") << "click" << true;
+}
+
+// Every control of the main window with its place, to see that nothing moves.
+static QList<QPair<QString, QRect>> Layout(QWidget& window) {
+    QList<QPair<QString, QRect>> out;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty() && w->window() == &window) {
+            out.append({w->objectName(), QRect(w->mapTo(&window, QPoint()), w->size())});
+        }
+    }
+    return out;
+}
+
+void TestReview::crossOpensTheReview() {
+    QFETCH(QString, how);
+    QFETCH(bool, right);
+    QApplication::setActiveWindow(&Main());
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    QLabel* cross = Main().imSuccess;
+    const Qt::FocusPolicy unjudged = cross->focusPolicy();
+    fixture_->PressQuestion();
+    // A working that starts in the first box, its units digit wrong.
+    const quillsum::TColumnWorking w =
+        quillsum::MakeColumnWorking(Main().State().Multiplicand, Main().State().Multiplier);
+    if (right) {
+        fixture_->TypeProduct();
+    } else {
+        const char units = w.Table[2][7];
+        WriteRow(3, w.Table[2].substr(0, 7) + static_cast<char>('0' + (units - '0' + 1) % 10));
+        for (int r = 4; r <= 6; ++r) {
+            WriteRow(r, w.Table[static_cast<std::size_t>(r - 1)]);
+        }
+        const std::string wrong =
+            std::to_string(static_cast<long long>(Main().State().Product) + 1);
+        WriteResult(std::string(8 - wrong.size(), ' ') + wrong);
+    }
+    const auto before = Layout(Main());
+    fixture_->PressQuestion();
+    QCOMPARE(Layout(Main()), before);
+    QCOMPARE(cross->geometry(), QRect(384, 466, 31, 31));
+    // Never a Tab stop: the window's Tab walk stays as it is.
+    QVERIFY(!(cross->focusPolicy() & Qt::TabFocus));
+    QCOMPARE(cross->toolTip(), right ? QString() : QStringLiteral("What went wrong?"));
+    if (how == QStringLiteral("click")) {
+        QTest::mouseClick(cross, Qt::LeftButton, Qt::NoModifier, cross->rect().center());
+    } else {
+        QTest::mouseClick(cross, Qt::LeftButton, Qt::NoModifier, cross->rect().center());
+        Main().ReviewWindow()->close();
+        QApplication::setActiveWindow(&Main());
+        QTRY_COMPARE(QApplication::focusWidget(), cross);
+        if (how == QStringLiteral("enter")) {
+            QTest::keyClick(cross, Qt::Key_Return);
+        } else if (how == QStringLiteral("keypad")) {
+            QTest::keyClick(cross, Qt::Key_Enter, Qt::KeypadModifier);
+        } else {
+            QTest::keyClick(cross, Qt::Key_Space);
+        }
+    }
+    TfReview* review = Main().ReviewWindow();
+    if (right) {
+        QVERIFY(review == nullptr || !review->isVisible());
+        return;
+    }
+    QVERIFY(review != nullptr);
+    QTRY_VERIFY(review->isVisible());
+    QCOMPARE(Layout(Main()), before);
+    QVERIFY2(review->laVerdict->text().endsWith(QStringLiteral(" is not right yet.")),
+             qPrintable(review->laVerdict->text()));
+    // The main window keeps its own words.
+    QCOMPARE(Main().imSuccess->accessibleName(), QStringLiteral("False"));
+    // The keyboard is at the box of the first finding, the first row's units.
+    const quillsum::TFinding& first = review->Review().Findings.at(0);
+    QCOMPARE(first.Row, 3);
+    QCOMPARE(first.Column, 8);
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(review->grPupil->Cell(TArea::arTable, 3, 8)));
+    // The next question takes the cross, and its click, away.
+    review->close();
+    fixture_->PressQuestion();
+    QCOMPARE(cross->focusPolicy(), unjudged);
+    QCOMPARE(cross->toolTip(), QString());
+    QTest::mouseClick(cross, Qt::LeftButton, Qt::NoModifier, cross->rect().center());
+    QVERIFY(!review->isVisible());
+}
+
+void TestReview::reviewBesideTheMainWindow_data() {
+    QTest::addColumn<bool>("nearRightEdge");
+    QTest::newRow("the window at the screen's left edge") << false;
+    QTest::newRow("the window at the screen's right edge") << true;
+}
+
+void TestReview::besidePlacement_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("beside");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("place");
+    const QRect area(0, 0, 1280, 1024);
+    QTest::newRow("room on the right")
+        << QRect(0, 0, 500, 600) << QRect(100, 50, 560, 540) << area << QPoint(668, 50);
+    QTest::newRow("no room on the right, room on the left")
+        << QRect(0, 0, 500, 600) << QRect(700, 50, 560, 540) << area << QPoint(192, 50);
+    QTest::newRow("room on neither side, more on the right")
+        << QRect(0, 0, 900, 600) << QRect(300, 50, 560, 540) << area << QPoint(380, 50);
+    QTest::newRow("room on neither side, more on the left")
+        << QRect(0, 0, 900, 600) << QRect(500, 50, 560, 540) << area << QPoint(0, 50);
+    QTest::newRow("too tall below the window's top")
+        << QRect(0, 0, 500, 900) << QRect(100, 300, 560, 540) << area << QPoint(668, 124);
+    QTest::newRow("an area that does not start at 0")
+        << QRect(0, 0, 500, 600) << QRect(1380, 60, 560, 540) << QRect(1280, 30, 1280, 994)
+        << QPoint(1948, 60);
+}
+
+void TestReview::besidePlacement() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, beside);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, place);
+    QCOMPARE(quillsum::BesideWithin(frame, beside, area, 8), place);
+}
+
+void TestReview::reviewBesideTheMainWindow() {
+    QFETCH(bool, nearRightEdge);
+    Main().mOptionsReviewAfterWrong->trigger();
+    const QRect room = Main().screen()->availableGeometry();
+    fixture_->PressQuestion();
+    fixture_->PressQuestion();
+    TfReview* review = Main().ReviewWindow();
+    QVERIFY(review != nullptr);
+    QTRY_VERIFY(review->isVisible());
+    const int mainWidth = Main().frameGeometry().width();
+    // A pupil's screen is mostly wider than the test's: the review is made narrow enough to fit
+    // beside the window on one side, as far as its layout lets it.
+    const int margins = review->frameGeometry().width() - review->width();
+    review->resize(std::min(review->width(), room.width() - mainWidth - 2 * margins - 40),
+                   review->height());
+    const int width = review->frameGeometry().width();
+    const bool roomy = room.width() >= mainWidth + width + 16;
+    review->close();
+    Main().move(nearRightEdge ? room.right() - mainWidth - 4 : room.left() + 4, room.top() + 40);
+    QTRY_COMPARE(Main().frameGeometry().left(),
+                 nearRightEdge ? room.right() - mainWidth - 4 : room.left() + 4);
+    fixture_->PressQuestion();
+    fixture_->PressQuestion();
+    QTRY_VERIFY(review->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(review));
+    const QRect frame = review->frameGeometry();
+    const QRect mainFrame = Main().frameGeometry();
+    QVERIFY(room.contains(frame));
+    if (!roomy) {
+        // A screen too narrow for both side by side: against the edge with more room.
+        if (nearRightEdge) {
+            QCOMPARE(frame.left(), room.left());
+        } else {
+            QCOMPARE(frame.right(), room.right());
+        }
+        return;
+    }
+    if (nearRightEdge) {
+        QVERIFY2(frame.right() < mainFrame.left(), "the review goes to the left");
+    } else {
+        QVERIFY2(frame.left() > mainFrame.right(), "the review goes to the right");
+    }
+    // Nothing the pupil looks at next is covered.
+    for (QWidget* w :
+         {static_cast<QWidget*>(Main().btQuestion), static_cast<QWidget*>(Main().imSuccess),
+          static_cast<QWidget*>(Main().edSuccess), static_cast<QWidget*>(Main().edQuestions)}) {
+        const QRect onScreen(w->mapToGlobal(QPoint()), w->size());
+        QVERIFY2(!frame.intersects(onScreen), qPrintable(w->objectName()));
+    }
+}
+
+void TestReview::reviewAfterTheEndMessage() {
+    Main().mOptionsReviewAfterWrong->trigger();
+    QApplication::setActiveWindow(&Main());
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    const int questions = Main().State().TestQuestions;
+    for (int i = 1; i < questions; ++i) {
+        fixture_->PressQuestion();
+        fixture_->TypeProduct();
+        fixture_->PressQuestion();
+    }
+    fixture_->PressQuestion();
+    // The last answer wrong: the end message comes first, the review once it is closed.
+    auto reviewShownUnderMessage = std::make_shared<bool>(true);
+    const auto seen = quillsum::testing::AnswerModal([this, reviewShownUnderMessage](QWidget* m) {
+        TfReview* review = Main().ReviewWindow();
+        *reviewShownUnderMessage = review != nullptr && review->isVisible();
+        auto* box = qobject_cast<QMessageBox*>(m);
+        QVERIFY(box != nullptr);
+        box->button(QMessageBox::Ok)->click();
+    });
+    fixture_->PressQuestion();
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->text, QStringLiteral("All questions have been done. End of test."));
+    QVERIFY2(!*reviewShownUnderMessage, "the review opened behind the end message");
+    TfReview* review = Main().ReviewWindow();
+    QVERIFY(review != nullptr);
+    QTRY_VERIFY(review->isVisible());
+    QVERIFY(!review->Review().ResultRight);
+}
+
+void TestReview::practiseLeadsToTheStep_data() {
+    QTest::addColumn<double>("multiplicand");
+    QTest::addColumn<double>("multiplier");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("practice");  // the button's tooltip
+    QTest::addColumn<int>("highlighted");   // pupil boxes lit for the first finding
+    QTest::newRow("the 0 of 604 left out")
+        << 7139.0 << 604.0 << QStringList{"   28556", "  42834 "} << "  456896"
+        << "Practice: Zeros" << 6;
+    QTest::newRow("x 5 straight into the result, carry added first")
+        << 4225.0 << 5.0 << QStringList{} << "   30005"
+        << "Practice: Carrying" << 1;
+    QTest::newRow("a fact carried on") << 197.0 << 9.0 << QStringList{"    1782"} << "    1782"
+                                       << "Practice: One-digit multiplier" << 1;
+    QTest::newRow("last carry forgotten: both boxes of 14")
+        << 47.0 << 3.0 << QStringList{"     121"} << "     121"
+        << "Practice: Carrying" << 2;
+    QTest::newRow("no working at all") << 5943.0 << 68.0 << QStringList{} << "  403824"
+                                       << "No practice for this finding" << 6;
+}
+
+void TestReview::practiseLeadsToTheStep() {
+    QFETCH(double, multiplicand);
+    QFETCH(double, multiplier);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, result);
+    QFETCH(QString, practice);
+    QFETCH(int, highlighted);
+    quillsum::TJudgedWorking judged;
+    judged.Multiplicand = multiplicand;
+    judged.Multiplier = multiplier;
+    judged.Question = QString::fromStdString(quillsum::QuestionLine(multiplicand, multiplier, '.'));
+    judged.Sheet.PlaceRightAligned(1, quillsum::NumberToText(multiplicand, '.'));
+    judged.Sheet.PlaceRightAligned(2, quillsum::NumberToText(multiplier, '.'));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 1; c <= 8; ++c) {
+            const QChar ch = rows[r].at(c - 1);
+            judged.Sheet.Table(3 + r, c).SetText(ch == u' ' ? std::string()
+                                                            : std::string(1, ch.toLatin1()));
+        }
+    }
+    for (int c = 1; c <= 8; ++c) {
+        const QChar ch = result.at(c - 1);
+        judged.Sheet.ResultRow(c).SetText(ch == u' ' ? std::string()
+                                                     : std::string(1, ch.toLatin1()));
+    }
+    TfReview review;
+    review.SetWorking(judged);
+    review.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&review));
+    QVERIFY(!review.Review().Findings.empty());
+    QCOMPARE(review.lbFindings->currentRow(), 0);
+    QCOMPARE(review.btPractise->toolTip(), practice);
+    QCOMPARE(review.btPractise->isEnabled(), practice.startsWith(QStringLiteral("Practice: ")));
+    int lit = 0;
+    for (int r = 3; r <= 6; ++r) {
+        for (int c = 1; c <= 8; ++c) {
+            lit += review.grPupil->Cell(TArea::arTable, r, c)->Highlighted() ? 1 : 0;
+        }
+    }
+    for (int c = 1; c <= 8; ++c) {
+        lit += review.grPupil->Cell(TArea::arResult, 0, c)->Highlighted() ? 1 : 0;
+    }
+    QCOMPARE(lit, highlighted);
+    // No sentence about rows or sums a working without rows does not have.
+    if (rows.isEmpty()) {
+        for (const quillsum::TFinding& f : review.Review().Findings) {
+            QVERIFY2(!QString::fromStdString(f.Text).contains(QStringLiteral("your rows")),
+                     f.Text.c_str());
+            QVERIFY2(!QString::fromStdString(f.Text).contains(QStringLiteral("Add the")),
+                     f.Text.c_str());
+        }
     }
 }
 

@@ -37,8 +37,7 @@ bool TBenchRecordsFile::AddTest(qint64 id, qint64 pupilId, const QDateTime& star
 
 bool TBenchRecordsFile::AddAnswer(qint64 testId, int number, const QString& question,
                                   const QString& expected, const QString& given, bool correct,
-                                  double seconds, const QString& findings,
-                                  const QString& working) {
+                                  double seconds, const QString& findings, const QString& working) {
     answer_.addBindValue(testId);
     answer_.addBindValue(number);
     answer_.addBindValue(question);

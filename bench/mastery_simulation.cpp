@@ -179,8 +179,8 @@ std::vector<THabit> Habits() {
     Fact(fact.Habits, 7, 8) = 1.0;
     THabit shift{"rows not shifted (rate 0.3)", {}, StepSkill(TSkillKind::skShifting)};
     shift.Habits.UnshiftedRows = 0.3;
-    THabit addition{"addition carries left out (rate 0.3)", {},
-                    StepSkill(TSkillKind::skCarryAdding)};
+    THabit addition{
+        "addition carries left out (rate 0.3)", {}, StepSkill(TSkillKind::skCarryAdding)};
     addition.Habits.AdditionCarriesOut = 0.3;
     return {carry, fact, shift, addition, {"none", {}, std::nullopt}};
 }
@@ -211,8 +211,10 @@ int QuestionsUntilSecure(bool practiseNext, std::uint32_t seed) {
     weak.Learning = 0.9;
     const std::vector<TSkill> watched{StepSkill(TSkillKind::skCarryInRow),
                                       StepSkill(TSkillKind::skShifting),
-                                      StepSkill(TSkillKind::skCarryAdding), *FactSkill(7, 8),
-                                      *FactSkill(6, 9), *FactSkill(4, 7)};
+                                      StepSkill(TSkillKind::skCarryAdding),
+                                      *FactSkill(7, 8),
+                                      *FactSkill(6, 9),
+                                      *FactSkill(4, 7)};
     TSimulatedPupil pupil(weak, seed);
     TScopedSeed questions(seed * 7919u + 13u);
     TTestState state;
@@ -282,9 +284,10 @@ int FirstPractising(const THabit& habit, std::uint32_t seed, long& levels, long&
 
 int main(int argc, char** argv) {
     const int pupils = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
-    std::printf("Simulated pupils, %d a habit, %d questions each (9999 x 99, whole numbers, "
-                "careless slips at %.1f%% of digits)\n\n",
-                pupils, kHabitQuestions, kCareless * 100);
+    std::printf(
+        "Simulated pupils, %d a habit, %d questions each (9999 x 99, whole numbers, "
+        "careless slips at %.1f%% of digits)\n\n",
+        pupils, kHabitQuestions, kCareless * 100);
     std::printf("| habit | first shows practising (median) | found within 50 |\n|---|---|---|\n");
     for (const THabit& habit : Habits()) {
         if (!habit.Shows) {
@@ -303,7 +306,8 @@ int main(int argc, char** argv) {
                     pupils);
     }
     std::printf("\nPupils without habits: skill levels shown practising, after every question\n");
-    std::printf("| careless slips | practising | of seen levels | per 1,000 |\n|---|---|---|---|\n");
+    std::printf(
+        "| careless slips | practising | of seen levels | per 1,000 |\n|---|---|---|---|\n");
     for (const double rate : kCarelessRates) {
         THabit none{"none", {}, std::nullopt};
         none.Habits.Careless = rate;
@@ -324,9 +328,10 @@ int main(int argc, char** argv) {
     }
     const double plainMedian = Median(plain);
     const double nextMedian = Median(next);
-    std::printf("\nLearners weak in 6 skills (slips fall by 10%% each time the skill is met), "
-                "questions until all 6 are secure (median of %d):\n",
-                pupils);
+    std::printf(
+        "\nLearners weak in 6 skills (slips fall by 10%% each time the skill is met), "
+        "questions until all 6 are secure (median of %d):\n",
+        pupils);
     std::printf("| plain tests | Practise what's next | ratio |\n|---|---|---|\n");
     std::printf("| %.1f | %.1f | %.2f |\n", plainMedian, nextMedian,
                 plainMedian > 0 ? nextMedian / plainMedian : 0.0);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "copying_multiplier.h"
 #include "number_text.h"
 #include "question_generator.h"
 #include "test_state.h"
@@ -74,11 +75,12 @@ bool EveryRowCarriesTwice(std::int64_t multiplicand, std::int64_t multiplier) {
 }
 
 // The checks of MakeQuestion: no factor or product text ends in 0, the product fits the
-// 8 columns with the decimals and the separator, and its text is positional.
+// 8 columns with the decimals and the separator, and its text is positional; and a practice
+// question has a multiplier to work with, not one whose rows are copies.
 bool StoreIfLaidOut(TTestState& state, double multiplicand, double multiplier) {
     const std::string a = NumberToText(multiplicand, '.');
     const std::string b = NumberToText(multiplier, '.');
-    if (EndsWithZero(a) || EndsWithZero(b)) {
+    if (EndsWithZero(a) || EndsWithZero(b) || OnlyCopiesRows(multiplier)) {
         return false;
     }
     const int decimals = DecimalsOf(a) + DecimalsOf(b);
@@ -209,9 +211,17 @@ std::optional<TPracticeFocus> PracticeFocusForFinding(TFindingKind kind) {
         case TFindingKind::fkAddition:
         case TFindingKind::fkAlignment:
         case TFindingKind::fkNoAnswer:
+        case TFindingKind::fkNoWorking:
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<TPracticeFocus> PracticeFocusForFinding(const TFinding& finding) {
+    if (finding.Kind == TFindingKind::fkShift && finding.ZeroDigit) {
+        return TPracticeFocus::pfZeros;
+    }
+    return PracticeFocusForFinding(finding.Kind);
 }
 
 }  // namespace quillsum

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -286,14 +287,23 @@ void TestMastery::skillsFollowTheWorkingAndPractiseWhatsNext() {
     QVERIFY2(infoText.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(infoText));
     QVERIFY2(infoText.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(infoText));
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(text.waitForFinished(30000));
-    const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(u'\n');
+    const QString page = lines.join(u' ').simplified();
     for (const QString& expected :
          {QStringLiteral("Mia (4B)"), QStringLiteral("still practising: carrying in a row"),
-          QStringLiteral("Steps of the working"), QStringLiteral("Carry in a row practising"),
-          QStringLiteral("Times tables"), QStringLiteral("Zeros in the multiplier not seen")}) {
+          QStringLiteral("Steps of the working"), QStringLiteral("Times tables")}) {
         QVERIFY2(page.contains(expected), qPrintable(expected + " not in: " + page));
+    }
+    // Each step's line of the table says the level the tool gives it.
+    for (const QString& step :
+         {QStringLiteral("Carry in a row"), QStringLiteral("Zeros in the multiplier")}) {
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const QString& l) { return l.contains(step); });
+        QVERIFY2(line != lines.end(), qPrintable(step));
+        QVERIFY2(line->simplified().startsWith(step + " " + tool.at(step).section(u'|', 2)),
+                 qPrintable(*line));
     }
 #endif
 

@@ -23,9 +23,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <memory>
 #include <tuple>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 #include "class_view.h"
 #include "gui_fixture.h"
@@ -496,25 +501,62 @@ void TestResultsWindow::classViewPractiseThis() {
 }
 
 void TestResultsWindow::classViewExportReadBack() {
+#ifndef Q_OS_WIN
+    // A umask that lets others read what is made: the exports stay the teacher's all the same.
+    const mode_t savedMask = umask(022);
+    const auto restoreMask = qScopeGuard([savedMask] { umask(savedMask); });
+#endif
+    const auto FirstBytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray();
+    };
     RecordClass();
     quillsum::TClassView* view = OpenClassView(QString());
     QVERIFY(view != nullptr);
     // Sorted by the shifts, most first: the export keeps the order shown.
     view->tbClass->sortItems(Column(*view->tbClass, "Shifting the rows"), Qt::DescendingOrder);
-    const QString csv = home_->path() + "/class.csv";
+    // The dialog proposes a workbook: saved as proposed, it is one.
+    const QString workbook = home_->path() + "/class.xlsx";
     QString suggested;
-    const auto save = AnswerModal([&csv, &suggested](QWidget* modal) {
+    const auto proposed = AnswerModal([this, &suggested](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (dialog == nullptr) {
             modal->close();
             return;
         }
         suggested = dialog->selectedFiles().value(0);
-        SaveInFileDialog(dialog, csv);
+        SaveInFileDialog(dialog, home_->path(), QFileInfo(suggested).fileName());
+    });
+    QTest::mouseClick(view->btExportClass, Qt::LeftButton);
+    QVERIFY(proposed->seen);
+    QVERIFY2(suggested.endsWith("/class.xlsx"), qPrintable(suggested));
+    QVERIFY(FirstBytes(workbook).startsWith("PK\x03\x04"));
+    // The CSV chosen in the dialog's list of types, the name typed without a suffix.
+    const QString csv = home_->path() + "/class.csv";
+    const auto save = AnswerModal([this](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types != nullptr);
+        QCOMPARE(types->currentText(), QStringLiteral("Excel workbooks (*.xlsx)"));
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(types->currentText(), QStringLiteral("CSV files (*.csv)"));
+        SaveInFileDialog(dialog, home_->path(), QStringLiteral("class"));
     });
     QTest::mouseClick(view->btExportClass, Qt::LeftButton);
     QVERIFY(save->seen);
-    QVERIFY2(suggested.endsWith("/class.csv"), qPrintable(suggested));
+    QVERIFY(FirstBytes(csv).startsWith("Pupil,Class,"));
+#ifndef Q_OS_WIN
+    // As private as the records.
+    for (const QString& file : {workbook, csv}) {
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+#endif
 
 #ifdef Q_OS_WIN
     QSKIP("Python's csv module is a Linux program here, which Wine cannot wait for");
@@ -549,6 +591,11 @@ void TestResultsWindow::classViewExportReadBack() {
     }
     QCOMPARE(rows[1].toArray()[0].toString(), QStringLiteral("Ada"));
     QVERIFY(ShownRows(table).join(u' ').contains("=Dan"));
+    // The workbook holds the same table, its figures as numbers and "=Dan" as a text.
+    QStringList sheets;
+    const QStringList problems = quillsum::testing::WorkbookDisagreements(workbook, csv, 2, &sheets);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    QCOMPARE(sheets, QStringList{"class"});
 }
 
 void TestResultsWindow::classViewFollowsARecordedTest() {

@@ -9,11 +9,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QScreen>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -366,9 +366,9 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
     tbMistakes->resizeRowsToContents();
     constexpr int kShownMistakes = 6;
     const int rows = std::max(1, std::min(tbMistakes->rowCount(), kShownMistakes));
-    const int rowHeight =
-        tbMistakes->rowCount() > 0 ? tbMistakes->rowHeight(0)
-                                   : tbMistakes->verticalHeader()->defaultSectionSize();
+    const int rowHeight = tbMistakes->rowCount() > 0
+                              ? tbMistakes->rowHeight(0)
+                              : tbMistakes->verticalHeader()->defaultSectionSize();
     tbMistakes->setMinimumHeight(tbMistakes->horizontalHeader()->sizeHint().height() +
                                  rows * rowHeight + 2 * tbMistakes->frameWidth());
 }

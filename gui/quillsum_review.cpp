@@ -162,8 +162,8 @@ void TfReview::SetWorking(const TJudgedWorking& judged) {
     laQuestion->setText(QStringLiteral("Question: ") + judged.Question.trimmed());
     const QString answer = QString::fromStdString(snapshot_.ReadAnswer());
     // Kind words for the child (the main window's verdict keeps its own).
-    laVerdict->setText(QString::fromStdString(reviewing::VerdictText(
-        answer.toStdString(), judged.Correct, pupil.toStdString())));
+    laVerdict->setText(QString::fromStdString(
+        reviewing::VerdictText(answer.toStdString(), judged.Correct, pupil.toStdString())));
     // A screen reader says the window's name as it opens: the question and the verdict with
     // it, before the box that takes the focus. The title stays "Review".
     setAccessibleName(windowTitle() + QStringLiteral(". ") + laQuestion->text() + u' ' +

@@ -117,7 +117,7 @@ TClassView::TClassView(QWidget* parent) : QWidget(parent) {
     btExportClass->setObjectName(QStringLiteral("btExportClass"));
     buttons->addWidget(btExportClass);
 
-    // The class shown is said with the box: Qt's combo box gives its value to no reader.
+    // The class shown, said with the box also by readers that name it by its label.
     const auto sayClass = [this] { cbClass->setAccessibleDescription(cbClass->currentText()); };
     connect(cbClass, &QComboBox::currentIndexChanged, this, [this, sayClass] {
         sayClass();
@@ -318,7 +318,8 @@ void TClassView::Fill() {
     tbClass->setSortingEnabled(true);
     tbClass->resizeColumnsToContents();
     for (int r = 0; currentPupil != 0 && r < tbClass->rowCount(); ++r) {
-        const auto index = static_cast<std::size_t>(tbClass->item(r, fcPupil)->data(kRowRole).toInt());
+        const auto index =
+            static_cast<std::size_t>(tbClass->item(r, fcPupil)->data(kRowRole).toInt());
         for (int c = 0; shownIds_[index] == currentPupil && c < tbClass->columnCount(); ++c) {
             if (tbClass->horizontalHeaderItem(c)->text() == currentHeader) {
                 tbClass->setCurrentCell(r, c);

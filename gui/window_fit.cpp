@@ -1,5 +1,7 @@
 #include "window_fit.h"
 
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 
 namespace quillsum {
@@ -27,7 +29,33 @@ QPoint BesideWithin(const QRect& frame, const QRect& beside, const QRect& area, 
     if (left >= area.x()) {
         return {left, y};
     }
+    // Room on neither side: against the edge of the side with more room, covering as little of
+    // the window as the area lets it.
+    const int roomRight = area.x() + area.width() - (beside.x() + beside.width());
+    const int roomLeft = beside.x() - area.x();
+    if (roomRight >= roomLeft) {
+        return {std::max(area.x(), area.x() + area.width() - frame.width()), y};
+    }
     return {area.x(), y};
+}
+
+void FitOnScreen(QWidget& window, const QSize& least) {
+    const QScreen* on = window.screen();
+    if (on == nullptr) {
+        return;
+    }
+    const QRect area = on->availableGeometry();
+    // The frame's edges (title bar, borders) stay as they are.
+    const QSize edges = window.frameGeometry().size() - window.size();
+    const QSize room = area.size() - edges;
+    if (window.width() > room.width() || window.height() > room.height()) {
+        window.resize(std::min(window.width(), std::max(room.width(), least.width())),
+                      std::min(window.height(), std::max(room.height(), least.height())));
+    }
+    const QPoint fitted = FitWithin(window.frameGeometry(), area);
+    if (fitted != window.frameGeometry().topLeft()) {
+        window.move(fitted);
+    }
 }
 
 }  // namespace quillsum

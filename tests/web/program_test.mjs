@@ -11,6 +11,7 @@ import { serve } from "../../web/serve.mjs";
 import {
   chooseMenu,
   clickControl,
+  clickPlace,
   control,
   findWindow,
   launch,
@@ -223,5 +224,44 @@ test("a German browser's decimal comma in the questions, the answers and a print
     await browser.close();
     await removeFolder(profile);
     await removeFolder(downloads);
+  }
+});
+
+test("a number of questions that is no number: the program's error, and the test goes on", async () => {
+  const profile = await temporaryFolder("profile-error");
+  const browser = await launch({ profile });
+  try {
+    const page = await openProgram(browser, address);
+    await chooseMenu(page, "Options", "Number of questions ...");
+    const modal = (w) => w.modal && w.class === "QInputDialog";
+    const input = await waitFor(() => windows(page), (all) => all.some(modal), "the input box");
+    const box = input.find(modal);
+    const field = control(box, (c) => c.class === "QLineEdit");
+    const corner = await page.evaluate(() => {
+      const r = document.querySelector("canvas").getBoundingClientRect();
+      return { x: r.left, y: r.top };
+    });
+    await page.mouse.click(corner.x + field.place.x + 5, corner.y + field.place.y + field.place.height / 2);
+    await waitFor(() => windows(page), (all) => control(all.find(modal), (c) => c.class === "QLineEdit")?.focus, "the field's focus");
+    for (let i = 0; i < 4; ++i) {
+      await page.keyboard.press("Delete");
+    }
+    await page.keyboard.type("abc");
+    await waitFor(() => windows(page), (all) => control(all.find(modal), (c) => c.class === "QLineEdit")?.text === "abc", "abc in the field");
+    const ok = (c) => c.class === "QPushButton" && c.text.replace("&", "") === "OK";
+    await clickPlace(page, control((await windows(page)).find(modal), ok).place);
+    // The engine's conversion error, caught and shown as the program's error dialog.
+    const error = (w) => w.modal && w.class === "QMessageBox";
+    const shown = await waitFor(() => windows(page), (all) => all.some(error), "the error dialog");
+    const message = shown.find(error).controls.map((c) => c.text ?? "").join("\n");
+    assert.match(message, /"abc" is an invalid integer\./);
+    await clickPlace(page, control(shown.find(error), ok).place);
+    // The page is alive and the test goes on.
+    await waitFor(() => windows(page), (all) => !all.some(error), "the error dialog to close");
+    await clickControl(page, "fQuillsum", "btQuestion");
+    await waitForWindow(page, "fQuillsum", (w) => control(w, "btQuestion").text === "Answer");
+  } finally {
+    await browser.close();
+    await removeFolder(profile);
   }
 });

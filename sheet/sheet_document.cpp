@@ -236,8 +236,7 @@ struct TListLine {
 
 // Places every sheet's heading and answers in columns from the left, page after page; a sheet
 // that fits in a column is never split across two.
-std::vector<TListLine> PlaceAnswers(const std::vector<TSheetCopy>& sheets, int columns,
-                                    int rows) {
+std::vector<TListLine> PlaceAnswers(const std::vector<TSheetCopy>& sheets, int columns, int rows) {
     std::vector<TListLine> lines;
     int page = 0;
     int column = 0;

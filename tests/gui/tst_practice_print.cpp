@@ -454,9 +454,9 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet_data() {
     QTest::newRow("a class's different sheets, only their answers after them")
         << QStringLiteral("Übung für 4a: Woche 3") << 6 << QString() << false << 4 << true
         << QStringLiteral("answers only, one list after all sheets")
-        << QStringList{"--questions", "6",   "--copies",  "4",
-                       "--different", "--key", "answers", "--title",
-                       "Übung für 4a: Woche 3"}
+        << QStringList{"--questions", "6",           "--copies",
+                       "4",           "--different", "--key",
+                       "answers",     "--title",     "Übung für 4a: Woche 3"}
         << QStringLiteral("Übung für 4a- Woche 3.pdf");
 }
 

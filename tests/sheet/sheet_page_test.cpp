@@ -602,9 +602,10 @@ TEST_P(SheetAnswers, OneCompactListOfEverySheetsAnswers) {
                              QStringLiteral("--key"), QStringLiteral("answers"),
                              QStringLiteral("--title"), QStringLiteral("Practice for 4a")});
     static const QRegularExpression pupilNumbering(QStringLiteral(R"( Page (\d+) of (\d+))"));
-    static const QRegularExpression listNumbering(QStringLiteral(R"(Answers, page (\d+) of (\d+))"));
-    static const QRegularExpression entry(QStringLiteral(
-        R"((?:Sheet (\d+) )?seed: (\d+)|(\d+)\. (\S+ x \S+) = (\S+))"));
+    static const QRegularExpression listNumbering(
+        QStringLiteral(R"(Answers, page (\d+) of (\d+))"));
+    static const QRegularExpression entry(
+        QStringLiteral(R"((?:Sheet (\d+) )?seed: (\d+)|(\d+)\. (\S+ x \S+) = (\S+))"));
     QStringList got;
     QString list;
     for (std::size_t i = 0; i < sheet->pages.size(); ++i) {
@@ -659,13 +660,14 @@ TEST_P(SheetAnswers, OneCompactListOfEverySheetsAnswers) {
 INSTANTIATE_TEST_SUITE_P(
     ForAClass, SheetAnswers,
     ::testing::Values(
-        AnswersCase{"a_class_of_28_different_sheets",
-                    {QStringLiteral("--copies"), QStringLiteral("28"), QStringLiteral("--different")},
-                    10,
-                    28,
-                    "P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 "
-                    "P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 "
-                    "A1/3 A2/3 A3/3"},
+        AnswersCase{
+            "a_class_of_28_different_sheets",
+            {QStringLiteral("--copies"), QStringLiteral("28"), QStringLiteral("--different")},
+            10,
+            28,
+            "P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 "
+            "P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 "
+            "A1/3 A2/3 A3/3"},
         AnswersCase{"copies_of_one_sheet_list_it_once",
                     {QStringLiteral("--copies"), QStringLiteral("3")},
                     10,

@@ -1,5 +1,7 @@
 #include "window_fit.h"
 
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 
 namespace quillsum {
@@ -35,6 +37,25 @@ QPoint BesideWithin(const QRect& frame, const QRect& beside, const QRect& area, 
         return {std::max(area.x(), area.x() + area.width() - frame.width()), y};
     }
     return {area.x(), y};
+}
+
+void FitOnScreen(QWidget& window, const QSize& least) {
+    const QScreen* on = window.screen();
+    if (on == nullptr) {
+        return;
+    }
+    const QRect area = on->availableGeometry();
+    // The frame's edges (title bar, borders) stay as they are.
+    const QSize edges = window.frameGeometry().size() - window.size();
+    const QSize room = area.size() - edges;
+    if (window.width() > room.width() || window.height() > room.height()) {
+        window.resize(std::min(window.width(), std::max(room.width(), least.width())),
+                      std::min(window.height(), std::max(room.height(), least.height())));
+    }
+    const QPoint fitted = FitWithin(window.frameGeometry(), area);
+    if (fitted != window.frameGeometry().topLeft()) {
+        window.move(fitted);
+    }
 }
 
 }  // namespace quillsum

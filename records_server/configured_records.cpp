@@ -5,6 +5,7 @@
 #include "file_records_writer.h"
 #include "records_destination.h"
 #include "records_location.h"
+#include "records_messages.h"
 #include "server_part.h"
 #include "sqlite_records.h"
 
@@ -41,6 +42,7 @@ TRecordsPlace FindRecordsPlace(const std::optional<QString>& file, bool fileOnly
     TRecordsPlace place;
     if (file) {
         place.File = *file;
+        place.Named = true;
         return place;
     }
     if (!fileOnly) {
@@ -64,8 +66,11 @@ TRecordsOpen OpenRecordsAt(const TRecordsPlace& place, bool change) {
         const TServerPart* part = ServerPart(&opened.Problem);
         return part != nullptr ? part->OpenReader(*place.Server, change) : std::move(opened);
     }
+    if (!change) {
+        return OpenSqliteRecords(place.File, TRecordsAccess::raReadOnly);
+    }
     return OpenSqliteRecords(place.File,
-                             change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
+                             place.Named ? TRecordsAccess::raWriteNamed : TRecordsAccess::raWrite);
 }
 
 TConfiguredRecords OpenConfiguredRecords() {
@@ -97,28 +102,21 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
     }
     current.reset();
     if (noPart.Kind != TProblemKind::pkNone) {
-        result.Problems.push_back(
-            {noPart.Kind, noPart.Text + QStringLiteral(" The records are kept on this computer.")});
+        result.Problems.push_back({noPart.Kind, messages::KeptOnThisComputer(noPart.Text)});
     }
     if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
         result.Problems.push_back(
-            {destination.Problem.Kind,
-             destination.Problem.Text + QStringLiteral(" The records are kept on this computer.")});
+            {destination.Problem.Kind, messages::KeptOnThisComputer(destination.Problem.Text)});
     }
     if (path.isEmpty()) {
-        result.Problems.push_back(
-            {TProblemKind::pkFailed,
-             QStringLiteral("The records cannot be kept: the system names no folder for the "
-                            "program's data. The test goes on without being recorded.")});
+        result.Problems.push_back({TProblemKind::pkFailed, messages::NoDataFolder()});
         return result;
     }
     TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
     if (opened.Problem.Kind != TProblemKind::pkNone) {
         result.Problems.push_back(
-            {opened.Problem.Kind,
-             opened.Db ? opened.Problem.Text
-                       : opened.Problem.Text +
-                             QStringLiteral(" The test goes on without being recorded.")});
+            {opened.Problem.Kind, opened.Db ? opened.Problem.Text
+                                            : messages::TestGoesOnUnrecorded(opened.Problem.Text)});
     }
     if (opened.Db) {
         result.Writer = std::make_unique<TFileRecordsWriter>(std::move(opened.Db), path);

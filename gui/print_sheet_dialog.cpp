@@ -23,6 +23,7 @@
 #include "question_generator.h"
 #include "question_limits.h"
 #include "sheet_document.h"
+#include "sheet_file_name.h"
 #include "sheet_questions.h"
 
 #ifdef __EMSCRIPTEN__
@@ -103,6 +104,8 @@ TfPrintSheet::TfPrintSheet(const TTestState& state, std::optional<TPracticeFocus
     cbKey->setObjectName(QStringLiteral("cbKey"));
     cbKey->addItem(QStringLiteral("after all sheets"), static_cast<int>(TSheetKey::skAfterAll));
     cbKey->addItem(QStringLiteral("after each sheet"), static_cast<int>(TSheetKey::skAfterEach));
+    cbKey->addItem(QStringLiteral("answers only, one list after all sheets"),
+                   static_cast<int>(TSheetKey::skAnswers));
     cbKey->addItem(QStringLiteral("none"), static_cast<int>(TSheetKey::skNone));
     form->addRow(QStringLiteral("Answer key"), cbKey);
 
@@ -195,7 +198,7 @@ void TfPrintSheet::btSaveClick() {
     const QString path = DownloadPath(QStringLiteral("worksheet.pdf"));
 #else
     QFileDialog files(this, QStringLiteral("Save worksheet as PDF"),
-                      QDir::home().filePath(QStringLiteral("worksheet.pdf")),
+                      QDir::home().filePath(SheetFileName(Title(), QStringLiteral(".pdf"))),
                       QStringLiteral("PDF files (*.pdf)"));
     files.setObjectName(QStringLiteral("dSaveSheet"));
     files.setAcceptMode(QFileDialog::AcceptSave);

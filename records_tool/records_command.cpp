@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "console_text.h"
 #include "export_output.h"
 #include "password_redaction.h"
 #include "pupil_commands.h"
@@ -25,7 +26,7 @@ namespace quillsum {
 namespace {
 
 int Complain(int status, const QString& line) {
-    std::fprintf(stderr, "quillsum-records: %s\n", RedactPasswords(line).toUtf8().constData());
+    WriteToolText(stderr, QStringLiteral("quillsum-records: ") + RedactPasswords(line) + u'\n');
     return status;
 }
 
@@ -34,18 +35,18 @@ int ListPupils(TRecordsDb& records) {
     if (!pupils.Value) {
         return Complain(kToolUnreadable, pupils.Problem.Text);
     }
-    QByteArray text;
+    QString text;
     for (const TPupil& pupil : *pupils.Value) {
         // A tab never occurs in a name or a class, so the two columns cannot be mistaken.
-        text += pupil.Name.toUtf8();
+        text += pupil.Name;
         if (!pupil.Class.isEmpty()) {
-            text += '\t';
-            text += pupil.Class.toUtf8();
+            text += u'\t';
+            text += pupil.Class;
         }
-        text += '\n';
+        text += u'\n';
     }
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
-    return std::fflush(stdout) == 0
+    const bool written = WriteToolText(stdout, text);
+    return std::fflush(stdout) == 0 && written
                ? 0
                : Complain(kToolUnreadable, QStringLiteral("cannot write the list"));
 }
@@ -146,6 +147,12 @@ std::optional<QString> NameOption(const QCommandLineParser& parser, const QStrin
 
 }  // namespace
 
+bool WriteToolText(std::FILE* stream, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return WriteText(stream,
+                     std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
 int RunRecordsCommand(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -218,7 +225,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         return Complain(kToolBadArguments, parser.errorText());
     }
     if (parser.isSet(help)) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        WriteToolText(stdout, parser.helpText());
         return 0;
     }
     const QStringList positional = parser.positionalArguments();
@@ -355,7 +362,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         if (copied.TestsCompleted > 0) {
             line += QStringLiteral(", %1 of them brought up to date").arg(copied.TestsCompleted);
         }
-        std::printf("%s\n", line.toUtf8().constData());
+        WriteToolText(stdout, line + u'\n');
         return 0;
     }
     if (!parser.isSet(database) && destination.Kind == TRecordsDestination::TKind::rkInvalid) {

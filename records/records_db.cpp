@@ -406,13 +406,12 @@ TRecordsRead<std::vector<TFindingCount>> TRecordsDb::RecurringFindings(qint64 pu
     return {std::move(found), {}};
 }
 
-TRecordsProblem TRecordsDb::ForEachExportRow(const TExportFilter& filter,
-                                             const std::function<bool(const TExportRow&)>& row) {
+TRecordsProblem TRecordsDb::FilterConditions(const TExportFilter& filter, QString& where,
+                                             QStringList& bound) {
     QSqlDatabase db = Database();
     QStringList conditions;
-    QStringList bound;
     // Each filter matches every stored spelling of its text, so a pupil recorded earlier in
-    // another normalisation form of the name or class is exported as the one pupil it is.
+    // another normalisation form of the name or class is found as the one pupil it is.
     const auto match = [&](const std::optional<QString>& typed, TPupilColumn column,
                            const QString& condition) -> TRecordsProblem {
         if (!typed) {
@@ -441,6 +440,99 @@ TRecordsProblem TRecordsDb::ForEachExportRow(const TExportFilter& filter,
         problem.Kind != TProblemKind::pkNone) {
         return problem;
     }
+    where = conditions.join(QStringLiteral(" AND "));
+    return {};
+}
+
+TRecordsRead<std::vector<TPupil>> TRecordsDb::FilteredPupils(const TExportFilter& filter) {
+    QString where;
+    QStringList bound;
+    if (TRecordsProblem problem = FilterConditions(filter, where, bound);
+        problem.Kind != TProblemKind::pkNone) {
+        return {std::nullopt, problem};
+    }
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT p.id, p.name, p.class FROM pupils p") +
+                  (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                  QStringLiteral(" ORDER BY p.name, p.class, p.id"));
+    for (const QString& value : bound) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        return {std::nullopt, ReadFailed(query.lastError().text())};
+    }
+    std::vector<TPupil> pupils;
+    while (query.next()) {
+        pupils.push_back(
+            {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+    }
+    return {std::move(pupils), {}};
+}
+
+TRecordsProblem TRecordsDb::ForEachMasteryAnswer(
+    const TExportFilter& filter, const std::function<bool(const TMasteryAnswer&)>& answer) {
+    QString where;
+    QStringList bound;
+    if (TRecordsProblem problem = FilterConditions(filter, where, bound);
+        problem.Kind != TProblemKind::pkNone) {
+        return problem;
+    }
+    QVariantList values;
+    for (const QString& value : bound) {
+        values << value;
+    }
+    return MasteryAnswers(where, values, answer);
+}
+
+TRecordsProblem TRecordsDb::ForEachPupilMasteryAnswer(
+    qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer) {
+    return MasteryAnswers(QStringLiteral("p.id = ?"), {pupilId}, answer);
+}
+
+TRecordsProblem TRecordsDb::MasteryAnswers(
+    const QString& where, const QVariantList& bound,
+    const std::function<bool(const TMasteryAnswer&)>& answer) {
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT p.id, a.question, a.findings, a.working FROM answers a "
+                                 "JOIN tests t ON t.id = a.test_id "
+                                 "JOIN pupils p ON p.id = t.pupil_id") +
+                  (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                  QStringLiteral(" ORDER BY p.id, t.started, t.id, a.number, a.id"));
+    for (const QVariant& value : bound) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        return ReadFailed(query.lastError().text());
+    }
+    TMasteryAnswer row;
+    while (query.next()) {
+        row.PupilId = query.value(0).toLongLong();
+        row.Question = query.value(1).toString();
+        row.Findings = query.value(2).toString();
+        const QVariant working = query.value(3);
+        row.Working = working.isNull() ? std::nullopt : std::optional(working.toString());
+        if (!answer(row)) {
+            return ReadFailed(QStringLiteral("The reading was stopped."));
+        }
+    }
+    if (query.lastError().isValid()) {
+        return ReadFailed(query.lastError().text());
+    }
+    return {};
+}
+
+TRecordsProblem TRecordsDb::ForEachExportRow(const TExportFilter& filter,
+                                             const std::function<bool(const TExportRow&)>& row) {
+    QSqlDatabase db = Database();
+    QString where;
+    QStringList bound;
+    if (TRecordsProblem problem = FilterConditions(filter, where, bound);
+        problem.Kind != TProblemKind::pkNone) {
+        return problem;
+    }
+    const QStringList conditions = where.isEmpty() ? QStringList() : QStringList{where};
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.prepare(

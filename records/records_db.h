@@ -57,6 +57,17 @@ public:
     TRecordsProblem ForEachExportRow(const TExportFilter& filter,
                                      const std::function<bool(const TExportRow&)>& row);
 
+    // The pupils the filter lets through, by name, class and id.
+    TRecordsRead<std::vector<TPupil>> FilteredPupils(const TExportFilter& filter);
+    // Every answer of the pupils the filter lets through, pupil by pupil (by id), each pupil's
+    // in the order they were given; stops early, with pkFailed, when answer returns false or
+    // the database fails.
+    TRecordsProblem ForEachMasteryAnswer(const TExportFilter& filter,
+                                         const std::function<bool(const TMasteryAnswer&)>& answer);
+    // The same for one pupil.
+    TRecordsProblem ForEachPupilMasteryAnswer(
+        qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer);
+
     // The database's message for the last failed write.
     QString LastError() const { return lastError_; }
     // A write that fails on damage is repaired this way and tried once more.
@@ -72,6 +83,12 @@ private:
     TRecordsRead<std::vector<TTestSummary>> TestSummaries(const QString& whereAndOrder,
                                                           const QVariantList& values);
     bool Fail(const QSqlError& error);
+    // The conditions on pupils p that the filter sets, joined by AND (empty for none), with the
+    // values to bind in turn.
+    TRecordsProblem FilterConditions(const TExportFilter& filter, QString& where,
+                                     QStringList& bound);
+    TRecordsProblem MasteryAnswers(const QString& where, const QVariantList& bound,
+                                   const std::function<bool(const TMasteryAnswer&)>& answer);
     // Runs the write; when it failed on damage, repairs and runs it once more.
     template <typename TWrite>
     auto Repaired(const TWrite& write) -> decltype(write());

@@ -77,6 +77,14 @@ struct TExportFilter {
     std::optional<QString> Class;
 };
 
+// One answer as the pupils' mastery reads it.
+struct TMasteryAnswer {
+    qint64 PupilId = 0;
+    QString Question;  // "a x b" as shown
+    QString Findings;  // finding kind names joined by ","
+    std::optional<QString> Working;
+};
+
 // A kind of mistake and how often it was found.
 struct TFindingCount {
     QString Kind;  // e.g. "fkShift"

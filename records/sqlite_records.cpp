@@ -213,9 +213,13 @@ void NarrowToOwner(const QString& path) {
     }
 }
 
-// A file of part of a page, or shorter than its header says, was cut: SQLite would read the
-// missing bytes as zeros and write on. While a -wal file holds pages the file itself may lag
-// behind its header (a checkpoint cut short by a crash), so it is judged only without one.
+// A file of part of a page was cut: SQLite would read the missing bytes as zeros and write on.
+// Only the file's size is looked at, never its bytes: opening the file through a descriptor of
+// our own while the connection holds it would drop every POSIX lock this process has on it
+// (closing any descriptor of a file does), and another program would then take the file for
+// unused. A file shorter than its header says SQLite itself reports as damaged. While a -wal
+// file holds pages the file may lag behind (a checkpoint cut short), so it is judged only
+// without one.
 bool LooksCut(QSqlDatabase& db, const QString& path, QSqlError& error) {
     if (QFileInfo(path + QStringLiteral("-wal")).size() > 0) {
         return false;
@@ -226,20 +230,7 @@ bool LooksCut(QSqlDatabase& db, const QString& path, QSqlError& error) {
         return true;
     }
     const qint64 pageSize = query.value(0).toLongLong();
-    const qint64 size = QFileInfo(path).size();
-    QFile file(path);
-    QByteArray header;
-    if (file.open(QIODevice::ReadOnly)) {
-        header = file.read(100);
-    }
-    // The header's page count counts only while its two change counters agree.
-    qint64 named = 0;
-    if (header.size() == 100 && header.mid(24, 4) == header.mid(92, 4)) {
-        for (int i = 28; i < 32; ++i) {
-            named = (named << 8) | static_cast<uchar>(header[i]);
-        }
-    }
-    return pageSize <= 0 || size % pageSize != 0 || named * pageSize > size;
+    return pageSize <= 0 || QFileInfo(path).size() % pageSize != 0;
 }
 
 // SQLite's own check of every page and row; damage found is never written into.

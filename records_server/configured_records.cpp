@@ -14,37 +14,58 @@ namespace {
 
 TConfiguredRecords Open(bool change, bool create) {
     TConfiguredRecords result;
-    const TRecordsDestination destination = FindRecordsDestination();
-    if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
-        result.Problem = destination.Problem;
+    const TRecordsPlace place = FindRecordsPlace();
+    if (place.Problem.Kind != TProblemKind::pkNone) {
+        result.Problem = place.Problem;
         return result;
     }
-    if (destination.Kind == TRecordsDestination::TKind::rkServer) {
-        result.OnServer = true;
-        TRecordsOpen opened = TServerRecords::OpenReader(
-            destination.Server, change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
-        result.Db = std::move(opened.Db);
-        result.Problem = opened.Problem;
-        return result;
-    }
-    const QString path = RecordsFilePath();
-    if (!QFileInfo::exists(path) && !(change && create)) {
+    result.OnServer = place.Server.has_value();
+    if (!result.OnServer && !QFileInfo::exists(place.File) && !(change && create)) {
         result.Problem = {TProblemKind::pkNothingRecorded,
                           QStringLiteral("No pupil has been recorded yet.")};
         return result;
     }
-    TRecordsOpen opened =
-        OpenSqliteRecords(path, change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
+    TRecordsOpen opened = OpenRecordsAt(place, change);
     result.Db = std::move(opened.Db);
     result.Problem = opened.Problem;
     // Something there that is not a file (a folder, say) is a fault to show, not an empty record.
-    if (result.Problem.Kind == TProblemKind::pkNothingRecorded) {
+    if (!result.OnServer && result.Problem.Kind == TProblemKind::pkNothingRecorded) {
         result.Problem.Kind = TProblemKind::pkFailed;
     }
     return result;
 }
 
 }  // namespace
+
+TRecordsPlace FindRecordsPlace(const std::optional<QString>& file, bool fileOnly) {
+    TRecordsPlace place;
+    if (file) {
+        place.File = *file;
+        return place;
+    }
+    if (!fileOnly) {
+        const TRecordsDestination destination = FindRecordsDestination();
+        if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
+            place.Problem = destination.Problem;
+            return place;
+        }
+        if (destination.Kind == TRecordsDestination::TKind::rkServer) {
+            place.Server = destination.Server;
+            return place;
+        }
+    }
+    place.File = RecordsFilePath();
+    return place;
+}
+
+TRecordsOpen OpenRecordsAt(const TRecordsPlace& place, bool change) {
+    if (place.Server) {
+        return TServerRecords::OpenReader(*place.Server,
+                                          change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+    }
+    return OpenSqliteRecords(place.File,
+                             change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
+}
 
 TConfiguredRecords OpenConfiguredRecords() {
     return Open(false, false);

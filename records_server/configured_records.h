@@ -5,11 +5,14 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "records_db.h"
+#include "records_open.h"
 #include "records_problem.h"
 #include "records_writer.h"
+#include "server_uri.h"
 
 namespace quillsum {
 
@@ -20,6 +23,20 @@ struct TConfiguredRecords {
     TRecordsProblem Problem;
     bool OnServer = false;
 };
+
+// Where the records are: the file `file` names when given (an override, as the tool's --database),
+// else the school's server when one is set, else this user's records file. fileOnly skips the
+// server, for what reads this computer's file wherever the records go (a copy onto a server).
+struct TRecordsPlace {
+    std::optional<TServerUri> Server;
+    QString File;             // when not on the server; empty when the system names no folder
+    TRecordsProblem Problem;  // pkInvalid: the server's setting is wrong (one line, no password)
+};
+TRecordsPlace FindRecordsPlace(const std::optional<QString>& file = std::nullopt,
+                               bool fileOnly = false);
+// Opens the records at a place that has no problem: for a change the server's schema is brought
+// forward and the file migrated (and made when missing).
+TRecordsOpen OpenRecordsAt(const TRecordsPlace& place, bool change);
 
 // Opens read only, creating and changing nothing.
 TConfiguredRecords OpenConfiguredRecords();

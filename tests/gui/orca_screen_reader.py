@@ -319,14 +319,7 @@ def answer(session, env, verdict, score):
 def run_scenario(session, env):
     # A test of five questions, chosen with the keyboard: Alt+O opens Options.
     since = session.mark()
-    if os.environ.get("EXP"):
-        subprocess.run(["xdotool","keydown","alt"],env=env); time.sleep(0.5)
-        subprocess.run(["xdotool","key","o"],env=env); time.sleep(2)
-        subprocess.run(["import","-window","root","/tmp/orcaspike/e1.png"],env=env)
-        subprocess.run(["xdotool","keyup","alt"],env=env); time.sleep(2)
-        subprocess.run(["import","-window","root","/tmp/orcaspike/e2.png"],env=env)
-    else:
-        keys(env, "alt+o")
+    keys(env, "alt+o")
     said(session, since, "Alt+O opens the Options menu", contains("Number of questions"))
     keys(env, "Return")
     said(session, since, "the questions dialog", contains("Number of questions"))

@@ -457,13 +457,13 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     // The window's export of Anna in 4b is the tool's export of her, byte for byte. The dialog
     // opens in the Documents folder that the desktop's user-dirs.dirs names.
     const QString documents = home_->path() + "/Dokumente";
-    QVERIFY(QDir().mkpath(documents) && QDir().mkpath(home_->path() + "/config"));
-    QFile userDirs(home_->path() + "/config/user-dirs.dirs");
+    QVERIFY(QDir().mkpath(documents));
+    // In the suite's own config folder (see main): Qt keeps the config folder it first saw.
+    QFile userDirs(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/user-dirs.dirs");
     QVERIFY(userDirs.open(QIODevice::WriteOnly));
     userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
     userDirs.close();
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", (home_->path() + "/config").toUtf8());
+    const auto noUserDirs = qScopeGuard([&userDirs] { userDirs.remove(); });
     const QString csv = home_->path() + "/anna.csv";
     QString suggested;
     QString openedIn;
@@ -478,7 +478,6 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
         SaveInFileDialog(fileDialog, csv);
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
-    qputenv("XDG_CONFIG_HOME", savedConfig);
     QVERIFY(save->seen);
     QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).csv"));
 #ifdef Q_OS_WIN
@@ -603,6 +602,11 @@ void TestRecords::killedProgramKeepsEveryAnswer() {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", home_->path());
+    // The child dies by SIGKILL and cannot remove its own temporary folders: they go inside
+    // this test's folder, which is removed with it.
+    const QString childTemp = home_->path() + "/child-tmp";
+    QVERIFY(QDir().mkpath(childTemp));
+    environment.insert("TMPDIR", childTemp);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {"--killed-child"});
@@ -903,6 +907,14 @@ void TestRecords::exportThatCannotBeWrittenIsReported() {
 }
 
 int main(int argc, char** argv) {
+    // Qt's settings (the file dialog's QtProject.conf) keep the config folder they first saw for
+    // the whole process: one of the suite's own, removed after its last test, rather than a
+    // test's folder that a later dialog would make again after the test removed it.
+    QTemporaryDir config;
+    if (!config.isValid()) {
+        return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication application(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "--killed-child") == 0) {
         return RunKilledChild();

@@ -1,5 +1,6 @@
 // Where an export goes and the kind of each refusal, into real files beside a real records file.
 
+#include <QDir>
 #include <QFile>
 
 #include "export_output.h"
@@ -36,9 +37,6 @@ TEST_F(RecordsTest, ExportRefusalsCarryTheirKind) {
         {"writer_fails", DataHome() + "/kept.csv", refusing, TProblemKind::pkFailed,
          "the database is locked", "earlier"},
         {"no_folder", DataHome() + "/none/out.csv", fine, TProblemKind::pkFailed, "", ""},
-#ifndef _WIN32
-        {"device_full", "/dev/full", fine, TProblemKind::pkFailed, "No space left on device", ""},
-#endif
     };
     {
         QFile earlier(DataHome() + "/kept.csv");
@@ -53,14 +51,48 @@ TEST_F(RecordsTest, ExportRefusalsCarryTheirKind) {
         } else {
             EXPECT_FALSE(problem.Text.isEmpty()) << c.row;
         }
-        if (c.target != "/dev/full") {
-            EXPECT_EQ(FileBytes(c.target), c.written) << c.row;
-        }
+        EXPECT_EQ(FileBytes(c.target), c.written) << c.row;
     }
     // The journal of the open file is refused as the file itself is.
     ASSERT_TRUE(QFile::exists(records + "-wal"));
     EXPECT_EQ(ExportTargetProblem(records + "-wal", records).Kind, TProblemKind::pkInvalid);
     EXPECT_EQ(ExportTargetProblem("-", records).Kind, TProblemKind::pkNone);
+}
+
+// A device is written into, never replaced by a file saved beside it and renamed: on devices of
+// the test's own, so that a fault here can never replace the machine's /dev/full or /dev/null.
+TEST_F(RecordsTest, ExportIntoADeviceWritesIntoIt) {
+    const auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    const QString folder = DataHome() + "/devices";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto fine = [](QIODevice& out) {
+        return out.write("a,b\r\n") == 5
+                   ? TRecordsProblem{}
+                   : TRecordsProblem{TProblemKind::pkFailed, QStringLiteral("short write")};
+    };
+    const struct {
+        const char* kind;
+        TProblemKind problem;
+        const char* text;
+    } cases[] = {
+        {"full", TProblemKind::pkFailed, "No space left on device"},
+        {"null", TProblemKind::pkNone, ""},
+    };
+    for (const auto& c : cases) {
+        QString whyNot;
+        const QString device = MakePrivateDevice(folder, c.kind, &whyNot);
+        if (device.isEmpty()) {
+            GTEST_SKIP() << whyNot.toStdString();
+        }
+        const TRecordsProblem problem = WriteExport(device, RecordsPath(), fine);
+        EXPECT_EQ(problem.Kind, c.problem) << c.kind;
+        EXPECT_EQ(problem.Text, QString::fromUtf8(c.text)) << c.kind;
+        EXPECT_TRUE(IsCharacterDevice(device)) << c.kind << ": the device was replaced";
+    }
+    // Nothing saved beside the devices either.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList({"private-full", "private-null"}));
 }
 
 }  // namespace

@@ -1,5 +1,14 @@
 #include "records_fixture.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#endif
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -110,6 +119,47 @@ int RunProgram(const QString& program, const QStringList& arguments, QByteArray*
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString MakePrivateDevice(const QString& folder, const QString& kind, QString* whyNot) {
+#ifdef _WIN32
+    Q_UNUSED(folder);
+    Q_UNUSED(kind);
+    *whyNot = QStringLiteral("Windows has no device nodes");
+    return {};
+#else
+    const unsigned minor = kind == QLatin1String("full") ? 7 : 3;
+    if (geteuid() != 0) {
+        *whyNot = QStringLiteral("making a private %1 device needs root").arg(kind);
+        return {};
+    }
+    const QString path = folder + QStringLiteral("/private-") + kind;
+    const QByteArray native = QFile::encodeName(path);
+    if (mknod(native.constData(), S_IFCHR | 0600, makedev(1, minor)) != 0) {
+        *whyNot = QStringLiteral("mknod %1 failed: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    // A folder on a nodev mount holds the node but refuses to open it.
+    const int fd = open(native.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *whyNot = QStringLiteral("the private %1 device cannot be opened here: %2")
+                      .arg(kind, QString::fromLocal8Bit(std::strerror(errno)));
+        unlink(native.constData());
+        return {};
+    }
+    close(fd);
+    return path;
+#endif
+}
+
+bool IsCharacterDevice(const QString& path) {
+#ifdef _WIN32
+    Q_UNUSED(path);
+    return false;
+#else
+    struct stat info {};
+    return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+#endif
 }
 
 }  // namespace quillsum::testing

@@ -51,4 +51,14 @@ int RunProgram(const QString& program, const QStringList& arguments, QByteArray*
 // A file's bytes (empty when it cannot be read).
 QByteArray FileBytes(const QString& path);
 
+// A character device of the test's own in `folder` (as root, with mknod): "full" (1,7) refuses
+// every write with ENOSPC, "null" (1,3) takes every write. A test that exports into a device
+// uses one of these, never the machine's own /dev, so that a regression which replaces the
+// target by a file can only harm the test's folder. Empty, with `whyNot` set, where none can be
+// made (not root, Windows, a folder mounted nodev).
+QString MakePrivateDevice(const QString& folder, const QString& kind, QString* whyNot);
+
+// Whether `path` is still a character device (an export must write into one, never replace it).
+bool IsCharacterDevice(const QString& path);
+
 }  // namespace quillsum::testing

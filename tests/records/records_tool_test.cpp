@@ -77,7 +77,8 @@ TEST_F(ToolTest, ListsPupilsAndExportsTheLibrarysRows) {
 
 struct TToolCase {
     const char* name;
-    std::vector<const char*> arguments;  // "@DB" is the records file, "@HOME" the data home
+    // "@DB" is the records file, "@HOME" the data home, "@FULL" a full device of the test's own
+    std::vector<const char*> arguments;
     int status;
     const char* message;  // the start of the one line on stderr
 };
@@ -85,11 +86,17 @@ struct TToolCase {
 class ToolArgumentsTest : public ToolTest, public ::testing::WithParamInterface<TToolCase> {};
 
 TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
-#ifdef _WIN32
-    if (std::string_view(GetParam().name) == "device_full") {
-        GTEST_SKIP() << "Windows has no /dev/full";
+    // A full device of the test's own, never the machine's /dev/full.
+    QString device;
+    for (const char* a : GetParam().arguments) {
+        if (std::string_view(a) == "@FULL") {
+            QString whyNot;
+            device = MakePrivateDevice(DataHome(), "full", &whyNot);
+            if (device.isEmpty()) {
+                GTEST_SKIP() << whyNot.toStdString();
+            }
+        }
     }
-#endif
     QFile garbage(DataHome() + "/garbage.sqlite");
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(3000, 'g'));
@@ -97,7 +104,7 @@ TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
     QStringList arguments;
     for (const char* a : GetParam().arguments) {
         arguments
-            << QString::fromUtf8(a).replace("@DB", RecordsPath()).replace("@HOME", DataHome());
+            << QString::fromUtf8(a).replace("@DB", RecordsPath()).replace("@HOME", DataHome()).replace("@FULL", device);
     }
     const QByteArray before = Fingerprint();
     QByteArray out;
@@ -105,6 +112,7 @@ TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
     EXPECT_EQ(RunProgram(kTool, arguments, &out, &err), GetParam().status) << err.toStdString();
     const QByteArray message = QString::fromUtf8(GetParam().message)
                                    .replace("@DB", QDir::toNativeSeparators(RecordsPath()))
+                                   .replace("@FULL", device)
                                    .toUtf8();
     EXPECT_TRUE(err.startsWith(QByteArray("quillsum-records: ") + message)) << err.toStdString();
     EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
@@ -114,13 +122,18 @@ TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
     EXPECT_EQ(QDir(DataHome() + "/quillsum").entryList({"*damaged*"}).size(), 0);
     EXPECT_FALSE(QFile::exists(DataHome() + "/none.sqlite"));
     // A device is written into, never replaced by a file.
-    EXPECT_FALSE(QFileInfo("/dev/full").isFile());
+    if (!device.isEmpty()) {
+        EXPECT_TRUE(IsCharacterDevice(device));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToolArgumentsTest,
     ::testing::Values(
-        TToolCase{"no_command", {}, 2, "name a command"},
+        TToolCase{"no_command",
+                  {},
+                  2,
+                  "name a command: pupils, export, mastery, copy, rename, merge, delete or set-password\n"},
         TToolCase{"unknown_command", {"drop"}, 2, "unknown command \"drop\""},
         TToolCase{"two_commands", {"pupils", "export"}, 2, "one command only"},
         TToolCase{"unknown_option", {"pupils", "--force"}, 2, "Unknown option 'force'"},
@@ -128,15 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
         TToolCase{"pupil_on_pupils",
                   {"pupils", "--pupil", "Ada"},
                   2,
-                  "--pupil belongs to export, rename, merge and delete only"},
+                  "--pupil belongs to export, mastery, rename, merge and delete only"},
         TToolCase{"class_on_pupils",
                   {"pupils", "--class", "4a"},
                   2,
-                  "--class belongs to export, rename, merge and delete only"},
+                  "--class belongs to export, mastery, rename, merge and delete only"},
         TToolCase{"output_on_delete",
                   {"delete", "--pupil", "Ada", "--output", "x"},
                   2,
-                  "--output belongs to export only"},
+                  "--output belongs to export and mastery only"},
         TToolCase{"yes_on_rename",
                   {"rename", "--pupil", "Ada", "--to", "B", "--yes"},
                   2,
@@ -171,9 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         TToolCase{"folder_as_file", {"pupils", "--database", "@HOME"}, 1, "There are no records"},
         TToolCase{"unwritable_output", {"export", "--output", "@DB/x.csv"}, 1, "cannot write "},
         TToolCase{"device_full",
-                  {"export", "--output", "/dev/full"},
+                  {"export", "--output", "@FULL"},
                   1,
-                  "cannot write /dev/full: No space left on device"},
+                  "cannot write @FULL: No space left on device"},
         TToolCase{"the_records_file",
                   {"export", "--output", "@DB"},
                   2,
@@ -364,23 +377,33 @@ TEST_F(ToolTest, ReadsAFileItMayNotWrite) {
 TEST_F(ToolTest, TheFileNamedIsReadEvenWhereAServerIsSet) {
     const QString server =
         QStringLiteral("postgresql:///quillsum?host=%1/no-server-here").arg(DataHome());
+    const QString badSetting = QStringLiteral("mysql://nobody@somewhere/quillsum");
     const struct {
         const char* row;
+        QString setting;
         QStringList arguments;
         int status;
         QByteArray out;
     } cases[] = {
-        {"export_the_file", {"export", "--database", RecordsPath()}, 0, expectedCsv_},
+        {"export_the_file", server, {"export", "--database", RecordsPath()}, 0, expectedCsv_},
         {"pupils_of_the_file",
+         server,
          {"pupils", "--database", RecordsPath()},
          0,
          "Ada\nZoë \"the\" great\n"},
-        {"without_it_the_server", {"pupils"}, 1, ""},
+        {"without_it_the_server", server, {"pupils"}, 1, ""},
+        // A wrong setting is refused, and --database still overrides it.
+        {"a_wrong_setting", badSetting, {"pupils"}, 2, ""},
+        {"a_wrong_setting_overridden",
+         badSetting,
+         {"pupils", "--database", RecordsPath()},
+         0,
+         "Ada\nZoë \"the\" great\n"},
     };
     for (const auto& c : cases) {
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QUILLSUM_RECORDS", server);
+        environment.insert("QUILLSUM_RECORDS", c.setting);
         tool.setProcessEnvironment(environment);
         tool.start(kTool, c.arguments);
         ASSERT_TRUE(tool.waitForFinished());

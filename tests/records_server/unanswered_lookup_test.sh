@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# The records tool reading a server whose host name's lookup never answers. The tool runs in a
-# network namespace of its own that has only loopback, whose resolver is a local UDP listener
-# that reads every query and never replies, so no query can leave this machine. The resolver
-# alone would hold the tool for its full timeout (about 10 s); the tool must give up within its
-# own lookup limit, naming the host.
+# The records tool reading a server whose host name's lookup never answers. The test runs in
+# network and mount namespaces of its own (unshare), with only loopback, and its resolver is a
+# local UDP listener that reads every query and never replies, so no query can leave this
+# machine. The private resolv.conf is bind-mounted inside the private mount namespace only: the
+# machine's /etc and network settings are never touched, and everything ends with the test,
+# also when it fails half way. The resolver alone would hold the tool for its full timeout
+# (about 10 s); the tool must give up within its own lookup limit, naming the host.
 # Usage: unanswered_lookup_test.sh QUILLSUM_RECORDS_TOOL
-# Exit 77 (skipped) where a network namespace cannot be made (not root, no `ip netns`).
+# Exit 77 (skipped) where the namespaces cannot be made (not root, no unshare).
 set -uo pipefail
 
 tool=${1:?usage: unanswered_lookup_test.sh QUILLSUM_RECORDS_TOOL}
 host=records.quillsum.test
-namespace=quillsum-lookup-$$
 # A generous bound: the tool's limit is 3 s, the resolver's own wait about 10 s.
 bound_ms=7000
 
@@ -23,39 +24,38 @@ fail() {
     exit 1
 }
 
-[[ $(id -u) -eq 0 ]] || skip "a network namespace needs root"
-command -v ip >/dev/null 2>&1 || skip "the ip command is not installed"
-command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
-[[ -x $tool ]] || fail "no records tool at $tool"
-if grep -qw "$host" /etc/hosts; then
-    fail "$host is in /etc/hosts; the test needs a name only the resolver could answer"
+if [[ ${QUILLSUM_LOOKUP_INSIDE:-} != 1 ]]; then
+    [[ $(id -u) -eq 0 ]] || skip "network namespaces need root"
+    command -v unshare >/dev/null 2>&1 || skip "the unshare command is not installed"
+    command -v ip >/dev/null 2>&1 || skip "the ip command is not installed"
+    command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
+    [[ -x $tool ]] || fail "no records tool at $tool"
+    [[ -e /etc/resolv.conf ]] || skip "there is no /etc/resolv.conf to stand in for"
+    if grep -qw "$host" /etc/hosts; then
+        fail "$host is in /etc/hosts; the test needs a name only the resolver could answer"
+    fi
+    why=$(unshare --net --mount --propagation private true 2>&1) ||
+        skip "private namespaces are unavailable: $why"
+    QUILLSUM_LOOKUP_INSIDE=1 exec unshare --net --mount --propagation private bash "$0" "$@"
 fi
 
 work=$(mktemp -d) || fail "no temporary folder"
 listener=
-made_namespace=
-[[ -d /etc/netns ]] && made_netns_folder= || made_netns_folder=1
 cleanup() {
     [[ -n $listener ]] && kill "$listener" 2>/dev/null && wait "$listener" 2>/dev/null
-    [[ -n $made_namespace ]] && ip netns delete "$namespace" 2>/dev/null
-    rm -rf "/etc/netns/$namespace" "$work"
-    [[ -n $made_netns_folder ]] && rmdir /etc/netns 2>/dev/null
+    rm -rf "$work"
     return 0
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-ip netns add "$namespace" 2>"$work/netns.err" || skip "ip netns is unavailable: $(head -n1 "$work/netns.err")"
-made_namespace=1
-ip -n "$namespace" link set lo up || fail "cannot bring up loopback in the namespace"
-mkdir -p "/etc/netns/$namespace" || fail "cannot make /etc/netns/$namespace"
-# ip netns exec mounts this over /etc/resolv.conf; glibc's defaults: 5 s a try, 2 tries.
-printf 'nameserver 127.0.0.1\n' >"/etc/netns/$namespace/resolv.conf"
-ip netns exec "$namespace" true 2>"$work/exec.err" ||
-    skip "ip netns exec is unavailable: $(head -n1 "$work/exec.err")"
+ip link set lo up || fail "cannot bring up loopback in the namespace"
+# glibc's defaults: 5 s a try, 2 tries. Seen only inside this mount namespace.
+printf 'nameserver 127.0.0.1\n' >"$work/resolv.conf"
+mount --bind "$work/resolv.conf" /etc/resolv.conf || fail "cannot put the private resolv.conf in place"
 
 # The resolver that never answers.
-ip netns exec "$namespace" python3 -c '
+python3 -c '
 import socket, sys
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(("127.0.0.1", 53))
@@ -75,14 +75,14 @@ now_ms() { date +%s%3N; }
 
 # The fixture holds a lookup past the bound: without its own limit the tool would exceed it too.
 start=$(now_ms)
-ip netns exec "$namespace" timeout $((bound_ms / 1000 + 1)) getent ahosts "$host" >/dev/null
+timeout $((bound_ms / 1000 + 1)) getent ahosts "$host" >/dev/null
 status=$?
 [[ $status -eq 124 ]] ||
     fail "the resolver in the namespace answered (getent exit $status after $(($(now_ms) - start)) ms)"
 
 mkdir -p "$work/home" "$work/data"
 start=$(now_ms)
-ip netns exec "$namespace" env HOME="$work/home" XDG_DATA_HOME="$work/data" \
+env HOME="$work/home" XDG_DATA_HOME="$work/data" \
     QUILLSUM_RECORDS="postgresql://quillsum@$host/quillsum_test" \
     "$tool" pupils >"$work/out" 2>"$work/err"
 status=$?
@@ -100,7 +100,7 @@ grep -q "could not be found" "$work/err" || fail "the error does not say the hos
 # the resolver's reason.
 kill "$listener" && wait "$listener" 2>/dev/null
 listener=
-ip netns exec "$namespace" env HOME="$work/home" XDG_DATA_HOME="$work/data" \
+env HOME="$work/home" XDG_DATA_HOME="$work/data" \
     QUILLSUM_RECORDS="postgresql://quillsum@$host/quillsum_test" \
     "$tool" pupils >"$work/out" 2>"$work/err"
 status=$?

@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "mastery_evidence.h"
+#include "mastery_level.h"
+#include "mastery_skill.h"
+#include "number_text.h"
+#include "worksheet.h"
+
+namespace quillsum {
+namespace {
+
+using Rows = std::array<std::string, 4>;  // rows 3..6, 8 characters each or empty
+
+template <typename Cell>
+void WriteRow(const std::string& text, Cell cell) {
+    for (int c = 1; c <= 8; ++c) {
+        const std::size_t i = static_cast<std::size_t>(c - 1);
+        const char ch = i < text.size() ? text[i] : ' ';
+        cell(c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+    }
+}
+
+// The pupil's sheet as the main window leaves it: factors in rows 1 and 2, then the working.
+void Write(TWorksheet& sheet, double a, double b, const Rows& rows, const std::string& result,
+           const std::string& carries = {}) {
+    sheet.ClearAll();
+    sheet.PlaceRightAligned(1, NumberToText(a, '.'));
+    sheet.PlaceRightAligned(2, NumberToText(b, '.'));
+    for (int r = 0; r < 4; ++r) {
+        WriteRow(rows[static_cast<std::size_t>(r)],
+                 [&](int c) -> TCell& { return sheet.Table(3 + r, c); });
+    }
+    WriteRow(result, [&](int c) -> TCell& { return sheet.ResultRow(c); });
+    WriteRow(carries, [&](int c) -> TCell& { return sheet.CarryRow(c); });
+}
+
+// "Name opportunities/slips" for every skill met, in the skills' order.
+std::string Summary(const TEvidence& evidence) {
+    std::array<int, kSkillCount> met{};
+    std::array<int, kSkillCount> slipped{};
+    for (const TOpportunity& o : evidence) {
+        ++met[static_cast<std::size_t>(o.Skill.Index)];
+        slipped[static_cast<std::size_t>(o.Skill.Index)] += o.Slipped ? 1 : 0;
+    }
+    std::string out;
+    for (int i = 0; i < kSkillCount; ++i) {
+        if (met[static_cast<std::size_t>(i)] > 0) {
+            out += (out.empty() ? "" : "; ") + SkillName(TSkill{i}) + " " +
+                   std::to_string(met[static_cast<std::size_t>(i)]) + "/" +
+                   std::to_string(slipped[static_cast<std::size_t>(i)]);
+        }
+    }
+    return out.empty() ? "nothing" : out;
+}
+
+TEST(MasterySkills, EveryNameIsItsOwnAndFactsTakeEitherOrder) {
+    EXPECT_EQ(kSkillCount, 43);
+    for (int i = 0; i < kSkillCount; ++i) {
+        const std::string name = SkillName(TSkill{i});
+        ASSERT_TRUE(SkillFromName(name).has_value()) << name;
+        EXPECT_EQ(SkillFromName(name)->Index, i) << name;
+    }
+    int facts = 0;
+    for (int a = 0; a <= 10; ++a) {
+        for (int b = 0; b <= 10; ++b) {
+            const auto fact = FactSkill(a, b);
+            const bool inTable = a >= 2 && a <= 9 && b >= 2 && b <= 9;
+            ASSERT_EQ(fact.has_value(), inTable) << a << " x " << b;
+            if (!fact) {
+                continue;
+            }
+            EXPECT_EQ(fact, FactSkill(b, a));
+            EXPECT_EQ(SkillKind(*fact), TSkillKind::skFact);
+            EXPECT_EQ(FactOf(*fact).A, std::min(a, b));
+            EXPECT_EQ(FactOf(*fact).B, std::max(a, b));
+            facts += a <= b ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(facts, kFactSkills);
+    EXPECT_EQ(SkillName(*FactSkill(8, 7)), "Times table fact 7 x 8");
+    EXPECT_FALSE(SkillFromName("Times table fact 8 x 7").has_value());
+    EXPECT_FALSE(SkillFromName("carry in a row").has_value());
+}
+
+struct TLevelCase {
+    int Recent;
+    int Slips;
+    TMasteryLevel Level;
+};
+
+class LevelTable : public testing::TestWithParam<TLevelCase> {};
+
+TEST_P(LevelTable, FollowsTheCountsOfTheLastTwenty) {
+    const TLevelCase& c = GetParam();
+    EXPECT_EQ(LevelOf(c.Recent, c.Slips), c.Level) << c.Recent << " with " << c.Slips;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, LevelTable,
+                         testing::Values(TLevelCase{0, 0, TMasteryLevel::mlNotSeen},
+                                         TLevelCase{1, 0, TMasteryLevel::mlTooFew},
+                                         TLevelCase{9, 0, TMasteryLevel::mlTooFew},
+                                         TLevelCase{9, 9, TMasteryLevel::mlTooFew},
+                                         TLevelCase{10, 0, TMasteryLevel::mlSecure},
+                                         TLevelCase{10, 1, TMasteryLevel::mlSecure},
+                                         TLevelCase{10, 2, TMasteryLevel::mlPractising},
+                                         TLevelCase{20, 1, TMasteryLevel::mlSecure},
+                                         TLevelCase{20, 2, TMasteryLevel::mlPractising},
+                                         TLevelCase{20, 20, TMasteryLevel::mlPractising}));
+
+TEST(MasteryLevelNames, AreTheTeachersWords) {
+    EXPECT_EQ(MasteryLevelName(TMasteryLevel::mlNotSeen), "not seen");
+    EXPECT_EQ(MasteryLevelName(TMasteryLevel::mlTooFew), "too few");
+    EXPECT_EQ(MasteryLevelName(TMasteryLevel::mlPractising), "practising");
+    EXPECT_EQ(MasteryLevelName(TMasteryLevel::mlSecure), "secure");
+}
+
+// A history of slips (true) and clean opportunities, oldest first, and where it leaves the skill.
+struct THistoryCase {
+    const char* Name;
+    std::string History;  // 'x' a slip, '.' a clean opportunity
+    int RecentSlips;
+    TMasteryLevel Level;
+};
+
+class HistoryTable : public testing::TestWithParam<THistoryCase> {};
+
+TEST_P(HistoryTable, OnlyTheLastTwentyCount) {
+    const THistoryCase& c = GetParam();
+    TSkillRecord record;
+    int slips = 0;
+    for (const char h : c.History) {
+        record.Add(h == 'x');
+        slips += h == 'x' ? 1 : 0;
+    }
+    EXPECT_EQ(record.Opportunities(), static_cast<int>(c.History.size()));
+    EXPECT_EQ(record.Slips(), slips);
+    EXPECT_EQ(record.RecentSlips(), c.RecentSlips);
+    EXPECT_EQ(record.Level(), c.Level);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, HistoryTable,
+    testing::Values(
+        THistoryCase{"none", "", 0, TMasteryLevel::mlNotSeen},
+        THistoryCase{"nine clean", ".........", 0, TMasteryLevel::mlTooFew},
+        THistoryCase{"ten with one slip", "....x.....", 1, TMasteryLevel::mlSecure},
+        THistoryCase{"ten with two slips", "x....x....", 2, TMasteryLevel::mlPractising},
+        THistoryCase{"old slips pass out of the twenty", "xxxxx....................", 0,
+                     TMasteryLevel::mlSecure},
+        THistoryCase{"the twenty-first from the end no longer counts", "xx...................x", 1,
+                     TMasteryLevel::mlSecure},
+        THistoryCase{"a slip just inside the twenty", "x.x...................", 1,
+                     TMasteryLevel::mlSecure},
+        THistoryCase{"long history, slips at the end", "..............................xx", 2,
+                     TMasteryLevel::mlPractising}),
+    [](const testing::TestParamInfo<THistoryCase>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.Name)) {
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
+
+// A pupil's working of one question and what it tells about each skill.
+struct TEvidenceCase {
+    const char* Name;
+    double A;
+    double B;
+    Rows Table;
+    std::string Result;
+    std::string Evidence;
+};
+
+class EvidenceTable : public testing::TestWithParam<TEvidenceCase> {};
+
+TEST_P(EvidenceTable, CountsEachOpportunityAndTheReviewsSlips) {
+    const TEvidenceCase& c = GetParam();
+    TWorksheet sheet;
+    Write(sheet, c.A, c.B, c.Table, c.Result);
+    EXPECT_EQ(Summary(WorkingEvidence(sheet, c.A, c.B, '.')), c.Evidence);
+}
+
+constexpr const char* kFacts47x38 =
+    "Times table fact 3 x 4 1/0; Times table fact 3 x 7 1/0; Times table fact 4 x 8 1/0; "
+    "Times table fact 7 x 8 1/0";
+
+constexpr const char* kRows47x68 =
+    "Carry in a row 4/0; Shifting the rows 1/0; Adding the rows 2/0; Carry when adding ";
+constexpr const char* kFacts47x68 =
+    "Times table fact 4 x 6 1/0; Times table fact 4 x 8 1/0; Times table fact 6 x 7 1/0; "
+    "Times table fact 7 x 8 1/0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Workings, EvidenceTable,
+    testing::Values(
+        TEvidenceCase{"one_digit_right",
+                      47,
+                      8,
+                      {"     376", "", "", ""},
+                      "     376",
+                      "Carry in a row 2/0; Times table fact 4 x 8 1/0; Times table fact 7 x 8 1/0"},
+        TEvidenceCase{"one_digit_carry_forgotten",
+                      47,
+                      8,
+                      {"     326", "", "", ""},
+                      "     326",
+                      "Carry in a row 2/1; Times table fact 4 x 8 1/0; Times table fact 7 x 8 1/0"},
+        TEvidenceCase{"one_digit_fact_slip",
+                      47,
+                      8,
+                      {"     366", "", "", ""},
+                      "     366",
+                      "Carry in a row 2/0; Times table fact 4 x 8 1/1; Times table fact 7 x 8 1/0"},
+        TEvidenceCase{"one_digit_units_fact_slip",
+                      47,
+                      8,
+                      {"     374", "", "", ""},
+                      "     374",
+                      "Carry in a row 2/0; Times table fact 4 x 8 1/0; Times table fact 7 x 8 1/1"},
+        TEvidenceCase{"ones_are_no_fact",
+                      41,
+                      7,
+                      {"     287", "", "", ""},
+                      "     287",
+                      "Carry in a row 1/0; Times table fact 4 x 7 1/0"},
+        TEvidenceCase{"one_digit_in_the_result_row",
+                      47,
+                      8,
+                      {"", "", "", ""},
+                      "     376",
+                      "Carry in a row 2/0; Times table fact 4 x 8 1/0; Times table fact 7 x 8 1/0"},
+        TEvidenceCase{
+            "two_rows_right",
+            47,
+            38,
+            {"     376", "    141 ", "", ""},
+            "    1786",
+            std::string("Carry in a row 4/0; Shifting the rows 1/0; Adding the rows 2/0; ") +
+                kFacts47x38},
+        TEvidenceCase{
+            "second_row_not_shifted",
+            47,
+            38,
+            {"     376", "     141", "", ""},
+            "     517",
+            std::string("Carry in a row 4/0; Shifting the rows 1/1; Adding the rows 2/0; ") +
+                kFacts47x38},
+        TEvidenceCase{"addition_with_its_carry",
+                      47,
+                      68,
+                      {"     376", "    282 ", "", ""},
+                      "    3196",
+                      kRows47x68 + std::string("1/0; ") + kFacts47x68},
+        TEvidenceCase{"addition_carry_left_out",
+                      47,
+                      68,
+                      {"     376", "    282 ", "", ""},
+                      "    2196",
+                      kRows47x68 + std::string("1/1; ") + kFacts47x68},
+        TEvidenceCase{"addition_slip",
+                      47,
+                      68,
+                      {"     376", "    282 ", "", ""},
+                      "    3186",
+                      "Carry in a row 4/0; Shifting the rows 1/0; Adding the rows 2/1; Carry when "
+                      "adding 1/0; " +
+                          std::string(kFacts47x68)},
+        TEvidenceCase{"worked_in_the_head",
+                      47,
+                      68,
+                      {"", "", "", ""},
+                      "    3196",
+                      "Adding the rows 2/0; Carry when adding 1/0"},
+        TEvidenceCase{"zero_row_left_out",
+                      47,
+                      305,
+                      {"     235", "   141  ", "", ""},
+                      "   14335",
+                      "Carry in a row 4/0; Shifting the rows 1/0; Zeros in the multiplier 1/0; "
+                      "Adding the rows 2/0; Times table fact 3 x 4 1/0; Times table fact 3 x 7 "
+                      "1/0; Times table fact 4 x 5 1/0; Times table fact 5 x 7 1/0"},
+        TEvidenceCase{"zero_not_moving_the_row",
+                      47,
+                      305,
+                      {"     235", "    141 ", "", ""},
+                      "    1645",
+                      "Carry in a row 4/0; Shifting the rows 1/1; Zeros in the multiplier 1/1; "
+                      "Adding the rows 2/0; Times table fact 3 x 4 1/0; Times table fact 3 x 7 "
+                      "1/0; Times table fact 4 x 5 1/0; Times table fact 5 x 7 1/0"},
+        TEvidenceCase{"decimal_right",
+                      4.7,
+                      3.8,
+                      {"     376", "    141 ", "", ""},
+                      "   17.86",
+                      std::string("Carry in a row 4/0; Shifting the rows 1/0; Adding the rows 2/0; "
+                                  "Place of the decimal point 1/0; Decimal "
+                                  "separator 1/0; ") +
+                          kFacts47x38},
+        TEvidenceCase{"decimal_point_misplaced",
+                      4.7,
+                      3.8,
+                      {"     376", "    141 ", "", ""},
+                      "   178.6",
+                      std::string("Carry in a row 4/0; Shifting the rows 1/0; Adding the rows 2/0; "
+                                  "Place of the decimal point 1/1; Decimal "
+                                  "separator 1/0; ") +
+                          kFacts47x38}),
+    [](const testing::TestParamInfo<TEvidenceCase>& info) { return std::string(info.param.Name); });
+
+// An answer kept without its working: only what its findings tell.
+struct TFindingsCase {
+    const char* Name;
+    double A;
+    double B;
+    std::vector<TFindingKind> Findings;
+    std::string Evidence;
+};
+
+class FindingsTable : public testing::TestWithParam<TFindingsCase> {};
+
+TEST_P(FindingsTable, EachFindingIsOneSlip) {
+    const TFindingsCase& c = GetParam();
+    EXPECT_EQ(Summary(EvidenceFromFindings(c.Findings, c.A, c.B, '.')), c.Evidence);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OlderAnswers, FindingsTable,
+    testing::Values(
+        TFindingsCase{"right_answer", 47, 38, {}, "nothing"},
+        TFindingsCase{"fact_cannot_be_placed", 47, 38, {TFindingKind::fkFact}, "nothing"},
+        TFindingsCase{"carry_and_shift",
+                      47,
+                      38,
+                      {TFindingKind::fkCarry, TFindingKind::fkShift},
+                      "Carry in a row 1/1; Shifting the rows 1/1"},
+        TFindingsCase{"addition_of_two_rows",
+                      47,
+                      68,
+                      {TFindingKind::fkAdditionCarry, TFindingKind::fkAddition},
+                      "Adding the rows 1/1; Carry when adding 1/1"},
+        TFindingsCase{"no_addition_with_one_row", 47, 8, {TFindingKind::fkAddition}, "nothing"},
+        TFindingsCase{"decimals",
+                      4.7,
+                      3.8,
+                      {TFindingKind::fkPoint, TFindingKind::fkSeparator},
+                      "Place of the decimal point 1/1; Decimal separator 1/1"}),
+    [](const testing::TestParamInfo<TFindingsCase>& info) { return std::string(info.param.Name); });
+
+// Workings of the pupil, answer after answer, and what to practise next.
+TEST(NextSkill, IsThePractisingSkillWithTheMostRecentSlips) {
+    TWorksheet sheet;
+    TMastery mastery;
+    EXPECT_FALSE(NextSkillToPractise(mastery).has_value());
+    const auto answer = [&](double a, double b, const Rows& rows, const std::string& result) {
+        Write(sheet, a, b, rows, result);
+        mastery.Add(WorkingEvidence(sheet, a, b, '.'));
+    };
+    // Ten answers of 47 x 8, every carry of row two forgotten in four: carrying is practising.
+    for (int i = 0; i < 10; ++i) {
+        const bool slip = i % 3 == 0;
+        answer(47, 8, {slip ? "     326" : "     376", "", "", ""}, slip ? "     326" : "     376");
+    }
+    const TSkill carry = StepSkill(TSkillKind::skCarryInRow);
+    EXPECT_EQ(mastery.Of(carry).Opportunities(), 20);
+    EXPECT_EQ(mastery.Of(carry).Slips(), 4);
+    EXPECT_EQ(mastery.Of(carry).Level(), TMasteryLevel::mlPractising);
+    EXPECT_EQ(mastery.Of(*FactSkill(7, 8)).Level(), TMasteryLevel::mlSecure);
+    EXPECT_EQ(mastery.Of(*FactSkill(4, 8)).Level(), TMasteryLevel::mlSecure);
+    EXPECT_EQ(NextSkillToPractise(mastery), carry);
+    // Five wrong 7 x 8 facts on top: the fact has more slips among its last 20 than carrying.
+    for (int i = 0; i < 5; ++i) {
+        answer(47, 8, {"     374", "", "", ""}, "     374");
+    }
+    EXPECT_EQ(mastery.Of(*FactSkill(7, 8)).Level(), TMasteryLevel::mlPractising);
+    EXPECT_EQ(NextSkillToPractise(mastery), FactSkill(8, 7));
+    // Twenty clean answers later nothing is practising any more.
+    for (int i = 0; i < 20; ++i) {
+        answer(47, 8, {"     376", "", "", ""}, "     376");
+    }
+    EXPECT_FALSE(NextSkillToPractise(mastery).has_value());
+    EXPECT_EQ(mastery.Of(carry).Slips(), 4);
+    EXPECT_EQ(mastery.Of(StepSkill(TSkillKind::skShifting)).Level(), TMasteryLevel::mlNotSeen);
+}
+
+}  // namespace
+}  // namespace quillsum

@@ -1,0 +1,236 @@
+// quillsum-records mastery run as a program on a file of workings written as pupils write them:
+// one line for every pupil and every skill, the counts of the review's slips and the level.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+#include <map>
+
+#include "answer_working.h"
+#include "mastery_level.h"
+#include "number_text.h"
+#include "records_fixture.h"
+#include "worksheet.h"
+
+namespace quillsum::testing {
+namespace {
+
+const QString kTool = QStringLiteral(QUILLSUM_RECORDS_TOOL);
+
+// One answer: the factors, the partial-product rows 3.. and the result row (8 characters each).
+struct TWritten {
+    double A;
+    double B;
+    std::vector<std::string> Rows;
+    std::string Result;
+};
+
+void WriteRow(const std::string& text, const std::function<TCell&(int)>& cell) {
+    for (int c = 1; c <= 8; ++c) {
+        const std::size_t i = static_cast<std::size_t>(c - 1);
+        const char ch = i < text.size() ? text[i] : ' ';
+        cell(c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+    }
+}
+
+class MasteryToolTest : public RecordsTest {
+protected:
+    void SetUp() override {
+        RecordsTest::SetUp();
+        auto db = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db);
+        const QDateTime day(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc());
+        // Ada: first an answer kept before workings were (one shift slip), then twelve of
+        // 47 x 8 with the carry into the tens forgotten in the 1st, 4th, 7th and 10th.
+        Record(*db, "Ada", "4B", day, {}, {{"47 x 38", "fkShift"}});
+        std::vector<TWritten> ada;
+        for (int i = 0; i < 12; ++i) {
+            const std::string row = i % 3 == 0 ? "     326" : "     376";
+            ada.push_back({47, 8, {row}, row});
+        }
+        Record(*db, "Ada", "4B", day.addDays(1), ada);
+        // Ben: five answers of 47 x 38 worked right in two rows.
+        Record(*db, "Ben", "4B", day.addDays(2),
+               std::vector<TWritten>(5, TWritten{47, 38, {"     376", "    141 "}, "    1786"}));
+        // Cy, without a class, started a test and answered nothing.
+        Record(*db, "Cy", "", day.addDays(3), {});
+    }
+
+    void Record(TRecordsDb& db, const QString& pupil, const QString& className,
+                const QDateTime& started, const std::vector<TWritten>& answers,
+                const std::vector<std::pair<QString, QString>>& older = {}) {
+        TTestStart start;
+        start.Pupil = pupil;
+        start.Class = className;
+        start.Started = started;
+        start.Questions = static_cast<int>(answers.size() + older.size());
+        start.MultiplicandMax = 99;
+        start.MultiplierMax = 99;
+        const std::optional<qint64> test = db.StartTest(start);
+        ASSERT_TRUE(test) << db.LastError().toStdString();
+        int number = 0;
+        for (const auto& [question, findings] : older) {
+            TAnswerRecord answer{++number, question, "1", "2", false, 3.0, findings};
+            ASSERT_TRUE(db.RecordAnswer(*test, answer));
+        }
+        TWorksheet sheet;
+        for (const TWritten& w : answers) {
+            sheet.ClearAll();
+            sheet.PlaceRightAligned(1, NumberToText(w.A, '.'));
+            sheet.PlaceRightAligned(2, NumberToText(w.B, '.'));
+            for (std::size_t r = 0; r < w.Rows.size(); ++r) {
+                WriteRow(w.Rows[r],
+                         [&](int c) -> TCell& { return sheet.Table(3 + static_cast<int>(r), c); });
+            }
+            WriteRow(w.Result, [&](int c) -> TCell& { return sheet.ResultRow(c); });
+            const QString product = QString::fromStdString(NumberToText(w.A * w.B, '.'));
+            const QString given = QString::fromStdString(sheet.ReadAnswer());
+            TAnswerRecord answer{
+                ++number,
+                QString::fromStdString(NumberToText(w.A, '.') + " x " + NumberToText(w.B, '.')),
+                product,
+                given,
+                given == product,
+                4.0,
+                given == product ? QString() : QStringLiteral("fkCarry"),
+                WorkingText(sheet)};
+            ASSERT_TRUE(db.RecordAnswer(*test, answer));
+        }
+        ASSERT_TRUE(db.FinishTest(*test, started.addSecs(600)));
+    }
+
+    QByteArray Fingerprint() const {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const char* suffix : {"", "-wal"}) {
+            hash.addData(FileBytes(RecordsPath() + QString::fromLatin1(suffix)));
+        }
+        return hash.result();
+    }
+};
+
+// The CSV read by Python's csv module, each row's fields joined by '|'.
+QStringList ReadCsv(const QByteArray& csv, const QString& folder) {
+    QFile file(folder + "/mastery.csv");
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(csv);
+    file.close();
+    QByteArray out;
+    QByteArray err;
+    EXPECT_EQ(RunProgram("python3",
+                         {"-c",
+                          "import csv,sys\n"
+                          "for r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
+                          " print('|'.join(r))",
+                          file.fileName()},
+                         &out, &err),
+              0)
+        << err.toStdString();
+    return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(MasteryToolTest, EveryPupilAndSkillWithTheReviewsCountsAndTheLevel) {
+    const QByteArray before = Fingerprint();
+    QByteArray out;
+    QByteArray err;
+    ASSERT_EQ(RunProgram(kTool, {"mastery"}, &out, &err), 0) << err.toStdString();
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    const QStringList rows = ReadCsv(out, DataHome());
+    ASSERT_EQ(rows.size(), 1 + 3 * kSkillCount);
+    EXPECT_EQ(rows[0],
+              "pupil|class|skill|opportunities|slips|level|recent_opportunities|"
+              "recent_slips");
+    std::map<QString, QString> line;  // "pupil|skill" to "opportunities|slips|level"
+    for (const QString& row : rows.mid(1)) {
+        const QStringList f = row.split('|');
+        ASSERT_EQ(f.size(), 8) << row.toStdString();
+        line[f[0] + "|" + f[2]] = f[3] + "|" + f[4] + "|" + f[5];
+        // The level is the rule's over the last 20 shown beside it.
+        EXPECT_EQ(f[5].toStdString(),
+                  std::string(MasteryLevelName(LevelOf(f[6].toInt(), f[7].toInt()))))
+            << row.toStdString();
+        EXPECT_LE(f[6].toInt(), std::min(20, f[3].toInt()));
+    }
+    EXPECT_EQ(line.size(), static_cast<std::size_t>(3 * kSkillCount));
+    const std::map<QString, QString> expected{
+        {"Ada|Carry in a row", "24|4|practising"},
+        {"Ada|Times table fact 7 x 8", "12|0|secure"},
+        {"Ada|Times table fact 4 x 8", "12|0|secure"},
+        {"Ada|Shifting the rows", "1|1|too few"},
+        {"Ada|Adding the rows", "0|0|not seen"},
+        {"Ada|Times table fact 6 x 9", "0|0|not seen"},
+        {"Ben|Carry in a row", "20|0|secure"},
+        {"Ben|Shifting the rows", "5|0|too few"},
+        {"Ben|Adding the rows", "10|0|secure"},
+        {"Ben|Carry when adding", "0|0|not seen"},
+        {"Ben|Times table fact 3 x 7", "5|0|too few"},
+        {"Ben|Place of the decimal point", "0|0|not seen"},
+        {"Cy|Carry in a row", "0|0|not seen"},
+        {"Cy|Times table fact 9 x 9", "0|0|not seen"},
+    };
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(line[key], value) << key.toStdString();
+    }
+    EXPECT_TRUE(rows.contains("Cy||Decimal separator|0|0|not seen|0|0"));
+    EXPECT_TRUE(rows.contains("Ada|4B|Carry in a row|24|4|practising|20|3"));
+    EXPECT_EQ(Fingerprint(), before);
+}
+
+struct TFilterCase {
+    const char* name;
+    QStringList arguments;
+    int status;
+    QStringList pupils;   // the pupils written, in order
+    const char* message;  // the start of the line on stderr for a refusal
+};
+
+class MasteryFilterTest : public MasteryToolTest,
+                          public ::testing::WithParamInterface<TFilterCase> {};
+
+TEST_P(MasteryFilterTest, WritesThePupilsAskedFor) {
+    const TFilterCase& c = GetParam();
+    const QString file = DataHome() + "/out.csv";
+    QStringList arguments{"mastery", "--database", RecordsPath()};
+    for (const QString& a : c.arguments) {
+        arguments << QString(a).replace("@OUT", file);
+    }
+    QByteArray out;
+    QByteArray err;
+    ASSERT_EQ(RunProgram(kTool, arguments, &out, &err), c.status) << err.toStdString();
+    if (c.status != 0) {
+        EXPECT_TRUE(err.startsWith(QByteArray("quillsum-records: ") + c.message))
+            << err.toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+        return;
+    }
+    const QByteArray csv = c.arguments.contains("@OUT") ? FileBytes(file) : out;
+    const QStringList rows = ReadCsv(csv, DataHome());
+    ASSERT_EQ(rows.size(), 1 + c.pupils.size() * kSkillCount);
+    for (qsizetype i = 0; i < c.pupils.size(); ++i) {
+        EXPECT_TRUE(rows[1 + i * kSkillCount].startsWith(c.pupils[i] + "|")) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, MasteryFilterTest,
+    ::testing::Values(
+        TFilterCase{"pupil", {"--pupil", "Ada"}, 0, {"Ada"}, ""},
+        TFilterCase{"pupil_in_class", {"--pupil", "Ben", "--class", "4B"}, 0, {"Ben"}, ""},
+        TFilterCase{"class", {"--class", "4B", "--output", "@OUT"}, 0, {"Ada", "Ben"}, ""},
+        TFilterCase{"without_class", {"--class", ""}, 0, {"Cy"}, ""},
+        TFilterCase{"to_file", {"--output", "@OUT"}, 0, {"Ada", "Ben", "Cy"}, ""},
+        TFilterCase{"nobody",
+                    {"--pupil", "Nobody", "--output", "@OUT"},
+                    2,
+                    {},
+                    "no pupil is named \"Nobody\""},
+        TFilterCase{"wrong_class",
+                    {"--pupil", "Ada", "--class", "5C", "--output", "@OUT"},
+                    2,
+                    {},
+                    "no pupil is named \"Ada\" in class \"5C\""},
+        TFilterCase{"option_of_another_command", {"--to", "x"}, 2, {}, "--to belongs to"}),
+    [](const ::testing::TestParamInfo<TFilterCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quillsum::testing

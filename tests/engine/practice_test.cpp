@@ -259,6 +259,25 @@ TEST(PracticeDraw, TheStepIsThereWhateverTheMaxima) {
     }
 }
 
+// Two of three shifting questions have a multiplier of three digits, even where the maxima
+// would allow only two: a draw that let two-digit multipliers into that share would still give
+// more than half, so the share itself is bounded (3,000 draws: 2/3 within about 4 deviations).
+TEST(PracticeDraw, TwoShiftsInTwoOfThreeShiftingQuestions) {
+    TTestState state;
+    state.SetDefaults();
+    state.SetMultiplicandMax(99);
+    state.SetMultiplierMax(99);
+    SeedRandom(2027u);
+    constexpr int kDraws = 3000;
+    int threeDigits = 0;
+    for (int i = 0; i < kDraws; ++i) {
+        MakePracticeQuestion(state, TPracticeFocus::pfShift);
+        threeDigits += Written(state.Multiplier).Digits >= 100 ? 1 : 0;
+    }
+    EXPECT_GT(threeDigits, kDraws * 63 / 100);
+    EXPECT_LT(threeDigits, kDraws * 70 / 100);
+}
+
 TEST(PracticeDraw, ShareTheGeneratorWithTheNormalDraw) {
     // A practice question between two normal ones moves the normal sequence on: one source.
     TTestState state;

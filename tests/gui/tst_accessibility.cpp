@@ -117,7 +117,7 @@ void TestAccessibility::questionSaid() {
         const QString factors = line.left(line.indexOf(QStringLiteral(" = ")));
         QCOMPARE(Said(first, QAccessible::Description),
                  QStringLiteral("Question %1 of 10: %2").arg(number).arg(factors));
-        QCOMPARE(QApplication::focusWidget(), first);
+        QTRY_COMPARE(QApplication::focusWidget(), first);
         QCOMPARE(Said(first), name);
         const auto none = AnswerMessageBox(QMessageBox::Ok);
         fixture_->PressQuestion();
@@ -154,11 +154,13 @@ void TestAccessibility::verdictNotice() {
     } else {
         m.edResult[8]->setFocus();
     }
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 buttonFocused ? static_cast<QWidget*>(m.btQuestion) : m.edResult[8]);
     m.btQuestion->click();
     const QString verdict =
         QStringLiteral("Correct. Questions 1, correct 1, false 0, success 100%");
     QCOMPARE(Said(m.btQuestion, QAccessible::Description), verdict);
-    QCOMPARE(QApplication::focusWidget(), m.btQuestion);
+    QTRY_COMPARE(QApplication::focusWidget(), m.btQuestion);
     // Only a button that had the focus already needs the notice to say it.
     QCOMPARE(notice->Said(), buttonFocused ? verdict : QString());
     QCOMPARE(Said(notice), notice->Said());

@@ -123,7 +123,7 @@ void TestHelpWindow::keysScroll() {
     } else {
         Help().btClose->setFocus();
     }
-    QCOMPARE(QApplication::focusWidget(), target);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
 
     QCOMPARE(bar->value(), 0);
     QTest::keyClick(target, Qt::Key_Down);
@@ -142,7 +142,7 @@ void TestHelpWindow::keysScroll() {
     // The text still takes no Tab focus: Tab keeps to the Close button.
     Help().btClose->setFocus();
     QTest::keyClick(Help().btClose, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Help().btClose);
+    QTRY_COMPARE(QApplication::focusWidget(), Help().btClose);
     QVERIFY(Help().isVisible());
 }
 
@@ -150,15 +150,15 @@ void TestHelpWindow::textTakesFocus() {
     int scrolled = 0;
     for (int round = 0; round < 2; ++round) {
         ShowActive();
-        QCOMPARE(QApplication::focusWidget(), Help().Memo1);
+        QTRY_COMPARE(QApplication::focusWidget(), Help().Memo1);
         QCOMPARE(Help().Memo1->textCursor().position(), 0);
         // Shown again as it was left.
         QCOMPARE(Help().Memo1->verticalScrollBar()->value(), scrolled);
         // Tab leaves the text for the Close button, and does not come back to it.
         QTest::keyClick(Help().Memo1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Help().btClose);
+        QTRY_COMPARE(QApplication::focusWidget(), Help().btClose);
         QTest::keyClick(Help().btClose, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Help().btClose);
+        QTRY_COMPARE(QApplication::focusWidget(), Help().btClose);
         QTest::keyClick(Help().btClose, Qt::Key_End);
         scrolled = Help().Memo1->verticalScrollBar()->value();
         Help().close();

@@ -85,7 +85,7 @@ void TestKeyboard::arrows() {
 
     fixture_->PressQuestion();
     QTest::mouseClick(Box(start), Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), Box(start));
+    QTRY_COMPARE(QApplication::focusWidget(), Box(start));
     QStringList seen;
     for (QChar k : keys) {
         const Qt::Key key = k == u'L'   ? Qt::Key_Left
@@ -114,7 +114,7 @@ void TestKeyboard::arrowsWithModifiersEdit() {
     QTest::keyClicks(box, QStringLiteral("4"));
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
     QCOMPARE(box->selectedText(), QStringLiteral("4"));
 }
 
@@ -185,8 +185,9 @@ void TestKeyboard::altOpensMenu() {
     // QTest presses and releases Alt around the letter, as a keyboard does.
     QTest::keyClick(Box("ed38"), letter, Qt::AltModifier);
     QTRY_VERIFY(opened->isVisible());
-    QCOMPARE(opened->activeAction()->objectName(), first);
-    QCOMPARE(Main().mMenu->activeAction(), opened->menuAction());
+    QTRY_VERIFY(opened->activeAction() != nullptr);
+    QTRY_COMPARE(opened->activeAction()->objectName(), first);
+    QTRY_COMPARE(Main().mMenu->activeAction(), opened->menuAction());
     // Its caption keeps no mnemonic mark.
     QCOMPARE(opened->title(), title);
 
@@ -194,7 +195,7 @@ void TestKeyboard::altOpensMenu() {
     QTest::keyClick(opened, Qt::Key_Alt);
     QVERIFY(opened->isVisible());
     QTest::keyClick(opened, Qt::Key_Down);
-    QVERIFY(opened->activeAction()->objectName() != first);
+    QTRY_VERIFY(opened->activeAction() != nullptr && opened->activeAction()->objectName() != first);
     QTest::keyClick(opened, Qt::Key_Escape);
     QTRY_VERIFY(!opened->isVisible());
     // The worksheet did not take the letter.
@@ -211,7 +212,7 @@ void TestKeyboard::wholeQuestionByKeyboard() {
     for (int i = 0; i < 4; ++i) {
         Press(Qt::Key_Down);
     }
-    QCOMPARE(QApplication::focusWidget(), Box("edC8"));
+    QTRY_COMPARE(QApplication::focusWidget(), Box("edC8"));
     QTest::keyClicks(Box("edC8"), QStringLiteral("1"));
     QCOMPARE(Press(Qt::Key_Down), QStringLiteral("edR8"));
     const QString product = QString::fromStdString(quillsum::NumberToText(Main().State().Product));
@@ -223,7 +224,7 @@ void TestKeyboard::wholeQuestionByKeyboard() {
     for (int i = 0; i < 9 && QApplication::focusWidget() != Main().btQuestion; ++i) {
         Press(Qt::Key_Tab);
     }
-    QCOMPARE(QApplication::focusWidget(), Main().btQuestion);
+    QTRY_COMPARE(QApplication::focusWidget(), Main().btQuestion);
     QCOMPARE(Press(Qt::Key_Space), QStringLiteral("btQuestion"));
     QCOMPARE(Main().edCorrect->text(), QStringLiteral("1"));
     QCOMPARE(Main().btQuestion->text(), QStringLiteral("Question"));

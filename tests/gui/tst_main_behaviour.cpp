@@ -148,7 +148,7 @@ void TestMainBehaviour::questionStep() {
     for (const char* row : {"ed3", "ed4", "ed5", "ed6", "edC", "edR"}) {
         QVERIFY2(Row(QLatin1String(row)) == QStringLiteral("________"), row);
     }
-    QCOMPARE(QApplication::focusWidget(), Box("ed38"));
+    QTRY_COMPARE(QApplication::focusWidget(), Box("ed38"));
     QCOMPARE(Main().btQuestion->text(), QStringLiteral("Answer"));
     QVERIFY(Main().imSuccess->pixmap().isNull());
     QCOMPARE(Counters(), (QStringList{"", "", "", ""}));
@@ -174,7 +174,7 @@ void TestMainBehaviour::wholeTestAnsweredCorrectly() {
         QVERIFY2(Shown(Main().imSuccess) == tick, where);
         if (question < 10) {
             QVERIFY2(Main().btQuestion->text() == QStringLiteral("Question"), where);
-            QVERIFY2(QApplication::focusWidget() == Main().btQuestion, where);
+            QTRY_VERIFY2(QApplication::focusWidget() == Main().btQuestion, where);
         } else {
             QVERIFY(end->seen);
             QCOMPARE(end->title, QStringLiteral("Algebra test"));

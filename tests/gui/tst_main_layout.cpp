@@ -313,7 +313,7 @@ void TestMainLayout::tabWalk() {
     QCOMPARE(visits.size(), 41);
 
     Main().btQuestion->setFocus();
-    QCOMPARE(QApplication::focusWidget(), Main().btQuestion);
+    QTRY_COMPARE(QApplication::focusWidget(), Main().btQuestion);
     QStringList seen;
     for (int i = 0; i < visits.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
@@ -330,7 +330,7 @@ void TestMainLayout::Arrive(QLineEdit* box, const QString& how) {
     } else {
         QTest::mouseClick(box, Qt::LeftButton);
     }
-    QCOMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
 }
 
 void TestMainLayout::typing_data() {
@@ -495,7 +495,7 @@ void TestMainLayout::selectsWholeText() {
             QTest::keyClick(edit, Qt::Key_Return);
         }
     }
-    QCOMPARE(QApplication::focusWidget(), edit);
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(edit->selectedText(), selected ? edit->text() : QString());
 }
 

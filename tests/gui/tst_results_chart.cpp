@@ -58,6 +58,8 @@ private slots:
     void dateLabels_data();
     void dateLabels();
     void dateLabelsTooNarrow();
+    void weekLabelsFallOnMondays_data();
+    void weekLabelsFallOnMondays();
     void framesEveryTest_data();
     void framesEveryTest();
     void marksOneEach();
@@ -159,6 +161,40 @@ void TestResultsChart::dateLabels() {
             return QDateTime::fromMSecsSinceEpoch(label.AtMs, tz).toString(f) == label.Text;
         });
     }));
+}
+
+void TestResultsChart::weekLabelsFallOnMondays_data() {
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<QString>("first");
+    // Six weeks, from a Wednesday, a Sunday and a Monday; one across the clocks put back.
+    QTest::newRow("from a Wednesday") << "UTC"
+                                      << "2026-09-02T08:00:00";
+    QTest::newRow("from a Sunday") << "America/New_York"
+                                   << "2026-09-06T23:00:00";
+    QTest::newRow("from a Monday, clocks put back") << "Europe/Berlin"
+                                                    << "2026-10-05T00:00:00";
+}
+
+// Too narrow for a label every day or second day, wide enough for one a week: each is a Monday.
+void TestResultsChart::weekLabelsFallOnMondays() {
+    QFETCH(QString, zone);
+    QFETCH(QString, first);
+    const QTimeZone tz(zone.toLatin1());
+    QVERIFY(tz.isValid());
+    quillsum::TDateAxis axis;
+    const QDateTime start = At(first.toLatin1(), tz);
+    axis.FirstMs = start.toMSecsSinceEpoch();
+    axis.LastMs = start.addDays(42).toMSecsSinceEpoch();
+    axis.Width = 12 * Measure(QStringLiteral("2026-09-07"));
+    axis.Slack = 20;
+    const std::vector<TDateLabel> labels = quillsum::DateAxisLabels(axis, Measure, tz);
+    QVERIFY2(labels.size() >= 5, qPrintable(QString::number(labels.size())));
+    for (const TDateLabel& label : labels) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(label.AtMs, tz);
+        QCOMPARE(label.Text, local.toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY2(local.date().dayOfWeek() == Qt::Monday, qPrintable(label.Text));
+        QCOMPARE(local.time(), QTime(0, 0));
+    }
 }
 
 void TestResultsChart::dateLabelsTooNarrow() {

@@ -243,9 +243,9 @@ void TestReview::marksAndFindings() {
     review->lbFindings->setCurrentRow(0);
     review->lbFindingsActivated(0);
     if (first.Column != 0) {
-        QCOMPARE(QApplication::focusWidget(),
-                 review->grPupil->Cell(first.Area, first.Area == TArea::arTable ? first.Row : 0,
-                                       first.Column));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     review->grPupil->Cell(first.Area, first.Area == TArea::arTable ? first.Row : 0,
+                                           first.Column));
     }
 
     // A slip in the rows alone leaves the answer right; the verdict says which it was.
@@ -272,8 +272,9 @@ void TestReview::keyboardOpensWalksAndCloses() {
 
     // Tab reaches the findings and the Close button.
     review->lbFindings->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), review->lbFindings);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), review->btClose);
+    QTRY_COMPARE(QApplication::focusWidget(), review->btClose);
     QTest::keyClick(review->btClose, Qt::Key_Space);
     QVERIFY(!review->isVisible());
 
@@ -431,6 +432,7 @@ void TestReview::chosenFindingIsHighlighted() {
     QVERIFY(QTest::qWaitForWindowActive(&review));
     review.lbFindings->setFocus();
     QTest::keyClick(review.lbFindings, Qt::Key_Return);
+    QTRY_VERIFY(qobject_cast<quillsum::TReviewCell*>(QApplication::focusWidget()) != nullptr);
     auto* focused = qobject_cast<quillsum::TReviewCell*>(QApplication::focusWidget());
     QVERIFY(focused != nullptr);
     QVERIFY(focused->Highlighted());
@@ -512,14 +514,14 @@ void TestReview::reviewAfterAWrongAnswer() {
             room.right() - review->frameGeometry().width() >= Main().frameGeometry().right();
         QVERIFY(!fits || review->frameGeometry().left() > Main().frameGeometry().right());
         QTRY_COMPARE(QApplication::activeWindow(), &Main());
-        QCOMPARE(QApplication::focusWidget(), Main().btQuestion);
+        QTRY_COMPARE(QApplication::focusWidget(), Main().btQuestion);
         // The next wrong answer shows its own working in the same window.
         fixture_->PressQuestion();
         QVERIFY(!review->isVisible());
         fixture_->PressQuestion();
         QVERIFY(review->isVisible());
         QTRY_COMPARE(QApplication::activeWindow(), &Main());
-        QCOMPARE(QApplication::focusWidget(), Main().btQuestion);
+        QTRY_COMPARE(QApplication::focusWidget(), Main().btQuestion);
     }
     // Turned off again, a wrong answer opens nothing.
     if (option) {

@@ -518,6 +518,16 @@ void TestTeacherRecords::aTestOpensToItsAnswersAndTheirWorking() {
     QCOMPARE(row(1)[4], QStringLiteral("False"));
     QVERIFY2(!row(1)[6].isEmpty() && !row(1)[6].contains("fk"), qPrintable(row(1)[6]));
 
+    // Open, the first answer is chosen already: Return opens it without touching the list.
+    QVERIFY(answers->btReview->isEnabled());
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr &&
+                QApplication::focusWidget()->window() == answers);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(answers->ReviewWindow() != nullptr && answers->ReviewWindow()->isVisible());
+    QVERIFY(answers->ReviewWindow()->laQuestion->text().contains(row(0)[1]));
+    QVERIFY(answers->ReviewWindow()->Review().ResultRight);
+    answers->ReviewWindow()->close();
+
     // The wrong answer opens in the review window with the working exactly as it was judged.
     answers->tbAnswers->selectRow(1);
     QVERIFY(answers->btReview->isEnabled());

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "export_output.h"
 #include "records_fixture.h"
@@ -23,6 +24,10 @@ TEST_F(RecordsTest, ExportRefusalsCarryTheirKind) {
         out.write("half");
         return TRecordsProblem{TProblemKind::pkFailed, QStringLiteral("the database is locked")};
     };
+    const auto folderMade = [this, &fine](QIODevice& out) {
+        QDir().mkpath(DataHome() + "/folder.csv/inside");
+        return fine(out);
+    };
     const struct {
         const char* row;
         QString target;
@@ -37,6 +42,10 @@ TEST_F(RecordsTest, ExportRefusalsCarryTheirKind) {
         {"writer_fails", DataHome() + "/kept.csv", refusing, TProblemKind::pkFailed,
          "the database is locked", "earlier"},
         {"no_folder", DataHome() + "/none/out.csv", fine, TProblemKind::pkFailed, "", ""},
+        // Written in full, but the last step, the rename over the target, is refused: a folder
+        // was made there in the meantime.
+        {"folder_made_at_target", DataHome() + "/folder.csv", folderMade, TProblemKind::pkFailed,
+         "", ""},
     };
     {
         QFile earlier(DataHome() + "/kept.csv");
@@ -53,6 +62,10 @@ TEST_F(RecordsTest, ExportRefusalsCarryTheirKind) {
         }
         EXPECT_EQ(FileBytes(c.target), c.written) << c.row;
     }
+    EXPECT_TRUE(QFileInfo(DataHome() + "/folder.csv/inside").isDir());
+    EXPECT_EQ(QDir(DataHome()).entryList({"folder.csv?*"}, QDir::AllEntries | QDir::Hidden),
+              QStringList())
+        << "the saved file was left beside the folder";
     // The journal of the open file is refused as the file itself is.
     ASSERT_TRUE(QFile::exists(records + "-wal"));
     EXPECT_EQ(ExportTargetProblem(records + "-wal", records).Kind, TProblemKind::pkInvalid);

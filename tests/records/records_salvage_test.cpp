@@ -202,6 +202,81 @@ TEST_F(RecordsTest, ADamagedFileKeepsWhatWaitsForTheServer) {
               (QStringList{"1|first", "2|second"}));
 }
 
+// Answers not yet moved from the journal (-wal) into the file, as a killed program leaves them,
+// and the file then found damaged while another program has it open: the answers only the
+// journal holds are carried over too.
+TEST_F(RecordsTest, AnswersOnlyInTheJournalSurviveASalvage) {
+    const QString path = RecordsPath();
+    {
+        auto db = OpenWritable(path);
+        ASSERT_TRUE(db);
+        RecordThreePupils(*db);
+    }
+    const int page = PageOf(*this, path, "answers", "leaf", false);
+    ASSERT_GT(page, 1);
+    const QString crashed = DataHome() + "/crashed/records.sqlite";
+    ASSERT_TRUE(QDir().mkpath(DataHome() + "/crashed"));
+    {
+        auto db = OpenWritable(path);
+        ASSERT_TRUE(db);
+        RecordSampleTest(*db, "Dora", 5, kStart.addDays(3));
+        // What a killed program leaves: the file and its journal, as they are while it runs.
+        ASSERT_TRUE(QFileInfo(path + "-wal").size() > 0);
+        ASSERT_TRUE(QFile::copy(path, crashed));
+        ASSERT_TRUE(QFile::copy(path + "-wal", crashed + "-wal"));
+    }
+    Overwrite(crashed, static_cast<qint64>(page - 1) * kPageSize, QByteArray(8, '\xEE'));
+    TRecordsOpen opened;
+    {
+        // A second program still has the file open, so closing it moves nothing out of the
+        // journal into the file.
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "still-running");
+        other.setDatabaseName(crashed);
+        ASSERT_TRUE(other.open());
+        QSqlQuery query(other);
+        ASSERT_TRUE(query.exec("SELECT COUNT(*) FROM pupils") && query.next());
+        ASSERT_EQ(query.value(0).toInt(), 4);
+        query.finish();
+        opened = OpenSqliteRecords(crashed, TRecordsAccess::raWrite);
+    }
+    QSqlDatabase::removeDatabase("still-running");
+    ASSERT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
+    EXPECT_EQ(opened.Problem.Kind, TProblemKind::pkRecovered);
+    EXPECT_EQ(Rows(crashed,
+                   "SELECT COUNT(*) FROM answers a JOIN tests t ON t.id = a.test_id "
+                   "JOIN pupils p ON p.id = t.pupil_id WHERE p.name = 'Dora'"),
+              QStringList{"5"});
+}
+
+// Pupils lost with a damaged page take their tests and the tests' answers with them: nothing is
+// left pointing at a row that is gone.
+TEST_F(RecordsTest, ASalvageLeavesNoAnswerWithoutItsTest) {
+    const QString path = RecordsPath();
+    constexpr int kPupils = 150;
+    {
+        auto db = OpenWritable(path);
+        ASSERT_TRUE(db);
+        // Long names, so that the pupils fill several pages.
+        for (int i = 0; i < kPupils; ++i) {
+            RecordSampleTest(
+                *db, QStringLiteral("Pupil %1 ").arg(i, 3, 10, QChar(u'0')) + QString(50, u'x'), 2,
+                kStart.addSecs(i * 60));
+        }
+    }
+    const int page = PageOf(*this, path, "pupils", "leaf", false);
+    ASSERT_GT(page, 1);
+    Overwrite(path, static_cast<qint64>(page - 1) * kPageSize, QByteArray(8, '\xEE'));
+    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
+    ASSERT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
+    EXPECT_EQ(opened.Problem.Kind, TProblemKind::pkRecovered);
+    const int pupils = Rows(path, "SELECT COUNT(*) FROM pupils").value(0).toInt();
+    EXPECT_LT(pupils, kPupils) << "no pupil was lost: the damage missed the pupils";
+    EXPECT_GT(pupils, 0);
+    EXPECT_EQ(Rows(path, "SELECT COUNT(*) FROM tests").value(0).toInt(), pupils);
+    EXPECT_EQ(Rows(path, "SELECT COUNT(*) FROM answers").value(0).toInt(), 2 * pupils);
+    EXPECT_EQ(Rows(path, "PRAGMA foreign_key_check"), QStringList{});
+}
+
 // Damage that appears while the file is open for a test: the answer that finds it is not lost;
 // the file is set aside, the rest carried over, the answer written into the new file.
 TEST_F(RecordsTest, DamageFoundByAnAnswerIsMendedAndTheAnswerKept) {

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 #include <pty.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "pg_test_database.h"
 #include "records_copy.h"
 #include "server_connection.h"
+#include "server_records.h"
 #include "server_schema.h"
 #include "sqlite_records.h"
 #include "version_one_file.h"
@@ -272,6 +274,89 @@ TEST_F(RecordsCopy, ACopyDuringATestIsCompletedByTheNextCopy) {
     EXPECT_EQ(Count("SELECT COUNT(DISTINCT number) FROM answers"), 10);
     const auto [code, said] = CopyFile(file);
     EXPECT_FALSE(said.contains("brought up to date")) << said.toStdString();
+}
+
+// A test left running by one copy and finished later is completed by a copy that also brings
+// a new test: the new test does not hide the old one's later answers.
+TEST_F(RecordsCopy, ALaterCopyCompletesATestBesideANewOne) {
+    const QString file = local_.filePath(QStringLiteral("two.sqlite"));
+    TRecordsOpen opened = OpenSqliteRecords(file, TRecordsAccess::raWrite);
+    ASSERT_TRUE(opened.Db);
+    TTestStart start;
+    start.Pupil = QStringLiteral("Dana");
+    start.Started = QDateTime(QDate(2026, 2, 3), QTime(10, 0), Qt::UTC);
+    start.Questions = 5;
+    start.MultiplicandMax = 99;
+    start.MultiplierMax = 9;
+    const auto record = [&](qint64 test, int from, int to) {
+        for (int n = from; n <= to; ++n) {
+            ASSERT_TRUE(opened.Db->RecordAnswer(test, {n, "3 x 4", "12", "12", true, 2.0, ""}));
+        }
+    };
+    const auto a = opened.Db->StartTest(start);
+    ASSERT_TRUE(a);
+    record(*a, 1, 2);
+    EXPECT_EQ(CopyFile(file).first, 0);
+    record(*a, 3, 5);
+    ASSERT_TRUE(opened.Db->FinishTest(*a, start.Started.addSecs(300)));
+    start.Started = start.Started.addDays(1);
+    const auto b = opened.Db->StartTest(start);
+    ASSERT_TRUE(b);
+    record(*b, 1, 5);
+    ASSERT_TRUE(opened.Db->FinishTest(*b, start.Started.addSecs(300)));
+    const auto [code, said] = CopyFile(file);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(said.contains("copied 1 tests with 8 answers")) << said.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM answers a JOIN tests t ON t.id = a.test_id WHERE "
+                    "t.started = '2026-02-03T10:00:00Z'"),
+              5);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM tests WHERE finished IS NOT NULL"), 2);
+}
+
+// COPY's text format gives a backslash a meaning of its own: names and classes that hold one
+// (or read like its NULL) come back from the server exactly as the file holds them.
+TEST_F(RecordsCopy, BackslashesArriveAsTyped) {
+    const QString file = local_.filePath(QStringLiteral("backslash.sqlite"));
+    const std::pair<QString, QString> pupils[] = {
+        {QStringLiteral("Back\\slash"), QStringLiteral("5\\b")},
+        {QStringLiteral("\\N"), QStringLiteral("\\t")},
+        {QStringLiteral("Ends\\"), QString()},
+    };
+    {
+        TRecordsOpen opened = OpenSqliteRecords(file, TRecordsAccess::raWrite);
+        ASSERT_TRUE(opened.Db);
+        for (const auto& [name, className] : pupils) {
+            TTestStart start;
+            start.Pupil = name;
+            start.Class = className;
+            start.Started = QDateTime(QDate(2026, 3, 4), QTime(9, 0), Qt::UTC);
+            start.Questions = 1;
+            start.MultiplicandMax = 99;
+            start.MultiplierMax = 9;
+            const auto test = opened.Db->StartTest(start);
+            ASSERT_TRUE(test);
+            ASSERT_TRUE(opened.Db->RecordAnswer(*test, {1, "3 x 4", "12", "12", true, 2.0, ""}));
+        }
+    }
+    EXPECT_EQ(CopyFile(file).first, 0);
+    TRecordsOpen server = TServerRecords::OpenReader(uri_);
+    ASSERT_TRUE(server.Db) << server.Problem.Text.toStdString();
+    const auto read = server.Db->Pupils().Value;
+    ASSERT_TRUE(read);
+    std::vector<std::pair<QString, QString>> there;
+    for (const TPupil& pupil : *read) {
+        there.emplace_back(pupil.Name, pupil.Class);
+        const auto tests = server.Db->Tests(pupil.Id).Value;
+        ASSERT_TRUE(tests);
+        EXPECT_EQ(tests->size(), 1u) << pupil.Name.toStdString();
+    }
+    std::vector<std::pair<QString, QString>> expected(std::begin(pupils), std::end(pupils));
+    for (auto& pupil : expected) {
+        pupil.second = pupil.second.isNull() ? QStringLiteral("") : pupil.second;
+    }
+    std::sort(there.begin(), there.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(there, expected);
 }
 
 // On a terminal the copy shows how far it is; into a pipe it writes nothing but its result.

@@ -266,6 +266,66 @@ TEST_F(ServerOutage, StoppedInTheMiddleOfATest) {
     }
 }
 
+// Away, back and away again: each outage is told once, and the test arrives whole, its settings
+// as they were recorded.
+TEST_F(ServerOutage, EachOutageIsToldAndTheTestArrivesWhole) {
+    TServerRecords server(uri_, QueueFile());
+    server.SetRetryInterval(0);
+    TTestStart start = Start();
+    start.MultiplicandMax = 999;
+    start.MultiplierMax = 99;
+    const QString test = server.StartTest(start);
+    ASSERT_FALSE(test.isEmpty());
+    ASSERT_TRUE(server.RecordAnswer(test, Answer(1)));
+    EXPECT_EQ(server.Queued(), 0);
+    for (int outage = 1; outage <= 2; ++outage) {
+        Halt();
+        ASSERT_TRUE(server.RecordAnswer(test, Answer(outage + 1)));
+        EXPECT_EQ(server.Queued(), 1) << "outage " << outage;
+        EXPECT_EQ(server.TakeProblem().Kind, TProblemKind::pkUnreachable) << "outage " << outage;
+        Resume();
+        EXPECT_EQ(server.Queued(), 0) << "outage " << outage;
+        EXPECT_EQ(server.TakeProblem().Kind, TProblemKind::pkNone) << "outage " << outage;
+    }
+    ASSERT_TRUE(server.FinishTest(test, QDateTime::currentDateTimeUtc()));
+    EXPECT_EQ(server.Queued(), 0);
+    const auto [numbers, finished] = OnServer();
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(finished);
+    {
+        QSqlDatabase db = AddServerDatabase(uri_, QStringLiteral("maxima"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("SELECT multiplicand_max, multiplier_max FROM tests")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 999);
+        EXPECT_EQ(query.value(1).toInt(), 99);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("maxima"));
+}
+
+// The time limit covers a step, not the idle time after it: an answer a second after the last
+// one goes out at once on the same connection, with nothing told (the retry interval is the
+// default, so a cut connection would leave the answer waiting).
+TEST_F(ServerOutage, AnIdleConnectionIsNotCut) {
+    TServerRecords server(uri_, QueueFile());
+    server.SetStatementLimit(200);
+    const QString test = server.StartTest(Start());
+    ASSERT_FALSE(test.isEmpty());
+    ASSERT_TRUE(server.RecordAnswer(test, Answer(1)));
+    EXPECT_EQ(server.Queued(), 0);
+    const qint64 backend = OtherBackend();
+    EXPECT_NE(backend, 0);
+    // The pupil thinks for a second: five times the limit.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(server.RecordAnswer(test, Answer(2)));
+    EXPECT_EQ(server.Queued(), 0);
+    EXPECT_EQ(server.TakeProblem().Kind, TProblemKind::pkNone);
+    EXPECT_EQ(OtherBackend(), backend);
+    EXPECT_EQ(OnServer().first, (std::vector<int>{1, 2}));
+}
+
 TEST_F(ServerOutage, DownFromTheStartAndSentByTheNextRunOnceOnly) {
     Halt();
     {

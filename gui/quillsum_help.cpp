@@ -175,18 +175,7 @@ void TfHelp::showEvent(QShowEvent* event) {
 }
 
 void TfHelp::KeepOnScreen() {
-    const QRect frame = frameGeometry();
-    QScreen* on = QGuiApplication::screenAt(frame.center());
-    if (on == nullptr) {
-        on = screen();
-    }
-    if (on == nullptr) {
-        return;
-    }
-    const QPoint fitted = FitWithin(frame, on->availableGeometry());
-    if (fitted != frame.topLeft()) {
-        move(fitted);
-    }
+    quillsum::KeepOnScreen(*this);
 }
 
 }  // namespace quillsum

@@ -1,5 +1,12 @@
 #include "window_fit.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 
 namespace quillsum {
@@ -10,11 +17,59 @@ int FitAxis(int start, int length, int areaStart, int areaLength) {
     return std::max(areaStart, std::min(start, latest));
 }
 
+class TWindowFitter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog)) {
+            return false;
+        }
+        KeepOnScreen(*widget);
+        // The frame's size is known only once the window is on screen; fit again with it.
+        QTimer::singleShot(0, widget, [window = QPointer<QWidget>(widget)] {
+            if (window && window->isVisible()) {
+                KeepOnScreen(*window);
+            }
+        });
+        return false;
+    }
+};
+
 }  // namespace
 
 QPoint FitWithin(const QRect& frame, const QRect& area) {
     return {FitAxis(frame.x(), frame.width(), area.x(), area.width()),
             FitAxis(frame.y(), frame.height(), area.y(), area.height())};
+}
+
+void KeepOnScreen(QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    QScreen* on = QGuiApplication::screenAt(frame.center());
+    if (on == nullptr) {
+        on = window.screen();
+    }
+    if (on == nullptr) {
+        return;
+    }
+    const QPoint fitted = FitWithin(frame, on->availableGeometry());
+    if (fitted != frame.topLeft()) {
+        window.move(fitted);
+    }
+}
+
+void KeepWindowsOnScreen() {
+    static TWindowFitter* fitter = nullptr;
+    if (fitter == nullptr && qApp != nullptr) {
+        fitter = new TWindowFitter(qApp);
+        qApp->installEventFilter(fitter);
+    }
 }
 
 }  // namespace quillsum

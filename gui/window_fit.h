@@ -4,10 +4,19 @@
 #include <QPoint>
 #include <QRect>
 
+class QWidget;
+
 namespace quillsum {
 
 // Where the frame's top left corner goes so that the frame lies within area, moved as little as
 // possible; a frame larger than the area keeps its top left edge in the area (title bar first).
 QPoint FitWithin(const QRect& frame, const QRect& area);
+
+// Moves the window so that its frame lies on its screen's available area (FitWithin).
+void KeepOnScreen(QWidget& window);
+
+// From now on every window and dialog of the program is kept on screen as it appears: the
+// toolkit places a window by its inside, which can leave the title bar above the screen.
+void KeepWindowsOnScreen();
 
 }  // namespace quillsum

@@ -14,8 +14,8 @@ namespace quillsum {
 namespace {
 
 int Say(std::FILE* stream, int status, const QString& line) {
-    WriteToolText(stream,
-                  (stream == stderr ? QStringLiteral("quillsum-records: ") : QString()) + line + u'\n');
+    WriteToolText(stream, (stream == stderr ? QStringLiteral("quillsum-records: ") : QString()) +
+                              line + u'\n');
     return status;
 }
 

@@ -124,10 +124,9 @@ int main(int argc, char* argv[]) {
 
     try {
         const auto sheets = DrawSheets(options, seed, separator);
-        const QString error = toStandardOutput
-                                  ? WriteToStandardOutput(sheets, layout, paper)
-                                  : WriteSheetPdf(sheets, layout, paper,
-                                                  FromArgument(options.Output));
+        const QString error =
+            toStandardOutput ? WriteToStandardOutput(sheets, layout, paper)
+                             : WriteSheetPdf(sheets, layout, paper, FromArgument(options.Output));
         if (!error.isEmpty()) {
             Say(stderr, QStringLiteral("quillsum-sheet: ") + error);
             return 1;

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,6 +32,7 @@
 #include "records_location.h"
 #include "results_chart.h"
 #include "sqlite_records.h"
+#include "window_fit.h"
 
 using quillsum::TfResults;
 using quillsum::testing::AnswerModal;
@@ -128,6 +130,7 @@ private slots:
     void classViewPractiseThis();
     void classViewExportReadBack();
     void classViewFollowsARecordedTest();
+    void windowLiesOnTheScreen();
 
 private:
     quillsum::TfQuillsum& Main() { return fixture_->Main(); }
@@ -540,6 +543,34 @@ void TestResultsWindow::classViewFollowsARecordedTest() {
     Answer(true);
     QVERIFY(view->isVisible());
     QCOMPARE(ShownRows(*view->tbClass).value(0).section(u'|', 0, 3), QStringLiteral("=Dan||2|67"));
+}
+
+// Placed by the toolkit, centred on the main window, the window's inside kept on the screen
+// and its title bar above it; the program keeps every window's frame on the screen instead.
+void TestResultsWindow::windowLiesOnTheScreen() {
+    quillsum::KeepWindowsOnScreen();  // as the program does as it starts
+    RecordSamples();
+    Main().mTestResults->trigger();
+    TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr && results->isVisible());
+    QVERIFY(results->screen() != nullptr);
+    const QRect area = results->screen()->availableGeometry();
+    const auto onScreen = [&] {
+        const QRect frame = results->frameGeometry();
+        // All of it when it fits, else its top left corner, so the title bar first.
+        return frame.width() <= area.width() && frame.height() <= area.height()
+                   ? area.contains(frame)
+                   : frame.topLeft() == area.topLeft();
+    };
+    QTRY_VERIFY2(onScreen(), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5,%6 %7x%8")
+                                            .arg(results->frameGeometry().x())
+                                            .arg(results->frameGeometry().y())
+                                            .arg(results->frameGeometry().width())
+                                            .arg(results->frameGeometry().height())
+                                            .arg(area.x())
+                                            .arg(area.y())
+                                            .arg(area.width())
+                                            .arg(area.height())));
 }
 
 QTEST_MAIN(TestResultsWindow)

@@ -355,8 +355,9 @@ class SheetToolNames : public ::testing::TestWithParam<NameCase> {};
 
 // On a German teacher's computer (Windows' ANSI code page 1252 there, under Wine too).
 TEST_P(SheetToolNames, TitleAndFileNameKeepEveryLetter) {
-    if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                 QStringLiteral("locale -a | grep -qi de_DE")}) != 0) {
+    if (QProcess::execute(QStringLiteral("sh"),
+                          {QStringLiteral("-c"), QStringLiteral("locale -a | grep -qi de_DE")}) !=
+        0) {
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -380,13 +381,18 @@ TEST_P(SheetToolNames, TitleAndFileNameKeepEveryLetter) {
     EXPECT_TRUE(failed.err.contains(text)) << failed.err.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, SheetToolNames,
-    ::testing::Values(NameCase{"umlauts", "\xC3\x9C" "bung f\xC3\xBC" "r die 4a"},
-                      NameCase{"beyond_western_code_pages",
-                               "\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x93 Zo\xC3\xAB "
-                               "\xC3\x98rjan"}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, SheetToolNames,
+                         ::testing::Values(NameCase{"umlauts",
+                                                    "\xC3\x9C"
+                                                    "bung f\xC3\xBC"
+                                                    "r die 4a"},
+                                           NameCase{"beyond_western_code_pages",
+                                                    "\xC5\x81\xC3\xB3"
+                                                    "d\xC5\xBA \xE2\x80\x93 Zo\xC3\xAB "
+                                                    "\xC3\x98rjan"}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(SheetToolHelp, PrintsUsageAndExitsZero) {
     const ToolRun r = Execute(g_tool, {QStringLiteral("--help")});

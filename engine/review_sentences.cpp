@@ -303,6 +303,25 @@ std::string PointText(const TResultContext& x) {
                 written ? ", written " : "", written ? std::string_view(x.Product) : "", "."});
 }
 
+namespace {
+
+std::string Whose(std::string_view pupil) {
+    return pupil.empty() ? std::string("Your") : Cat({pupil, "'s"});
+}
+
+}  // namespace
+
+std::string VerdictText(std::string_view answer, bool correct, std::string_view pupil) {
+    if (answer.empty()) {
+        return "No answer was given: false.";
+    }
+    return Cat({Whose(pupil), " answer ", answer, correct ? " is right." : " is false."});
+}
+
+std::string WorkingTitle(std::string_view pupil) {
+    return Cat({Whose(pupil), " working"});
+}
+
 std::string NoAnswerText() {
     return "The result row has no digits yet: write the product there, ending in the box on the "
            "far right.";

@@ -73,6 +73,11 @@ std::string AdditionCarryText(const TAddition& a, int place);
 std::string PointText(const TResultContext& x);
 // The sentences of the result row.
 std::string NoAnswerText();
+// The review's verdict line for the pupil (pupil empty: "Your answer 48 is false.") or for the
+// teacher reading a pupil's stored answer ("Noah Berg's answer 48 is false.").
+std::string VerdictText(std::string_view answer, bool correct, std::string_view pupil = {});
+// The title over the working: "Your working", or "Noah Berg's working".
+std::string WorkingTitle(std::string_view pupil = {});
 // prefix: what is right about the digits, if anything ("8234.115 is right. ").
 std::string AlignmentText(std::string_view prefix);
 std::string SeparatorText(const TWords& words, char written, const std::string& product);

@@ -170,11 +170,13 @@ TChartMarks ChartMarks(const TChartFrame& frame, const std::vector<TChartSample>
     TColumnLine line;
     TColumnExtremes tests;
     TColumnExtremes practice;
+    TColumnExtremes unfinished;
     std::optional<long long> column;
     const auto closeColumn = [&] {
         line.MoveTo(marks.Line);
         tests.MoveTo(marks.Tests);
         practice.MoveTo(marks.Practice);
+        unfinished.MoveTo(marks.Unfinished);
     };
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const QPointF at(xs[i], PlotPosition(frame, samples[i].AtMs, samples[i].Percent).y());
@@ -182,6 +184,10 @@ TChartMarks ChartMarks(const TChartFrame& frame, const std::vector<TChartSample>
         if (column != here) {
             closeColumn();
             column = here;
+        }
+        if (samples[i].Unfinished) {
+            unfinished.Add(at);
+            continue;
         }
         line.Add(at, i);
         (samples[i].Practice ? practice : tests).Add(at);

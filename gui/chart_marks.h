@@ -1,6 +1,6 @@
 #pragma once
 // Where the results chart puts its tests: one point per test at its own time and success, the
-// line through them, and no more marks than the plot has pixel columns to show them.
+// line through the finished ones, and no more marks than the plot has pixel columns to show them.
 
 #include <QPointF>
 #include <QRectF>
@@ -12,6 +12,7 @@ struct TChartSample {
     qint64 AtMs = 0;  // the test's start, ms since the epoch
     int Percent = 0;
     bool Practice = false;
+    bool Unfinished = false;  // drawn apart from the line: its success says little
 };
 
 // The plot's rectangle and the times at its left and right edges (FirstMs < LastMs).
@@ -25,6 +26,7 @@ struct TChartMarks {
     std::vector<QPointF> Line;      // the line's corners, left to right
     std::vector<QPointF> Tests;     // filled points
     std::vector<QPointF> Practice;  // hollow points
+    std::vector<QPointF> Unfinished;  // squares off the line, test or practice
 };
 
 // The times the chart shows: the samples' with a little room at both ends, at least two hours;

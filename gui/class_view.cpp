@@ -7,9 +7,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
+#include <utility>
 
 #include "export_dialog.h"
 #include "export_output.h"
@@ -85,7 +89,10 @@ TClassView::TClassView(QWidget* parent) : QWidget(parent) {
     tbClass->verticalHeader()->hide();
     tbClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbClass->setSelectionMode(QAbstractItemView::SingleSelection);
+    // By pupil, A to Z, until the teacher sorts otherwise.
+    tbClass->horizontalHeader()->setSortIndicator(fcPupil, Qt::AscendingOrder);
     tbClass->setSortingEnabled(true);
+    tbClass->setTabKeyNavigation(false);
     layout->addWidget(tbClass, 1);
 
     auto* buttons = new QHBoxLayout();
@@ -98,7 +105,12 @@ TClassView::TClassView(QWidget* parent) : QWidget(parent) {
     btExportClass->setObjectName(QStringLiteral("btExportClass"));
     buttons->addWidget(btExportClass);
 
-    connect(cbClass, &QComboBox::currentIndexChanged, this, [this] { Show(); });
+    // The class shown is said with the box: Qt's combo box gives its value to no reader.
+    const auto sayClass = [this] { cbClass->setAccessibleDescription(cbClass->currentText()); };
+    connect(cbClass, &QComboBox::currentIndexChanged, this, [this, sayClass] {
+        sayClass();
+        Show();
+    });
     connect(tbClass, &QTableWidget::currentCellChanged, this, [this] { UpdatePractise(); });
     const auto practise = [this] {
         if (const auto choice = CurrentChoice()) {
@@ -130,14 +142,67 @@ void TClassView::SetRecords(TRecordsDb* records, const std::vector<TPupil>& pupi
             ChooseClass(chosen);
         }
     }
+    cbClass->setAccessibleDescription(cbClass->currentText());
     Refresh();
 }
 
 void TClassView::Refresh() {
+    followed_.clear();
     stale_ = true;
     if (isVisible()) {
         Show();
     }
+}
+
+void TClassView::FollowPupil(const QString& name, const QString& className) {
+    if (!isVisible() || stale_) {
+        stale_ = true;
+        return;
+    }
+    const auto row = std::find_if(rows_.begin(), rows_.end(), [&](const TPupilOverview& r) {
+        return r.Pupil.Name == name && r.Pupil.Class == className;
+    });
+    const std::optional<QString> chosen = ChosenClass();
+    if (row == rows_.end()) {
+        // A pupil new to the records: the whole table, when the pupil belongs in it.
+        if (!chosen || *chosen == className) {
+            stale_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (stale_ && isVisible()) {
+                    Show();
+                }
+            });
+        }
+        return;
+    }
+    if (std::find(followed_.begin(), followed_.end(), row->Pupil.Id) != followed_.end()) {
+        return;
+    }
+    followed_.push_back(row->Pupil.Id);
+    if (followed_.size() == 1) {
+        QTimer::singleShot(0, this, [this] { UpdateFollowed(); });
+    }
+}
+
+void TClassView::UpdateFollowed() {
+    const std::vector<qint64> followed = std::exchange(followed_, {});
+    if (records_ == nullptr || followed.empty() || stale_) {
+        return;
+    }
+    for (const qint64 id : followed) {
+        auto read = PupilOverview(*records_, id, kOverviewTests);
+        if (!read.Value) {
+            Refresh();  // gone, or the records failed: read everything and say so
+            return;
+        }
+        for (TPupilOverview& row : rows_) {
+            if (row.Pupil.Id == id) {
+                row = std::move(*read.Value);
+            }
+        }
+    }
+    kinds_ = CountedMistakeKinds(rows_);
+    Fill();
 }
 
 bool TClassView::ChooseClass(const std::optional<QString>& className) {
@@ -179,6 +244,23 @@ void TClassView::Show() {
     laClassStatus->setText(problem.Text);
     laClassStatus->setVisible(problem.Kind != TProblemKind::pkNone);
     kinds_ = CountedMistakeKinds(rows_);
+    Fill();
+}
+
+void TClassView::Fill() {
+    // The cell chosen and the view's place stay where they were, by pupil and column.
+    const QTableWidgetItem* current = tbClass->currentItem();
+    // Ids are positive: 0 stands for no cell chosen.
+    qint64 currentPupil = 0;
+    if (current != nullptr) {
+        const auto index = static_cast<std::size_t>(current->data(kRowRole).toInt());
+        currentPupil = index < shownIds_.size() ? shownIds_[index] : 0;
+    }
+    const QString currentHeader =
+        current != nullptr && tbClass->horizontalHeaderItem(tbClass->currentColumn()) != nullptr
+            ? tbClass->horizontalHeaderItem(tbClass->currentColumn())->text()
+            : QString();
+    const int scrolled = tbClass->verticalScrollBar()->value();
 
     tbClass->setSortingEnabled(false);
     tbClass->clear();
@@ -189,10 +271,20 @@ void TClassView::Show() {
         headers << FindingCaption(kind);
     }
     tbClass->setHorizontalHeaderLabels(headers);
+    // A first click sorts names A to Z, the weakest success first and the most tests and
+    // mistakes first: who needs help comes first.
+    for (int c = 0; c < tbClass->columnCount(); ++c) {
+        const bool ascending = c == fcPupil || c == fcClass || c == fcSuccess;
+        tbClass->horizontalHeaderItem(c)->setData(
+            Qt::InitialSortOrderRole,
+            static_cast<int>(ascending ? Qt::AscendingOrder : Qt::DescendingOrder));
+    }
     tbClass->setRowCount(static_cast<int>(rows_.size()));
+    shownIds_.clear();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const TPupilOverview& row = rows_[i];
         const int r = static_cast<int>(i);
+        shownIds_.push_back(row.Pupil.Id);
         tbClass->setItem(r, fcPupil, TextCell(row.Pupil.Name, r));
         tbClass->setItem(r, fcClass, TextCell(row.Pupil.Class, r));
         tbClass->setItem(r, fcTests, NumberCell(row.Tests, r));
@@ -212,6 +304,15 @@ void TClassView::Show() {
     }
     tbClass->setSortingEnabled(true);
     tbClass->resizeColumnsToContents();
+    for (int r = 0; currentPupil != 0 && r < tbClass->rowCount(); ++r) {
+        const auto index = static_cast<std::size_t>(tbClass->item(r, fcPupil)->data(kRowRole).toInt());
+        for (int c = 0; shownIds_[index] == currentPupil && c < tbClass->columnCount(); ++c) {
+            if (tbClass->horizontalHeaderItem(c)->text() == currentHeader) {
+                tbClass->setCurrentCell(r, c);
+            }
+        }
+    }
+    tbClass->verticalScrollBar()->setValue(scrolled);
     btExportClass->setEnabled(!rows_.empty());
     UpdatePractise();
 }
@@ -243,7 +344,7 @@ void TClassView::UpdatePractise() {
 
 void TClassView::ExportCsv() {
     // Every export is the teacher's, once a password is set.
-    if (!TfTeacherPassword::Ask(this)) {
+    if (!(askTeacher_ ? askTeacher_() : TfTeacherPassword::Ask(this))) {
         return;
     }
     const std::optional<QString> className = ChosenClass();

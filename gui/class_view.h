@@ -1,9 +1,11 @@
 #pragma once
 // The results window's class view: one row per pupil of a class (or every pupil) with the
 // tests, the success and each kind of mistake over their last ten tests, sortable by any
-// column; "Practise this" for the chosen count and "Export CSV ..." of the table as shown.
+// column (by pupil at first; the most mistakes first at a first click on a mistake's column);
+// "Practise this" for the chosen count and "Export CSV ..." of the table as shown.
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +31,11 @@ public:
     void SetRecords(TRecordsDb* records, const std::vector<TPupil>& pupils);
     // The records changed: read again now when shown, else when next shown.
     void Refresh();
+    // A test of that pupil was written: their row is read again once the events waiting (the
+    // answer's verdict painted) are done, never within the answer's own step.
+    void FollowPupil(const QString& name, const QString& className);
+    // How the export asks for the teacher password; by default each time.
+    void SetAskTeacher(std::function<bool()> ask) { askTeacher_ = std::move(ask); }
     // Chooses a class (nothing: every pupil); false when no pupil has it.
     bool ChooseClass(const std::optional<QString>& className);
     // The class chosen; nothing for every pupil.
@@ -57,6 +64,10 @@ private:
         TPracticeFocus Focus;
     };
     void Show();
+    // The table made from the rows read, in the order and with the cell chosen before.
+    void Fill();
+    // Reads the rows of the pupils followed since.
+    void UpdateFollowed();
     // The pupil and practice of the current cell, when it is a count with a practice.
     std::optional<TChoice> CurrentChoice() const;
     void UpdatePractise();
@@ -66,6 +77,9 @@ private:
     std::vector<TPupilOverview> rows_;
     std::vector<QString> kinds_;
     bool stale_ = false;
+    std::vector<qint64> shownIds_;  // the pupil of each row as filled, by its row data
+    std::vector<qint64> followed_;
+    std::function<bool()> askTeacher_;  // pupils whose rows wait to be read again
 };
 
 }  // namespace quillsum

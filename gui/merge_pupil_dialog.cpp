@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "pupil_match.h"
 #include "pupil_name.h"
 
 namespace quillsum {
@@ -28,6 +29,10 @@ TfMergePupil::TfMergePupil(const TPupil& pupil, std::vector<TPupil> others, QWid
     // Told apart by position, not by the label: a pupil may be named like another's label.
     for (const TPupil& other : others_) {
         cbInto->addItem(PupilLabel(other.Name, other.Class));
+    }
+    // The likeliest pupil first: the same name written another way, in the same class.
+    if (const std::optional<std::size_t> closest = ClosestPupil(pupil, others_)) {
+        cbInto->setCurrentIndex(static_cast<int>(*closest));
     }
     layout->addWidget(cbInto);
     bbButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

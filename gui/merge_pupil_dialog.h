@@ -1,5 +1,6 @@
 #pragma once
-// "Merge pupils": the pupil who keeps the chosen pupil's tests, picked from the others.
+// "Merge pupils": the pupil who keeps the chosen pupil's tests, picked from the others, the
+// closest name proposed.
 
 #include <QDialog>
 #include <optional>

@@ -38,26 +38,27 @@ QString ClassRule() {
 
 }  // namespace
 
-TfPupilName::TfPupilName(const std::vector<TPupil>& known, QWidget* parent) : QDialog(parent) {
+TfPupilName::TfPupilName(const std::vector<TPupil>& known, QWidget* parent)
+    : QDialog(parent), known_(known) {
     setObjectName(QStringLiteral("fPupilName"));
     setWindowTitle(QStringLiteral("New for a pupil"));
-    QStringList names;
+    // Each known pupil once, with the class: picking one fills both fields, so that the same
+    // pupil is never recorded again as someone new.
+    QStringList labels;
     QStringList classes;
-    for (const TPupil& pupil : known) {
-        names << pupil.Name;
+    for (const TPupil& pupil : known_) {
+        labels << PupilLabel(pupil.Name, pupil.Class);
         if (!pupil.Class.isEmpty()) {
             classes << pupil.Class;
         }
     }
-    // Two pupils of one name in two classes are one name in the list.
-    names.removeDuplicates();
     classes.sort();
     classes.removeDuplicates();
 
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Pupil's name"), this);
     layout->addWidget(label);
-    cbPupil = TypedOrPicked(this, "cbPupil", label, names);
+    cbPupil = TypedOrPicked(this, "cbPupil", label, labels);
     cbPupil->setMinimumContentsLength(30);
     label->setBuddy(cbPupil);
     layout->addWidget(cbPupil);
@@ -86,10 +87,50 @@ TfPupilName::TfPupilName(const std::vector<TPupil>& known, QWidget* parent) : QD
         }
     });
     connect(bbButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(cbPupil, &QComboBox::editTextChanged, this, [this] { UpdateOk(); });
+    // Told apart by position, not by the label: a pupil may be named like another's label.
+    // The box also reports a typed text that matches an entry when its editing ends: a pupil
+    // without a class then leaves a class the teacher typed alone.
+    connect(cbPupil, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || static_cast<std::size_t>(index) >= known_.size()) {
+            return;
+        }
+        const TPupil& pupil = known_[static_cast<std::size_t>(index)];
+        if (pupil.Class.isEmpty() && !classFilled_) {
+            return;
+        }
+        cbPupil->setEditText(pupil.Name);
+        cbClass->setEditText(pupil.Class);
+        classFilled_ = true;
+    });
+    connect(cbPupil, &QComboBox::editTextChanged, this, [this] {
+        FillClass();
+        UpdateOk();
+    });
+    // A class the teacher types is theirs; only one filled in for a known name follows the name.
+    connect(cbClass->lineEdit(), &QLineEdit::textEdited, this, [this] { classFilled_ = false; });
     connect(cbClass, &QComboBox::editTextChanged, this, [this] { UpdateOk(); });
     UpdateOk();
     cbPupil->setFocus(Qt::OtherFocusReason);
+}
+
+void TfPupilName::FillClass() {
+    if (!cbClass->currentText().trimmed().isEmpty() && !classFilled_) {
+        return;
+    }
+    const std::optional<QString> name = PupilName(cbPupil->currentText());
+    const TPupil* only = nullptr;
+    int matches = 0;
+    for (const TPupil& pupil : known_) {
+        if (name && pupil.Name == *name) {
+            only = &pupil;
+            ++matches;
+        }
+    }
+    const QString filled = matches == 1 ? only->Class : QString();
+    if (cbClass->currentText() != filled) {
+        cbClass->setEditText(filled);
+    }
+    classFilled_ = matches == 1;
 }
 
 std::optional<QString> TfPupilName::Name() const {

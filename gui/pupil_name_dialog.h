@@ -1,6 +1,6 @@
 #pragma once
-// "New for a pupil": the pupil's name and, optionally, class, typed or picked from those
-// already recorded.
+// "New for a pupil": the pupil's name and, optionally, class, typed, or picked as one of the
+// pupils already recorded ("Noah Berg (4a)"), which fills both.
 
 #include <QDialog>
 #include <QString>
@@ -43,6 +43,12 @@ public:
 
 private:
     void UpdateOk();
+    // A typed name that is exactly one known pupil's takes that pupil's class; a class filled
+    // so is taken back when the name changes to another.
+    void FillClass();
+
+    std::vector<TPupil> known_;
+    bool classFilled_ = false;  // the class shown was filled in, not typed
 };
 
 }  // namespace quillsum

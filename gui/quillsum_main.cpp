@@ -32,6 +32,7 @@
 #include "practice_dialog.h"
 #include "print_sheet_dialog.h"
 #include "pupil_name_dialog.h"
+#include "pupil_name.h"
 #include "pupil_recorder.h"
 #include "question_generator.h"
 #include "question_text.h"
@@ -579,13 +580,14 @@ void TfQuillsum::mTestResultsClick() {
     }
     fResults_->Reload();
     fResults_->show();
+    fResults_->Unlock();
     fResults_->raise();
     fResults_->activateWindow();
 }
 
 void TfQuillsum::PractiseForPupil(const QString& pupil, const QString& pupilClass,
                                   TPracticeFocus focus) {
-    if (!MayEndTestForPractice(fResults_)) {
+    if (!MayEndTestForPractice(fResults_, PupilLabel(pupil, pupilClass))) {
         return;
     }
     if (recorder_->Pupil() != pupil || recorder_->Class() != pupilClass) {
@@ -666,12 +668,22 @@ void TfQuillsum::ShowReview(bool activate) {
     }
 }
 
-bool TfQuillsum::MayEndTestForPractice(QWidget* from) {
+bool TfQuillsum::MayEndTestForPractice(QWidget* from, const std::optional<QString>& forPupil) {
     if (state_.QuestionNumber == 0 || state_.IsTestOver()) {
         return true;
     }
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("Practice"),
-                    QStringLiteral("End this test and start the practice?"),
+    // A teacher starting a pupil's practice from the results must see whose test it ends.
+    const std::optional<QString> running = recorder_->PupilLabel();
+    QString question = QStringLiteral("End this test and start the practice?");
+    if (running && forPupil && *forPupil != *running) {
+        question = QStringLiteral("End the test of %1 and start the practice for %2?")
+                       .arg(*running, *forPupil);
+    } else if (running) {
+        question = QStringLiteral("End the test of %1 and start the practice?").arg(*running);
+    } else if (forPupil) {
+        question = QStringLiteral("End this test and start the practice for %1?").arg(*forPupil);
+    }
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Practice"), question,
                     QMessageBox::Yes | QMessageBox::No, from != nullptr ? from : this);
     ask.setTextFormat(Qt::PlainText);
     ask.setDefaultButton(QMessageBox::No);

@@ -175,8 +175,9 @@ private:
     // "Practise this" in the results window: that pupil's practice, recorded.
     void PractiseForPupil(const QString& pupil, const QString& pupilClass, TPracticeFocus focus);
     // "Practise this" in the review or the results window: a test under way (a question asked,
-    // the test not over) ends only when the user says so; asked over the window `from`.
-    bool MayEndTestForPractice(QWidget* from);
+    // the test not over) ends only when the user says so; asked over the window `from`, naming
+    // whose test ends and, when given, the pupil the practice is for.
+    bool MayEndTestForPractice(QWidget* from, const std::optional<QString>& forPupil = {});
     // The review of the judged working; beside this window, and taking the focus only when
     // activate is set.
     void ShowReview(bool activate);

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -30,6 +32,7 @@
 #include "results_teacher.h"
 #include "teacher_password_dialog.h"
 #include "tests_table_model.h"
+#include "window_fit.h"
 
 namespace quillsum {
 namespace {
@@ -110,6 +113,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     // Rows of one height, so the view never measures every row of a long history.
     tbTests->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tbTests->setAccessibleName(QStringLiteral("Tests"));
+    // Tab leaves the table for the next control; the arrows move within it.
+    tbTests->setTabKeyNavigation(false);
     details->addWidget(tbTests, 2);
     chResults = new TResultsChart(this);
     chResults->setAccessibleName(QStringLiteral("Success over time"));
@@ -124,7 +129,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     tbMistakes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tbMistakes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     tbMistakes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    details->addWidget(tbMistakes, 1);
+    tbMistakes->setTabKeyNavigation(false);
+    details->addWidget(tbMistakes, 2);
 
     auto* buttons = new QHBoxLayout();
     layout->addLayout(buttons);
@@ -138,6 +144,12 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     teacher_ = new TResultsTeacher(*this, pupilButtons, buttons);
 
+    wgClassView->SetAskTeacher([this] { return AskTeacher(); });
+    // Escape closes it, as it closes a dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+
     connect(lbPupils, &QListWidget::currentRowChanged, this, [this] { ShowPupil(); });
     connect(btExport, &QPushButton::clicked, this, [this] { ExportCsv(); });
     connect(btClose, &QPushButton::clicked, this, &QWidget::close);
@@ -148,6 +160,44 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TfResults::~TfResults() = default;
+
+bool TfResults::AskTeacher() {
+    if (!unlocked_) {
+        unlocked_ = TfTeacherPassword::Ask(this);
+    }
+    return unlocked_;
+}
+
+void TfResults::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    KeepOnScreen();
+}
+
+void TfResults::hideEvent(QHideEvent* event) {
+    // Closed, it asks again when it is next opened.
+    unlocked_ = false;
+    QWidget::hideEvent(event);
+}
+
+void TfResults::KeepOnScreen() {
+    QScreen* on = screen();
+    if (on == nullptr) {
+        return;
+    }
+    const QRect area = on->availableGeometry();
+    const QRect frame = frameGeometry();
+    // The frame's edges (title bar, borders) stay as they are; the inside gives way.
+    const QSize edges = frame.size() - size();
+    const QSize room = area.size() - edges;
+    if (width() > room.width() || height() > room.height()) {
+        resize(std::min(width(), std::max(room.width(), minimumSizeHint().width())),
+               std::min(height(), std::max(room.height(), minimumSizeHint().height())));
+    }
+    const QPoint fitted = FitWithin(frameGeometry(), area);
+    if (fitted != frameGeometry().topLeft()) {
+        move(fitted);
+    }
+}
 
 const std::vector<TTestSummary>& TfResults::Tests() const {
     return testsModel_->Tests();
@@ -201,7 +251,7 @@ void TfResults::FollowRecording(const QString& name, const QString& className) {
         Reload();  // a pupil new to the list
         return;
     }
-    wgClassView->Refresh();
+    wgClassView->FollowPupil(name, className);
     if (!chosen || chosen->Name != name || chosen->Class != className) {
         return;  // nothing shown has changed
     }
@@ -261,6 +311,8 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
     if (auto counts = db_->RecurringFindings(pupil.Id, kRecentTests); counts.Value) {
         found = std::move(*counts.Value);
     }
+    // Every row made anew: a button left from the pupil shown before would act for them.
+    tbMistakes->setRowCount(0);
     tbMistakes->setRowCount(static_cast<int>(found.size()));
     for (std::size_t i = 0; i < found.size(); ++i) {
         const int row = static_cast<int>(i);
@@ -281,10 +333,19 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
                 });
         tbMistakes->setCellWidget(row, 2, practise);
     }
+    // Room for every kind of mistake a pupil usually has, without scrolling.
+    tbMistakes->resizeRowsToContents();
+    constexpr int kShownMistakes = 6;
+    const int rows = std::max(1, std::min(tbMistakes->rowCount(), kShownMistakes));
+    const int rowHeight =
+        tbMistakes->rowCount() > 0 ? tbMistakes->rowHeight(0)
+                                   : tbMistakes->verticalHeader()->defaultSectionSize();
+    tbMistakes->setMinimumHeight(tbMistakes->horizontalHeader()->sizeHint().height() +
+                                 rows * rowHeight + 2 * tbMistakes->frameWidth());
 }
 
 void TfResults::ExportCsv() {
-    if (!db_ || !TfTeacherPassword::Ask(this)) {
+    if (!db_ || !AskTeacher()) {
         return;
     }
     const std::optional<TPupil> pupil = Chosen();

@@ -49,6 +49,11 @@ public:
     TRecordsDb* Records() const { return db_.get(); }
     // Renaming, merging and deleting pupils, the password and the answers of a test.
     TResultsTeacher& Teacher() const { return *teacher_; }
+    // The teacher password, asked once per opening of the window: true once it was given here
+    // or on opening (see Unlock), or when none is set.
+    bool AskTeacher();
+    // The password was given to open the window; it holds until the window is closed.
+    void Unlock() { unlocked_ = true; }
 
     QLabel* laStatus = nullptr;
     QListWidget* lbPupils = nullptr;
@@ -66,8 +71,14 @@ signals:
     // A pupil was renamed or merged into another (after) or deleted (none).
     void pupilChanged(const TPupil& before, const std::optional<TPupil>& after);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void ShowPupil();
+    // The whole window within the screen's free area, made smaller when it must.
+    void KeepOnScreen();
     void ShowMistakes(const TPupil& pupil);
     void ExportCsv();
 
@@ -76,6 +87,7 @@ private:
     TTestsTableModel* testsModel_ = nullptr;
     QTimeZone zone_ = QTimeZone::systemTimeZone();  // the dates' zone, read again per reload
     TResultsTeacher* teacher_ = nullptr;
+    bool unlocked_ = false;
 };
 
 }  // namespace quillsum

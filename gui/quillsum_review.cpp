@@ -15,6 +15,7 @@
 #include "practice.h"
 #include "review_cell.h"
 #include "review_grid.h"
+#include "review_sentences.h"
 
 namespace quillsum {
 namespace {
@@ -57,7 +58,8 @@ TfReview::TfReview(QWidget* parent) : QWidget(parent, Qt::Window) {
     grPupil->setObjectName(QStringLiteral("grPupil"));
     grCorrect = new TReviewGrid(QStringLiteral("Correct working"), this);
     grCorrect->setObjectName(QStringLiteral("grCorrect"));
-    grids->addWidget(Framed(QStringLiteral("Your working"), grPupil, this));
+    gbPupil_ = Framed(QStringLiteral("Your working"), grPupil, this);
+    grids->addWidget(gbPupil_);
     grids->addWidget(Framed(QStringLiteral("Correct working"), grCorrect, this));
     layout->addLayout(grids);
 
@@ -147,6 +149,11 @@ void CopyCells(const TWorksheet& from, TWorksheet& to) {
 
 void TfReview::SetWorking(const TJudgedWorking& judged) {
     CopyCells(judged.Sheet, snapshot_);
+    // The teacher reads a pupil's stored answer by the pupil's name, not as "your" own.
+    const QByteArray pupil = judged.Pupil.toUtf8();
+    const QString title = QString::fromStdString(reviewing::WorkingTitle(pupil.toStdString()));
+    gbPupil_->setTitle(title);
+    grPupil->SetTitle(title);
     separator_ = judged.Separator;
     keyed_ = ReviewWorkingWithKey(snapshot_, judged.Multiplicand, judged.Multiplier, separator_);
     grPupil->ShowMarked(snapshot_, keyed_);
@@ -154,13 +161,8 @@ void TfReview::SetWorking(const TJudgedWorking& judged) {
 
     laQuestion->setText(QStringLiteral("Question: ") + judged.Question.trimmed());
     const QString answer = QString::fromStdString(snapshot_.ReadAnswer());
-    if (answer.isEmpty()) {
-        laVerdict->setText(QStringLiteral("No answer was given: false."));
-    } else {
-        laVerdict->setText(
-            QStringLiteral("Your answer %1 is %2.")
-                .arg(answer, judged.Correct ? QStringLiteral("right") : QStringLiteral("false")));
-    }
+    laVerdict->setText(QString::fromStdString(reviewing::VerdictText(
+        answer.toStdString(), judged.Correct, pupil.toStdString())));
     // A screen reader says the window's name as it opens: the question and the verdict with
     // it, before the box that takes the focus. The title stays "Review".
     setAccessibleName(windowTitle() + QStringLiteral(". ") + laQuestion->text() + u' ' +

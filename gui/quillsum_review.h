@@ -15,6 +15,7 @@
 #include "worksheet.h"
 
 class QHBoxLayout;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -31,6 +32,7 @@ struct TJudgedWorking {
     QString Question;
     bool Correct = false;
     char Separator = '.';  // the one the answer was judged with
+    QString Pupil;         // whose it is, for the teacher; empty for the pupil at the keys
 };
 
 // Copies every cell's text from one sheet into another.
@@ -90,6 +92,7 @@ private:
     TWorksheet snapshot_;
     TKeyedReview keyed_;
     char separator_ = '.';
+    QGroupBox* gbPupil_ = nullptr;  // the frame titled whose working it is
 };
 
 }  // namespace quillsum

@@ -52,14 +52,23 @@ std::optional<TChartSample> SampleOf(const TTestSummary& test) {
     if (!started.isValid()) {
         return std::nullopt;
     }
-    return TChartSample{started.toMSecsSinceEpoch(), test.Percent, test.Practice.has_value()};
+    return TChartSample{started.toMSecsSinceEpoch(), test.Percent, test.Practice.has_value(),
+                        !test.Finished.has_value()};
 }
 
-// A test's filled or a practice test's hollow point, centred in an odd square of pixels.
+// A test's filled or a practice test's hollow point, or an unfinished one's square, centred in an
+// odd square of pixels.
 constexpr double kStampSize = 2 * kHollowRadius + 3;
 
-void DrawMark(QPainter& painter, QPointF at, bool practice) {
-    if (practice) {
+enum class TMark { mkTest, mkPractice, mkUnfinished };
+
+void DrawMark(QPainter& painter, QPointF at, TMark mark) {
+    if (mark == TMark::mkUnfinished) {
+        painter.setPen(QPen(Qt::darkGray, 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(at.x() - kHollowRadius + 0.5, at.y() - kHollowRadius + 0.5,
+                                2 * kHollowRadius - 1, 2 * kHollowRadius - 1));
+    } else if (mark == TMark::mkPractice) {
         painter.setPen(QPen(Qt::black, 1.5));
         painter.setBrush(Qt::white);
         painter.drawEllipse(at, kHollowRadius, kHollowRadius);
@@ -70,7 +79,7 @@ void DrawMark(QPainter& painter, QPointF at, bool practice) {
     }
 }
 
-QPixmap MarkStamp(bool practice, qreal ratio) {
+QPixmap MarkStamp(TMark mark, qreal ratio) {
     const int side = static_cast<int>(std::ceil(kStampSize * ratio));
     QPixmap stamp(side, side);
     stamp.setDevicePixelRatio(ratio);
@@ -78,7 +87,7 @@ QPixmap MarkStamp(bool practice, qreal ratio) {
     QPainter painter(&stamp);
     painter.setRenderHint(QPainter::Antialiasing);
     const double middle = std::floor(kStampSize / 2) + 0.5;
-    DrawMark(painter, QPointF(middle, middle), practice);
+    DrawMark(painter, QPointF(middle, middle), mark);
     return stamp;
 }
 
@@ -166,7 +175,10 @@ void TResultsChart::Changed() {
     setAccessibleDescription(QStringLiteral("%1; the last %2%%3.")
                                  .arg(span)
                                  .arg(last.Percent)
-                                 .arg(last.Practice ? QStringLiteral(", a practice") : QString()));
+                                 .arg(QStringLiteral("%1%2").arg(
+                                     last.Practice ? QStringLiteral(", a practice") : QString(),
+                                     last.Unfinished ? QStringLiteral(", unfinished")
+                                                     : QString())));
 }
 
 QColor TResultsChart::BandFill(TSuccessBand band) {
@@ -285,9 +297,10 @@ void TResultsChart::paintEvent(QPaintEvent*) {
     }
     painter.drawLines(segments.data(), static_cast<int>(segments.size()));
     // Each mark stamped from a picture drawn once: far quicker than a path per point.
-    for (const auto& [marks, practice] :
-         {std::pair{&laid.Marks.Tests, false}, std::pair{&laid.Marks.Practice, true}}) {
-        const QPixmap stamp = MarkStamp(practice, devicePixelRatioF());
+    for (const auto& [marks, mark] : {std::pair{&laid.Marks.Tests, TMark::mkTest},
+                                      std::pair{&laid.Marks.Practice, TMark::mkPractice},
+                                      std::pair{&laid.Marks.Unfinished, TMark::mkUnfinished}}) {
+        const QPixmap stamp = MarkStamp(mark, devicePixelRatioF());
         const int half = static_cast<int>(kStampSize / 2);
         for (const QPointF& at : *marks) {
             painter.drawPixmap(at.toPoint() - QPoint(half, half), stamp);
@@ -296,11 +309,15 @@ void TResultsChart::paintEvent(QPaintEvent*) {
     painter.restore();
 
     // The legend above the plot's right end, on white like the plot, whatever the palette.
-    const QString testText = QStringLiteral("Test");
-    const QString practiceText = QStringLiteral("Practice");
+    const std::pair<TMark, QString> entries[] = {{TMark::mkTest, QStringLiteral("Test")},
+                                                 {TMark::mkPractice, QStringLiteral("Practice")},
+                                                 {TMark::mkUnfinished, QStringLiteral("Unfinished")}};
     const double swatch = 2 * kHollowRadius + kSpace;
-    const double legendWidth = kSpace + swatch + metrics.horizontalAdvance(testText) + 2 * kSpace +
-                               swatch + metrics.horizontalAdvance(practiceText) + kSpace;
+    double legendWidth = kSpace;
+    for (const auto& [mark, caption] : entries) {
+        legendWidth += swatch + metrics.horizontalAdvance(caption) + 2 * kSpace;
+    }
+    legendWidth -= kSpace;
     const QRectF legend(plot.right() - legendWidth, kSpace / 2, legendWidth,
                         metrics.height() + kSpace);
     painter.setPen(text);
@@ -308,16 +325,14 @@ void TResultsChart::paintEvent(QPaintEvent*) {
     painter.drawRect(legend);
     const double middle = legend.center().y();
     const double baseline = middle - metrics.height() / 2 + metrics.ascent();
-    double x = legend.left() + kSpace + kHollowRadius;
-    DrawMark(painter, QPointF(x, middle), false);
-    x += kHollowRadius + kSpace;
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(x, baseline), testText);
-    x += metrics.horizontalAdvance(testText) + 2 * kSpace + kHollowRadius;
-    DrawMark(painter, QPointF(x, middle), true);
-    x += kHollowRadius + kSpace;
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(x, baseline), practiceText);
+    double x = legend.left() + kSpace;
+    for (const auto& [mark, caption] : entries) {
+        DrawMark(painter, QPointF(x + kHollowRadius, middle), mark);
+        x += swatch;
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(x, baseline), caption);
+        x += metrics.horizontalAdvance(caption) + 2 * kSpace;
+    }
 }
 
 }  // namespace quillsum

@@ -116,7 +116,7 @@ void TResultsTeacher::UpdateButtons() {
 
 void TResultsTeacher::btRenameClick() {
     const std::optional<TPupil> pupil = results_.Chosen();
-    if (!pupil || !TfTeacherPassword::Ask(&results_)) {
+    if (!pupil || !results_.AskTeacher()) {
         return;
     }
     TfRenamePupil dialog(*pupil, &results_);
@@ -141,7 +141,7 @@ void TResultsTeacher::btRenameClick() {
 
 void TResultsTeacher::btMergeClick() {
     const std::optional<TPupil> pupil = results_.Chosen();
-    if (!pupil || !TfTeacherPassword::Ask(&results_)) {
+    if (!pupil || !results_.AskTeacher()) {
         return;
     }
     std::vector<TPupil> others;
@@ -159,6 +159,23 @@ void TResultsTeacher::btMergeClick() {
     if (!records) {
         return;
     }
+    const TRecordsRead<int> tests = PupilTestCount(*records, pupil->Id);
+    if (!tests.Value) {
+        Say(&results_, QMessageBox::Warning, QStringLiteral("The records cannot be read."));
+        return;
+    }
+    // Asked once, naming both, as a delete is: a merge cannot be undone either.
+    const QString from = PupilLabel(pupil->Name, pupil->Class);
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Merge pupils"),
+                    QStringLiteral("Move %1 of %2 to %3 and remove %2? This cannot be undone.")
+                        .arg(Tests(*tests.Value), from, PupilLabel(into.Name, into.Class)),
+                    QMessageBox::Yes | QMessageBox::No, &results_);
+    ask.setObjectName(QStringLiteral("mbMergePupils"));
+    ask.setTextFormat(Qt::PlainText);
+    ask.setDefaultButton(QMessageBox::No);
+    if (ask.exec() != QMessageBox::Yes) {
+        return;
+    }
     const TChangeResult result = MergePupils(*records, pupil->Id, into.Id);
     records.reset();
     Report(&results_, result, into);
@@ -171,7 +188,7 @@ void TResultsTeacher::btMergeClick() {
 
 void TResultsTeacher::btDeleteClick() {
     const std::optional<TPupil> pupil = results_.Chosen();
-    if (!pupil || !TfTeacherPassword::Ask(&results_)) {
+    if (!pupil || !results_.AskTeacher()) {
         return;
     }
     std::unique_ptr<TRecordsDb> records = OpenForChange(&results_);
@@ -234,7 +251,7 @@ void TResultsTeacher::OpenTest(int row) {
         fAnswers_->close();
         fAnswers_->deleteLater();
     }
-    fAnswers_ = new TfTestAnswers(title, std::move(*answers.Value), &results_);
+    fAnswers_ = new TfTestAnswers(title, pupil->Name, std::move(*answers.Value), &results_);
     fAnswers_->setAttribute(Qt::WA_DeleteOnClose);
     connect(fAnswers_, &QObject::destroyed, this, [this, shown = fAnswers_] {
         if (fAnswers_ == shown) {

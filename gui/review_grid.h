@@ -23,6 +23,8 @@ public:
     TReviewGrid(const QString& title, QWidget* parent);
 
     // The pupil's sheet with the marks of its review.
+    // The title the boxes' names start with from the next showing on.
+    void SetTitle(const QString& title) { title_ = title; }
     void ShowMarked(const TWorksheet& sheet, const TKeyedReview& review);
     // The correct working, unmarked.
     void ShowWorking(const TColumnWorking& working);

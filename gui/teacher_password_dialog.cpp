@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "configured_records.h"
+#include "password_accessible.h"
 #include "records_db.h"
 #include "teacher_password.h"
 
@@ -18,6 +19,8 @@ namespace quillsum {
 namespace {
 
 QLineEdit* PasswordField(QWidget* parent, const char* name, const QString& accessible) {
+    // Before the field exists, so that no reader ever meets it as plain text.
+    InstallPasswordAccessibility();
     auto* field = new QLineEdit(parent);
     field->setObjectName(QString::fromLatin1(name));
     field->setEchoMode(QLineEdit::Password);

@@ -41,9 +41,9 @@ bool Judged(const TAnswerRecord& answer, TJudgedWorking& judged) {
 
 }  // namespace
 
-TfTestAnswers::TfTestAnswers(const QString& title, std::vector<TAnswerRecord> answers,
-                             QWidget* parent)
-    : QDialog(parent), answers_(std::move(answers)) {
+TfTestAnswers::TfTestAnswers(const QString& title, const QString& pupil,
+                             std::vector<TAnswerRecord> answers, QWidget* parent)
+    : QDialog(parent), answers_(std::move(answers)), pupil_(pupil) {
     setObjectName(QStringLiteral("fTestAnswers"));
     setWindowTitle(QStringLiteral("Answers"));
     resize(820, 420);
@@ -116,6 +116,7 @@ bool TfTestAnswers::ReviewChosen() {
     if (!Judged(answers_[static_cast<std::size_t>(row)], judged)) {
         return false;
     }
+    judged.Pupil = pupil_;
     if (fReview_ == nullptr) {
         fReview_ = new TfReview(this);
         connect(fReview_, &TfReview::practiseRequested, this, &TfTestAnswers::practiseRequested);

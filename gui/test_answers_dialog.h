@@ -20,8 +20,9 @@ class TfReview;
 class TfTestAnswers final : public QDialog {
     Q_OBJECT
 public:
-    // title names the pupil and the test; the answers in their order.
-    TfTestAnswers(const QString& title, std::vector<TAnswerRecord> answers, QWidget* parent);
+    // title names the pupil and the test; the answers of that pupil (by name) in their order.
+    TfTestAnswers(const QString& title, const QString& pupil, std::vector<TAnswerRecord> answers,
+                  QWidget* parent);
 
     // Opens the chosen answer's working in the review window; false when it has none.
     bool ReviewChosen();
@@ -41,6 +42,7 @@ private:
     void UpdateReview();
 
     std::vector<TAnswerRecord> answers_;
+    QString pupil_;
     TfReview* fReview_ = nullptr;
 };
 

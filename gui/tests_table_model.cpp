@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <array>
 
+#include "counted_test.h"
 #include "practice.h"
 #include "practice_focus.h"
 
 namespace quillsum {
 namespace {
 
-enum TColumn { tcDate, tcQuestions, tcCorrect, tcPercent, tcPractice, tcColumns };
+enum TColumn { tcDate, tcQuestions, tcCorrect, tcPercent, tcPractice, tcCounted, tcColumns };
 
 QString Caption(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -95,6 +96,12 @@ QVariant TTestsTableModel::data(const QModelIndex& index, int role) const {
                 return focus ? Caption(PracticeFocusCaption(*focus)) : *test.Practice;
             }
             return QString();
+        case tcCounted:
+            // Shown, and said why not, so the teacher sees which tests the success leaves out.
+            if (CountsInSuccess(test.Finished.has_value(), test.Practice.has_value())) {
+                return QStringLiteral("yes");
+            }
+            return test.Finished ? QStringLiteral("no: practice") : QStringLiteral("no: unfinished");
         default:
             return {};
     }
@@ -103,7 +110,7 @@ QVariant TTestsTableModel::data(const QModelIndex& index, int role) const {
 QVariant TTestsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     static const std::array<QString, tcColumns> headers{
         QStringLiteral("Date"), QStringLiteral("Questions"), QStringLiteral("Correct"),
-        QStringLiteral("%"), QStringLiteral("Practice focus")};
+        QStringLiteral("%"), QStringLiteral("Practice focus"), QStringLiteral("Success counted")};
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
         section >= tcColumns) {
         return QAbstractTableModel::headerData(section, orientation, role);

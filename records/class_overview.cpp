@@ -13,30 +13,49 @@
 namespace quillsum {
 namespace {
 
-// Each pupil's answers in their last tests; a test without answers still counts as taken.
-// Portable: SQLite (3.25 and later) and PostgreSQL both number rows over a window.
-QString RecentAnswersQuery(bool oneClass) {
-    return QStringLiteral(
-               "SELECT r.pupil_id, r.id, a.correct, a.findings FROM (SELECT t.id, t.pupil_id, "
-               "ROW_NUMBER() OVER (PARTITION BY t.pupil_id ORDER BY t.started DESC, t.id DESC) "
-               "AS n FROM tests t JOIN pupils p ON p.id = t.pupil_id") +
-           (oneClass ? QStringLiteral(" WHERE p.class = ?") : QString()) +
-           QStringLiteral(") r LEFT JOIN answers a ON a.test_id = r.id WHERE r.n <= ?");
+// The answers of each pupil's last tests that count in the success (finished, no practice); a
+// test without answers still counts as taken. The last tests are found through the tests'
+// index on pupil and start, so the reading grows with the pupils, not with every test they
+// ever took. SQLite takes them through a correlated IN; PostgreSQL, which would test that IN
+// against every test, through LATERAL, which SQLite lacks. Bound: the number of tests, then the
+// class when one is chosen.
+constexpr const char* kCountedTests =
+    "c.finished IS NOT NULL AND c.practice IS NULL ORDER BY c.started DESC, c.id DESC LIMIT ?";
+
+QString RecentAnswersQuery(bool lateral, bool oneClass, bool onePupil) {
+    QString sql = lateral
+                      ? QStringLiteral(
+                            "SELECT p.id, r.id, a.correct, a.findings FROM pupils p CROSS JOIN "
+                            "LATERAL (SELECT c.id FROM tests c WHERE c.pupil_id = p.id AND %1) r "
+                            "LEFT JOIN answers a ON a.test_id = r.id")
+                      : QStringLiteral(
+                            "SELECT p.id, t.id, a.correct, a.findings FROM pupils p JOIN tests t "
+                            "ON t.id IN (SELECT c.id FROM tests c WHERE c.pupil_id = p.id AND %1) "
+                            "LEFT JOIN answers a ON a.test_id = t.id");
+    sql = sql.arg(QLatin1String(kCountedTests));
+    if (oneClass) {
+        sql += QStringLiteral(" WHERE p.class = ?");
+    } else if (onePupil) {
+        sql += QStringLiteral(" WHERE p.id = ?");
+    }
+    return sql;
 }
 
-QString TestCountQuery(bool oneClass) {
+// The tests that count, per pupil.
+QString TestCountQuery(bool oneClass, bool onePupil) {
     return QStringLiteral(
-               "SELECT t.pupil_id, COUNT(*) FROM tests t JOIN pupils p ON p.id = "
-               "t.pupil_id") +
-           (oneClass ? QStringLiteral(" WHERE p.class = ?") : QString()) +
+               "SELECT t.pupil_id, COUNT(*) FROM tests t JOIN pupils p ON p.id = t.pupil_id "
+               "WHERE t.finished IS NOT NULL AND t.practice IS NULL") +
+           (oneClass   ? QStringLiteral(" AND p.class = ?")
+            : onePupil ? QStringLiteral(" AND p.id = ?")
+                       : QString()) +
            QStringLiteral(" GROUP BY t.pupil_id");
 }
 
-}  // namespace
-
-TRecordsRead<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
-                                                        const std::optional<QString>& className,
-                                                        int recent) {
+// The rows of the pupils the filter names: a class, or one pupil (by id), or every pupil.
+TRecordsRead<std::vector<TPupilOverview>> Overview(TRecordsDb& records,
+                                                   const std::optional<QString>& className,
+                                                   std::optional<qint64> pupilId, int recent) {
     TRecordsRead<std::vector<TPupilOverview>> read;
     auto pupils = records.Pupils();
     if (!pupils.Value) {
@@ -46,21 +65,24 @@ TRecordsRead<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
     std::vector<TPupilOverview> rows;
     std::unordered_map<qint64, std::size_t> rowOf;
     for (TPupil& pupil : *pupils.Value) {
-        if (className && pupil.Class != *className) {
+        if ((className && pupil.Class != *className) || (pupilId && pupil.Id != *pupilId)) {
             continue;
         }
         rowOf.emplace(pupil.Id, rows.size());
         rows.push_back({});
         rows.back().Pupil = std::move(pupil);
     }
+    const bool lateral = records.Database().driverName() == QLatin1String("QPSQL");
     const auto run = [&](QSqlQuery& query, const QString& sql, bool limited) {
         query.setForwardOnly(true);
         query.prepare(sql);
-        if (className) {
-            query.addBindValue(className->isNull() ? QStringLiteral("") : *className);
-        }
         if (limited) {
             query.addBindValue(std::max(0, recent));
+        }
+        if (className) {
+            query.addBindValue(className->isNull() ? QStringLiteral("") : *className);
+        } else if (pupilId) {
+            query.addBindValue(*pupilId);
         }
         if (!query.exec()) {
             read.Problem = {TProblemKind::pkFailed, query.lastError().text()};
@@ -69,7 +91,7 @@ TRecordsRead<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
         return true;
     };
     QSqlQuery counts(records.Database());
-    if (!run(counts, TestCountQuery(className.has_value()), false)) {
+    if (!run(counts, TestCountQuery(className.has_value(), pupilId.has_value()), false)) {
         return read;
     }
     while (counts.next()) {
@@ -79,7 +101,8 @@ TRecordsRead<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
         }
     }
     QSqlQuery answers(records.Database());
-    if (!run(answers, RecentAnswersQuery(className.has_value()), true)) {
+    if (!run(answers,
+             RecentAnswersQuery(lateral, className.has_value(), pupilId.has_value()), true)) {
         return read;
     }
     std::set<std::pair<qint64, qint64>> tests;  // pupil, test
@@ -112,6 +135,25 @@ TRecordsRead<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
     }
     read.Value = std::move(rows);
     return read;
+}
+
+}  // namespace
+
+TRecordsRead<std::vector<TPupilOverview>> ClassOverview(TRecordsDb& records,
+                                                        const std::optional<QString>& className,
+                                                        int recent) {
+    return Overview(records, className, std::nullopt, recent);
+}
+
+TRecordsRead<TPupilOverview> PupilOverview(TRecordsDb& records, qint64 pupilId, int recent) {
+    auto rows = Overview(records, std::nullopt, pupilId, recent);
+    if (!rows.Value) {
+        return {std::nullopt, rows.Problem};
+    }
+    if (rows.Value->empty()) {
+        return {std::nullopt, {}};
+    }
+    return {std::move(rows.Value->front()), {}};
 }
 
 std::vector<QString> CountedMistakeKinds(const std::vector<TPupilOverview>& rows) {

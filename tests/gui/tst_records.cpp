@@ -401,7 +401,8 @@ void TestRecords::classInTheDialog() {
     });
     Main().mTestNewPupil->trigger();
     QVERIFY(seen->seen);
-    QCOMPARE(names, (QStringList{"Ben", "Cleo", "Dan"}));
+    // Each known pupil once, with the class that tells them apart.
+    QCOMPARE(names, (QStringList{"Ben (3c)", "Ben (4b)", "Cleo (3c)", "Dan"}));
     QCOMPARE(classes, (QStringList{"3c", "4b"}));
     QVERIFY(classFocused);
     QCOMPARE(shownRule, rule);
@@ -505,7 +506,9 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     const auto asked = AnswerMessageBox(QMessageBox::Yes);
     QTest::mouseClick(practise, Qt::LeftButton);
     QVERIFY(asked->seen);
-    QCOMPARE(asked->text, QStringLiteral("End this test and start the practice?"));
+    // The question names whose test ends and whose practice starts.
+    QCOMPARE(asked->text,
+             QStringLiteral("End the test of Anna (4b) and start the practice for Anna (4a)?"));
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Anna (4a) - practice: Shifting the rows"));
     QCOMPARE(Rows(Path(),
@@ -695,6 +698,10 @@ void TestRecords::resultsWindow() {
                 QVERIFY(opened.Db->RecordAnswer(
                     *test, {n, "12 x 34", "408", right ? "408" : "48", right, 2.5, findings}));
             }
+            // All finished but the sixth, which was left (its answers recorded, no end).
+            if (t != 5) {
+                QVERIFY(opened.Db->FinishTest(*test, day.addDays(t).addSecs(600)));
+            }
         }
         QVERIFY(opened.Db->StartTest({"Ben", day, 10, 99, 99, true, std::nullopt}));
     }
@@ -716,9 +723,11 @@ void TestRecords::resultsWindow() {
         }
         return texts.mid(1);
     };
-    QCOMPARE(cells(0), (QStringList{"4", "0", "0", ""}));
-    QCOMPARE(cells(3), (QStringList{"4", "3", "75", ""}));
-    QCOMPARE(cells(11), (QStringList{"4", "1", "25", "Shifting the rows"}));
+    // Each test says whether the success counts it.
+    QCOMPARE(cells(0), (QStringList{"4", "0", "0", "", "yes"}));
+    QCOMPARE(cells(3), (QStringList{"4", "3", "75", "", "yes"}));
+    QCOMPARE(cells(5), (QStringList{"4", "0", "0", "", "no: unfinished"}));
+    QCOMPARE(cells(11), (QStringList{"4", "1", "25", "Shifting the rows", "no: practice"}));
     QCOMPARE(TestCell(results, 0, 0), QDateTime(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc())
                                           .toLocalTime()
                                           .toString("yyyy-MM-dd HH:mm"));
@@ -730,6 +739,7 @@ void TestRecords::resultsWindow() {
         const auto& sample = samples[static_cast<std::size_t>(t)];
         QCOMPARE(sample.AtMs, day.addDays(t).toMSecsSinceEpoch());
         QCOMPARE(sample.Practice, t == 11);
+        QCOMPARE(sample.Unfinished, t == 5);
     }
     QCOMPARE(samples[3].Percent, 75);
     // The bands' colours as painted, each in the rows of its success.
@@ -797,7 +807,7 @@ void TestRecords::resultsWindow() {
     // While the question is open, Cleo's recorded answer may refresh the window and its buttons.
     practise->click();
     QVERIFY(no->seen);
-    QCOMPARE(no->text, QStringLiteral("End this test and start the practice?"));
+    QCOMPARE(no->text, QStringLiteral("End the test of Cleo and start the practice for Ada?"));
     QCOMPARE(no->buttons.remove(u'&'), QStringLiteral("No|Yes"));
     QCOMPARE(Main().windowTitle(), title);
     QVERIFY(!Main().Practice());

@@ -43,6 +43,7 @@ TTestSummary Test(qint64 id, const QDateTime& started, int percent, bool practic
     test.Answered = 10;
     test.Correct = percent / 10;
     test.Percent = percent;
+    test.Finished = started.addSecs(600).toUTC().toString(Qt::ISODate);
     if (practice) {
         test.Practice = QStringLiteral("carry");
     }
@@ -72,6 +73,7 @@ private slots:
     void badStartHasNoPoint();
     void paintedBandsAndPoints();
     void twoTestsOnOneDayStandApart();
+    void unfinishedTestsStandApartFromTheLine();
 };
 
 void TestResultsChart::dateLabels_data() {
@@ -497,6 +499,46 @@ void TestResultsChart::twoTestsOnOneDayStandApart() {
     for (const TDateLabel& label : labels) {
         QVERIFY(texts.insert(label.Text).second);
     }
+}
+
+// A "1 of 10" practice at 100% and a "2 of 10" test at 0%: squares off the line, which runs
+// straight from the test before to the test after.
+void TestResultsChart::unfinishedTestsStandApartFromTheLine() {
+    const QDateTime base = At("2026-09-01T09:00:00", QTimeZone::utc());
+    TTestSummary spike = Test(2, base.addDays(2), 100, true);
+    spike.Answered = 1;
+    spike.Correct = 1;
+    spike.Finished.reset();
+    TTestSummary dip = Test(3, base.addDays(3), 0);
+    dip.Answered = 2;
+    dip.Correct = 0;
+    dip.Finished.reset();
+    TResultsChart chart(nullptr);
+    chart.resize(640, 320);
+    chart.SetTests({Test(1, base, 40), spike, dip, Test(4, base.addDays(5), 40)});
+    const TChartFrame frame = chart.Frame();
+    const quillsum::TChartMarks& marks = chart.Marks();
+    const QPointF before = quillsum::PlotPosition(frame, base.toMSecsSinceEpoch(), 40);
+    const QPointF after = quillsum::PlotPosition(frame, base.addDays(5).toMSecsSinceEpoch(), 40);
+    QCOMPARE(marks.Line, (std::vector<QPointF>{before, after}));
+    QCOMPARE(marks.Tests, (std::vector<QPointF>{before, after}));
+    QVERIFY(marks.Practice.empty());
+    const QPointF high = quillsum::PlotPosition(
+        frame, QDateTime::fromString(spike.Started, Qt::ISODate).toMSecsSinceEpoch(), 100);
+    const QPointF low = quillsum::PlotPosition(
+        frame, QDateTime::fromString(dip.Started, Qt::ISODate).toMSecsSinceEpoch(), 0);
+    QCOMPARE(marks.Unfinished, (std::vector<QPointF>{high, low}));
+
+    // Painted: white inside a grey square, the band where the line would have risen.
+    const QImage shot = chart.grab().toImage();
+    const auto rgb = [&shot](QPointF at) { return shot.pixelColor(at.toPoint()).rgb(); };
+    QCOMPARE(rgb(high), QColor(Qt::white).rgb());
+    QVERIFY(qGray(rgb(high + QPointF(-4, 0))) < 200);
+    const QPointF halfUp = (before + high) / 2;
+    QCOMPARE(rgb(halfUp), TResultsChart::BandFill(TSuccessBand::sbHigh).rgb());
+    QVERIFY(qGray(rgb((before + after) / 2)) < 128);
+    QVERIFY2(chart.accessibleDescription().endsWith("; the last 40%."),
+             qPrintable(chart.accessibleDescription()));
 }
 
 QTEST_MAIN(TestResultsChart)

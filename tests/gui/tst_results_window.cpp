@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +33,7 @@
 #include "records_location.h"
 #include "results_chart.h"
 #include "sqlite_records.h"
+#include "test_state.h"
 #include "window_fit.h"
 
 using quillsum::TfResults;
@@ -323,6 +325,10 @@ void TestResultsWindow::RecordClass() {
                 QVERIFY(opened.Db->RecordAnswer(
                     *test, {n, "12 x 34", "408", right ? "408" : "48", right, 2.5, findings}));
             }
+            // Cleo's test, without an answer, was left unfinished: it is no test taken.
+            if (plan.Answers == 2) {
+                QVERIFY(opened.Db->FinishTest(*test, day.addDays(t).addSecs(600)));
+            }
         }
     }
 }
@@ -349,11 +355,11 @@ void TestResultsWindow::classViewShowsTheClassChosen_data() {
     const QString every = "Every pupil";
     QTest::newRow("every pupil") << QString()
                                  << QStringList{"=Dan||1|50|1", "Ada|4a|12|50|10", "Ben|4a|9|50|9",
-                                                "Cleo|4b|1||0"};
+                                                "Cleo|4b|0||0"};
     QTest::newRow("every pupil by name")
-        << every << QStringList{"=Dan||1|50|1", "Ada|4a|12|50|10", "Ben|4a|9|50|9", "Cleo|4b|1||0"};
+        << every << QStringList{"=Dan||1|50|1", "Ada|4a|12|50|10", "Ben|4a|9|50|9", "Cleo|4b|0||0"};
     QTest::newRow("a class") << "4a" << QStringList{"Ada|4a|12|50|10", "Ben|4a|9|50|9"};
-    QTest::newRow("a class of one without answers") << "4b" << QStringList{"Cleo|4b|1|"};
+    QTest::newRow("a class of one without answers") << "4b" << QStringList{"Cleo|4b|0|"};
     QTest::newRow("the pupils without a class") << "No class" << QStringList{"=Dan||1|50|1"};
 }
 
@@ -405,10 +411,15 @@ void TestResultsWindow::classViewSortsNumbersAsNumbers() {
         }
         return names;
     };
-    // 9 before 12, as numbers and not as texts; and back.
+    // Opened by pupil, A to Z.
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(pupils(), (QStringList{"Ada", "Ben"}));
+    // 9 before 12, as numbers and not as texts; and back. A first click puts the most first.
     for (const int column : {2, Column(table, "Shifting the rows")}) {
         click(column);
         const QStringList first = pupils();
+        QCOMPARE(first.front(), QStringLiteral("Ada"));
         click(column);
         const QStringList second = pupils();
         QCOMPARE(QSet<QString>({first.join(','), second.join(',')}),
@@ -540,9 +551,19 @@ void TestResultsWindow::classViewFollowsARecordedTest() {
     QVERIFY(view != nullptr);
     QCOMPARE(ShownRows(*view->tbClass).value(0).section(u'|', 0, 2), QStringLiteral("=Dan||1"));
     StartRecording("=Dan");
+    // The test counts once it is finished: its ten right answers join the one of two before.
+    const int questions = Main().State().TestQuestions;
+    for (int q = 1; q < questions; ++q) {
+        Answer(true);
+    }
+    const auto over = quillsum::testing::AnswerMessageBox(QMessageBox::Ok);
     Answer(true);
+    QVERIFY(over->seen);
+    QVERIFY(Main().State().IsTestOver());
     QVERIFY(view->isVisible());
-    QCOMPARE(ShownRows(*view->tbClass).value(0).section(u'|', 0, 3), QStringLiteral("=Dan||2|67"));
+    const QString success =
+        QString::number(quillsum::ScoreAnswers(2 + questions, 1 + questions).SuccessPercent);
+    QTRY_COMPARE(ShownRows(*view->tbClass).value(0).section(u'|', 0, 3), "=Dan||2|" + success);
 }
 
 // Placed by the toolkit, centred on the main window, the window's inside kept on the screen

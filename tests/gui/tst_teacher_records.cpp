@@ -242,25 +242,37 @@ void TestTeacherRecords::pupilsRenamedMovedMergedAndDeleted() {
     QCOMPARE(results->Chosen()->Name, QStringLiteral("Benedikt"));
     QCOMPARE(Listed(*results), (QStringList{"Ada: 01,03", "Ada (4a): 02", "Benedikt (4c): 04"}));
 
-    // Merged: Ada in 4a's test joins Ada's, in time order.
+    // Merged: Ada in 4a's test joins Ada's, in time order. The same name is proposed, and the
+    // merge asks once, naming both pupils and the tests that move; No changes nothing.
     QVERIFY(results->ChoosePupil("Ada", "4a"));
-    QStringList offered;
-    {
-        TModalScript script({[&offered](QWidget* modal) {
-            auto* dialog = As<quillsum::TfMergePupil>(modal);
-            if (dialog != nullptr) {
-                for (int i = 0; i < dialog->cbInto->count(); ++i) {
-                    offered << dialog->cbInto->itemText(i);
-                }
-                dialog->cbInto->setCurrentIndex(0);
-                dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
-            }
-            return true;
-        }});
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QStringList offered;
+        QString proposed;
+        QString asked;
+        TModalScript script({[&offered, &proposed](QWidget* modal) {
+                                 auto* dialog = As<quillsum::TfMergePupil>(modal);
+                                 if (dialog != nullptr) {
+                                     for (int i = 0; i < dialog->cbInto->count(); ++i) {
+                                         offered << dialog->cbInto->itemText(i);
+                                     }
+                                     proposed = dialog->cbInto->currentText();
+                                     dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+                                 }
+                                 return true;
+                             },
+                             PressMessageButton(answer, &asked)});
         teacher.btMerge->click();
         QVERIFY(WaitDone(script));
+        QCOMPARE(offered, (QStringList{"Ada", "Benedikt (4c)"}));
+        QCOMPARE(proposed, QStringLiteral("Ada"));
+        QCOMPARE(asked, QStringLiteral("Move 1 test of Ada (4a) to Ada and remove Ada (4a)? This "
+                                       "cannot be undone."));
+        if (answer == QMessageBox::No) {
+            QCOMPARE(Listed(*results),
+                     (QStringList{"Ada: 01,03", "Ada (4a): 02", "Benedikt (4c): 04"}));
+            QVERIFY(results->ChoosePupil("Ada", "4a"));
+        }
     }
-    QCOMPARE(offered, (QStringList{"Ada", "Benedikt (4c)"}));
     QCOMPARE(Listed(*results), (QStringList{"Ada: 01,02,03", "Benedikt (4c): 04"}));
 
     // Deleted after a question that names how many tests go; No keeps everything.
@@ -409,16 +421,26 @@ void TestTeacherRecords::teacherPassword() {
     QVERIFY(pausedOnOpening);
     QVERIFY(results != nullptr);
 
-    // Every change to pupils and the export ask as well: cancelled, nothing happens.
+    // Given to open the window, the password holds for its changes and the export until the
+    // window is closed: each opens its own dialog at once (cancelled: nothing happens).
     QVERIFY(results->ChoosePupil("Ben", "4b"));
     for (QPushButton* button : {results->Teacher().btRename, results->Teacher().btMerge,
                                 results->Teacher().btDelete, results->btExport}) {
         TModalScript script({Cancel()});
         button->click();
         QVERIFY(WaitDone(script));
-        QCOMPARE(script.Titles(), QStringList{"Teacher password"});
+        QVERIFY2(!script.Titles().contains("Teacher password"),
+                 qPrintable(script.Titles().join(", ")));
     }
     QCOMPARE(Listed(*results), (QStringList{"Ada: 01,03", "Ada (4a): 02", "Ben (4b): 04"}));
+    // Closed and opened again, it asks again.
+    results->close();
+    {
+        TModalScript script({TypePassword(secret)});
+        results = OpenResults();
+        QVERIFY(WaitDone(script));
+    }
+    QVERIFY(results != nullptr);
 
     // Changed (the old one first) and then removed.
     const QString next = QStringLiteral("Zweites");

@@ -1,12 +1,14 @@
-// A class at a glance, read from the real file: each pupil's tests, and over their last tests
-// (by start, whatever order they were written in) the success and each kind of mistake, agreeing
-// with what the results window reads for one pupil.
+// A class at a glance, read from the real file: each pupil's tests that count (finished, no
+// practice), and over the last of those (by start, whatever order they were written in) the
+// success and each kind of mistake, agreeing with what the results window reads for one pupil.
 
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <algorithm>
 
 #include "class_overview.h"
+#include "counted_test.h"
+#include "finding_list.h"
 #include "records_fixture.h"
 
 namespace quillsum::testing {
@@ -22,7 +24,9 @@ struct TPupilPlan {
 };
 
 // Four pupils: Ada (4a) with 14 tests written newest first after the first two, Ben (4a) with a
-// test and no answer, Cleo (4b), Dan without a class.
+// test left without an answer, Cleo (4b), Dan without a class. Each test with all its answers is
+// finished; Cleo and Dan have a newer practice, and Dan a newest test left after one answer:
+// neither counts.
 class ClassOverviewTest : public RecordsTest {
 protected:
     void SetUp() override {
@@ -46,6 +50,33 @@ protected:
                         db_->RecordAnswer(*test, {n, "12 x 34", "408", right ? "408" : "48", right,
                                                   3.0, right ? "" : findings[(day + n) % 4]}));
                 }
+                if (plan.Answers == start.Questions) {
+                    ASSERT_TRUE(db_->FinishTest(*test, start.Started.addSecs(600)));
+                }
+            }
+        }
+        const struct {
+            const char* Name;
+            const char* Class;
+            int Day;
+            const char* Practice;
+            bool Finished;
+        } uncounted[] = {{"Cleo", "4b", 30, "carries", true},
+                         {"Dan", "", 30, "shift", true},
+                         {"Dan", "", 31, nullptr, false}};
+        for (const auto& u : uncounted) {
+            const std::optional<QString> practice =
+                u.Practice != nullptr ? std::optional(QString::fromLatin1(u.Practice))
+                                      : std::nullopt;
+            const auto test = db_->StartTest(
+                {u.Name, kFirst.addDays(u.Day), 3, 999, 99, false, practice, u.Class});
+            ASSERT_TRUE(test);
+            for (int n = 1; n <= (u.Finished ? 3 : 1); ++n) {
+                ASSERT_TRUE(
+                    db_->RecordAnswer(*test, {n, "12 x 34", "408", "48", false, 3.0, "fkFact"}));
+            }
+            if (u.Finished) {
+                ASSERT_TRUE(db_->FinishTest(*test, kFirst.addDays(u.Day).addSecs(600)));
             }
         }
     }
@@ -80,12 +111,13 @@ TEST_F(ClassOverviewTest, OnePupilPerRowOfTheClassChosen) {
     EXPECT_EQ(Names(Overview(QStringLiteral("4a' OR '1'='1"), kOverviewTests)), QStringList{});
 }
 
-TEST_F(ClassOverviewTest, APupilWithoutAnswersHasNoSuccess) {
+// An accidental "0 of 3" is no test taken.
+TEST_F(ClassOverviewTest, AnUnfinishedTestIsNoTestTaken) {
     const auto rows = Overview(QStringLiteral("4a"), kOverviewTests);
     ASSERT_EQ(rows.size(), 2u);
     const TPupilOverview& ben = rows[1];
-    EXPECT_EQ(ben.Tests, 1);
-    EXPECT_EQ(ben.Counted, 1);
+    EXPECT_EQ(ben.Tests, 0);
+    EXPECT_EQ(ben.Counted, 0);
     EXPECT_EQ(ben.Answered, 0);
     EXPECT_EQ(ben.Percent, 0);
     EXPECT_EQ(ben.Band, TSuccessBand::sbNone);
@@ -119,24 +151,30 @@ TEST_P(ClassOverviewRecentTest, AgreesWithThePupilsOwnRecords) {
     ASSERT_EQ(rows.size(), 4u);
     for (const TPupilOverview& row : rows) {
         SCOPED_TRACE(row.Pupil.Name.toStdString());
-        const auto all = db_->Tests(row.Pupil.Id).Value;
-        const auto last = db_->RecentTests(row.Pupil.Id, recent).Value;
-        const auto found = db_->RecurringFindings(row.Pupil.Id, recent).Value;
-        ASSERT_TRUE(all && last && found);
-        EXPECT_EQ(row.Tests, static_cast<int>(all->size()));
-        EXPECT_EQ(row.Counted, std::min(recent, static_cast<int>(all->size())));
-        ASSERT_EQ(last->size(), static_cast<std::size_t>(row.Counted));
-        // The recent ones are the newest by start, oldest first.
-        EXPECT_TRUE(std::equal(last->begin(), last->end(), all->end() - row.Counted,
-                               [](const TTestSummary& a, const TTestSummary& b) {
-                                   return a.Id == b.Id && a.Answered == b.Answered &&
-                                          a.Correct == b.Correct;
-                               }));
+        const auto read = db_->Tests(row.Pupil.Id).Value;
+        ASSERT_TRUE(read);
+        std::vector<TTestSummary> counted;
+        for (const TTestSummary& test : *read) {
+            if (CountsInSuccess(test.Finished.has_value(), test.Practice.has_value())) {
+                counted.push_back(test);
+            }
+        }
+        EXPECT_EQ(row.Tests, static_cast<int>(counted.size()));
+        EXPECT_EQ(row.Counted, std::min(recent, static_cast<int>(counted.size())));
+        // The last ones by start, whatever was taken after them that does not count.
         int answered = 0;
         int correct = 0;
-        for (const TTestSummary& test : *last) {
-            answered += test.Answered;
-            correct += test.Correct;
+        std::map<QString, int> expected;
+        for (auto test = counted.end() - row.Counted; test != counted.end(); ++test) {
+            answered += test->Answered;
+            correct += test->Correct;
+            const auto answers = db_->Answers(test->Id).Value;
+            ASSERT_TRUE(answers);
+            for (const TAnswerRecord& answer : *answers) {
+                for (const QString& kind : SplitFindings(answer.Findings)) {
+                    ++expected[kind];
+                }
+            }
         }
         EXPECT_EQ(row.Answered, answered);
         EXPECT_EQ(row.Correct, correct);
@@ -144,12 +182,17 @@ TEST_P(ClassOverviewRecentTest, AgreesWithThePupilsOwnRecords) {
         state.QuestionNumber = answered;
         state.CorrectAnswers = correct;
         EXPECT_EQ(row.Percent, answered > 0 ? state.GetScore().SuccessPercent : 0);
-        std::map<QString, int> expected;
-        for (const TFindingCount& count : *found) {
-            expected[count.Kind] = count.Count;
-        }
         EXPECT_EQ(row.Mistakes, expected);
+        // One pupil's row read alone is the same row.
+        const auto alone = PupilOverview(*db_, row.Pupil.Id, recent);
+        ASSERT_TRUE(alone.Value);
+        EXPECT_EQ(alone.Value->Tests, row.Tests);
+        EXPECT_EQ(alone.Value->Answered, row.Answered);
+        EXPECT_EQ(alone.Value->Correct, row.Correct);
+        EXPECT_EQ(alone.Value->Mistakes, row.Mistakes);
     }
+    // Dan's practice and unfinished test, the newest, are all the fact mistakes there are.
+    EXPECT_EQ(rows[3].Mistakes.count("fkFact"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(LastTests, ClassOverviewRecentTest, ::testing::Values(0, 1, 3, 10, 100));

@@ -130,6 +130,9 @@ QStringList ReadCsv(const QByteArray& csv, const QString& folder) {
 }
 
 TEST_F(MasteryToolTest, EveryPupilAndSkillWithTheReviewsCountsAndTheLevel) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Python's csv module is a Linux program here, which Wine cannot wait for";
+#endif
     const QByteArray before = Fingerprint();
     QByteArray out;
     QByteArray err;
@@ -188,6 +191,9 @@ class MasteryFilterTest : public MasteryToolTest,
                           public ::testing::WithParamInterface<TFilterCase> {};
 
 TEST_P(MasteryFilterTest, WritesThePupilsAskedFor) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Python's csv module is a Linux program here, which Wine cannot wait for";
+#endif
     const TFilterCase& c = GetParam();
     const QString file = DataHome() + "/out.csv";
     QStringList arguments{"mastery", "--database", RecordsPath()};

@@ -26,7 +26,8 @@
 namespace quillsum {
 namespace {
 
-TTestStart MakeTest(const QString& pupil) {
+// A practice of the carries unless practice is null.
+TTestStart MakeTest(const QString& pupil, const char* practice = "carries") {
     TTestStart test;
     test.Pupil = pupil;
     test.Started = QDateTime(QDate(2026, 3, 4), QTime(8, 15, 30), Qt::UTC);
@@ -34,7 +35,9 @@ TTestStart MakeTest(const QString& pupil) {
     test.MultiplicandMax = 999;
     test.MultiplierMax = 99;
     test.Decimals = true;
-    test.Practice = QStringLiteral("carries");
+    if (practice != nullptr) {
+        test.Practice = QString::fromLatin1(practice);
+    }
     return test;
 }
 
@@ -47,8 +50,9 @@ std::vector<TAnswerRecord> MakeAnswers() {
 
 // Records one test through the given start/answer/finish steps.
 template <typename Start, typename Answer, typename Finish>
-void RecordOneTest(const QString& pupil, Start start, Answer answer, Finish finish) {
-    const auto test = start(MakeTest(pupil));
+void RecordOneTest(const QString& pupil, Start start, Answer answer, Finish finish,
+                   const char* practice = "carries") {
+    const auto test = start(MakeTest(pupil, practice));
     for (const TAnswerRecord& a : MakeAnswers()) {
         ASSERT_TRUE(answer(test, a));
     }
@@ -82,12 +86,13 @@ protected:
         }
         return uids;
     }
-    void RecordOnServer(const QString& pupil) {
+    void RecordOnServer(const QString& pupil, const char* practice = "carries") {
         TServerRecords server(uri_, QueueFile());
         RecordOneTest(
             pupil, [&](const TTestStart& t) { return server.StartTest(t); },
             [&](const QString& uid, const TAnswerRecord& a) { return server.RecordAnswer(uid, a); },
-            [&](const QString& uid, const QDateTime& at) { return server.FinishTest(uid, at); });
+            [&](const QString& uid, const QDateTime& at) { return server.FinishTest(uid, at); },
+            practice);
         EXPECT_EQ(server.Queued(), 0);
         EXPECT_EQ(server.TakeProblem().Text, QString());
     }
@@ -162,12 +167,16 @@ TEST_F(ServerRecords, ReadsBackAsTheFileDoes) {
 TEST_F(ServerRecords, ClassOverviewAsTheFileGivesIt) {
     TRecordsOpen file = OpenSqliteRecords(local_.filePath("same.sqlite"), TRecordsAccess::raWrite);
     ASSERT_TRUE(file.Db) << file.Problem.Text.toStdString();
-    for (const char* pupil : {"Anna", "Ben", "Anna"}) {
-        RecordOnServer(QString::fromLatin1(pupil));
+    // Anna's test counts in her success, her practice does not.
+    for (const auto& [pupil, practice] : {std::pair<const char*, const char*>{"Anna", nullptr},
+                                          {"Ben", "carries"},
+                                          {"Anna", "carries"}}) {
+        RecordOnServer(QString::fromLatin1(pupil), practice);
         RecordOneTest(
             pupil, [&](const TTestStart& t) { return *file.Db->StartTest(t); },
             [&](qint64 id, const TAnswerRecord& a) { return file.Db->RecordAnswer(id, a); },
-            [&](qint64 id, const QDateTime& at) { return file.Db->FinishTest(id, at); });
+            [&](qint64 id, const QDateTime& at) { return file.Db->FinishTest(id, at); },
+            practice);
     }
     auto server = Reader();
     ASSERT_TRUE(server);
@@ -191,9 +200,11 @@ TEST_F(ServerRecords, ClassOverviewAsTheFileGivesIt) {
             EXPECT_EQ(s.Percent, f.Percent);
             EXPECT_EQ(s.Mistakes, f.Mistakes);
         }
-        EXPECT_EQ(onServer->front().Tests, 2);
-        EXPECT_EQ(onServer->front().Counted, std::min(recent, 2));
-        EXPECT_EQ(onServer->front().Answered, 3 * std::min(recent, 2));
+        EXPECT_EQ(onServer->front().Tests, 1);
+        EXPECT_EQ(onServer->front().Counted, 1);
+        EXPECT_EQ(onServer->front().Answered, 3);
+        EXPECT_EQ(onServer->back().Tests, 0);
+        EXPECT_EQ(onServer->back().Answered, 0);
         const auto newest = server->RecentTests(onServer->front().Pupil.Id, recent).Value;
         ASSERT_TRUE(newest);
         ASSERT_EQ(newest->size(), static_cast<std::size_t>(std::min(recent, 2)));

@@ -316,6 +316,36 @@ void BM_CopySchoolFile(benchmark::State& state) {
     }
 }
 
+// The same copy made again onto a database that holds it all already: the server is asked which
+// tests it holds, and nothing is sent.
+void BM_CopySchoolFileAgain(benchmark::State& state) {
+    if (gServerFolder.isEmpty()) {
+        state.SkipWithError("PostgreSQL could not be started");
+        return;
+    }
+    const QString path = SchoolFile();
+    TRecordsOpen file = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
+    if (!file.Db) {
+        state.SkipWithError("the school's file cannot be made");
+        return;
+    }
+    static int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const TServerUri target = ServerDatabase(QStringLiteral("again%1").arg(++round));
+        const TCopyResult first = CopyRecordsToServer(*file.Db, target);
+        state.ResumeTiming();
+        const TCopyResult again = CopyRecordsToServer(*file.Db, target);
+        state.counters["answers"] = static_cast<double>(again.AnswersAdded);
+        state.counters["tests_there"] = again.TestsThere;
+        if (first.Problem.Kind != TProblemKind::pkNone ||
+            again.Problem.Kind != TProblemKind::pkNone || again.AnswersAdded != 0 ||
+            again.TestsThere != kSchoolPupils * kSchoolTests) {
+            state.SkipWithError("the second copy failed or added answers");
+        }
+    }
+}
+
 // What the server does while a pupil answers.
 enum class TServerState { ssUp, ssBackendStopped, ssServerStopped, ssSilentPeer };
 
@@ -413,6 +443,7 @@ void BM_AnswerStepWait(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CopySchoolFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopySchoolFileAgain)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AnswerStepWait)
     ->ArgName("server")
     ->Arg(static_cast<int>(TServerState::ssUp))

@@ -90,9 +90,14 @@ TFindingBoxes FindingBoxes(const TFinding& finding, const TKeyedReview& review) 
         correctRow = k < 0 ? 0 : kFirstPartialRow + k;
     }
     if (finding.Column >= 1 && finding.Column <= TWorksheet::kColumns) {
-        out.Pupil.push_back({finding.Area, pupilRow, finding.Column});
-        if (!table || correctRow > 0) {
-            out.Correct.push_back({finding.Area, correctRow, finding.Column});
+        for (const int column : {finding.Column, finding.OtherColumn}) {
+            if (column < 1 || column > TWorksheet::kColumns) {
+                continue;
+            }
+            out.Pupil.push_back({finding.Area, pupilRow, column});
+            if (!table || correctRow > 0) {
+                out.Correct.push_back({finding.Area, correctRow, column});
+            }
         }
         return out;
     }

@@ -6,7 +6,7 @@
 namespace quillsum {
 namespace {
 
-constexpr std::array<std::pair<TFindingKind, std::string_view>, 12> kNames{{
+constexpr std::array<std::pair<TFindingKind, std::string_view>, 13> kNames{{
     {TFindingKind::fkFact, "fkFact"},
     {TFindingKind::fkCarry, "fkCarry"},
     {TFindingKind::fkShift, "fkShift"},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<TFindingKind, std::string_view>, 12> kNames{{
     {TFindingKind::fkTrailingZero, "fkTrailingZero"},
     {TFindingKind::fkAlignment, "fkAlignment"},
     {TFindingKind::fkNoAnswer, "fkNoAnswer"},
+    {TFindingKind::fkNoWorking, "fkNoWorking"},
 }};
 
 }  // namespace

@@ -278,6 +278,7 @@ TEvidence WorkingEvidence(const TWorksheet& pupil, double multiplicand, double m
             case TFindingKind::fkTrailingZero:
             case TFindingKind::fkAlignment:
             case TFindingKind::fkNoAnswer:
+            case TFindingKind::fkNoWorking:
                 break;
         }
         // A row out of place, wrong or missing from a 0's own row to the row it moves.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "copying_multiplier.h"
 #include "number_text.h"
 #include "question_generator.h"
 #include "test_state.h"
@@ -49,6 +50,10 @@ bool HasInnerZero(std::int64_t n) {
     return digits.size() >= 3 && digits.find('0', 1) < digits.size() - 1;
 }
 
+bool HasDigit(std::int64_t n, int digit) {
+    return DigitsOf(n).find(static_cast<char>('0' + digit)) != std::string::npos;
+}
+
 // Carries of multiplicand x digit, the one written in front of the row included.
 int CarriesOfRow(std::int64_t multiplicand, int digit) {
     int carries = 0;
@@ -70,11 +75,12 @@ bool EveryRowCarriesTwice(std::int64_t multiplicand, std::int64_t multiplier) {
 }
 
 // The checks of MakeQuestion: no factor or product text ends in 0, the product fits the
-// 8 columns with the decimals and the separator, and its text is positional.
+// 8 columns with the decimals and the separator, and its text is positional; and a practice
+// question has a multiplier to work with, not one whose rows are copies.
 bool StoreIfLaidOut(TTestState& state, double multiplicand, double multiplier) {
     const std::string a = NumberToText(multiplicand, '.');
     const std::string b = NumberToText(multiplier, '.');
-    if (EndsWithZero(a) || EndsWithZero(b)) {
+    if (EndsWithZero(a) || EndsWithZero(b) || OnlyCopiesRows(multiplier)) {
         return false;
     }
     const int decimals = DecimalsOf(a) + DecimalsOf(b);
@@ -96,6 +102,22 @@ bool StoreIfLaidOut(TTestState& state, double multiplicand, double multiplier) {
 }  // namespace
 
 void MakePracticeQuestion(TTestState& state, TPracticeFocus focus) {
+    if (const std::optional<TFocusFact> fact = FocusFact(focus)) {
+        // One digit of the fact in the multiplicand and the other in the multiplier, so that the
+        // working meets the fact in every question.
+        const std::int64_t maxA = std::max<std::int64_t>(state.MultiplicandMax, kSmallestMax);
+        const std::int64_t maxB =
+            std::clamp<std::int64_t>(state.MultiplierMax, kSmallestMax, kLargestMultiplier);
+        for (;;) {
+            const std::int64_t a = DrawBetween(11, maxA);
+            const std::int64_t b = DrawBetween(2, maxB);
+            const bool meets = (HasDigit(a, fact->A) && HasDigit(b, fact->B)) ||
+                               (HasDigit(a, fact->B) && HasDigit(b, fact->A));
+            if (meets && StoreIfLaidOut(state, static_cast<double>(a), static_cast<double>(b))) {
+                return;
+            }
+        }
+    }
     // A value outside the enumeration would match no draw and never end.
     if (std::find(kPracticeFoci.begin(), kPracticeFoci.end(), focus) == kPracticeFoci.end()) {
         focus = TPracticeFocus::pfOneDigit;
@@ -189,9 +211,17 @@ std::optional<TPracticeFocus> PracticeFocusForFinding(TFindingKind kind) {
         case TFindingKind::fkAddition:
         case TFindingKind::fkAlignment:
         case TFindingKind::fkNoAnswer:
+        case TFindingKind::fkNoWorking:
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<TPracticeFocus> PracticeFocusForFinding(const TFinding& finding) {
+    if (finding.Kind == TFindingKind::fkShift && finding.ZeroDigit) {
+        return TPracticeFocus::pfZeros;
+    }
+    return PracticeFocusForFinding(finding.Kind);
 }
 
 }  // namespace quillsum

@@ -17,5 +17,8 @@ void MakePracticeQuestion(TTestState& state, TPracticeFocus focus);
 
 // The practice that trains the step a finding names; nothing where no practice fits.
 std::optional<TPracticeFocus> PracticeFocusForFinding(TFindingKind kind);
+// The same for one finding, which may say more than its kind: a row that left out the place a 0
+// of the multiplier moves it needs the zeros' practice.
+std::optional<TPracticeFocus> PracticeFocusForFinding(const TFinding& finding);
 
 }  // namespace quillsum

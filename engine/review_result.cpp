@@ -241,6 +241,18 @@ void ReviewResult(const TTextRowRead& row, const TAddition& a, bool additionRead
             }
         }
     }
+    if (!x.Worked) {
+        // No rows to add: a one-digit product may stand in the result row itself; otherwise
+        // there is no step to name.
+        TFinding f{};
+        if (r.Plain && x.Only != nullptr && ReadResultAsRow(r, x.DroppedZeros, *x.Only, w, &f)) {
+            review.Findings.push_back(std::move(f));
+        } else {
+            review.Findings.push_back({TFindingKind::fkNoWorking, TArea::arResult, 0, 0,
+                                       NoWorkingText(w, x.Product, r.Text)});
+        }
+        return;
+    }
     if (additionReadable) {
         ReviewDigits(r, a, x, review);
     }

@@ -35,6 +35,8 @@ struct TResultContext {
     std::uint64_t Value = 0;  // the product's digits as the partial products add up to them
     int DroppedZeros = 0;     // zeros of Value the product text leaves out
     const TWords* Words = nullptr;
+    bool Worked = true;              // some row of partial products holds something
+    const TPartial* Only = nullptr;  // the one partial product of a one-digit multiplier
 };
 
 // 10 to the n.

@@ -15,6 +15,7 @@ constexpr int kCostNotRight = 100;
 constexpr int kCostShift = kCostNotRight + 1;
 constexpr int kCostCarry = kCostNotRight + 2;
 constexpr int kCostFact = kCostNotRight + 2;
+constexpr int kCostShiftAndFact = kCostNotRight + 4;
 constexpr int kCostWrong = kCostNotRight + 6;
 constexpr int kCostMissing = 5;
 constexpr int kCostSurplus = kCostNotRight + 10;
@@ -145,11 +146,89 @@ bool ZerosReaching(const TRowRead& row, int end, int* rightmost) {
 struct TReading {
     TFindingKind Kind = TFindingKind::fkRowWrong;
     bool Right = false;
-    int Column = 0;  // the cell of fkFact and fkCarry
-    int Offset = 0;  // fkShift: columns too far right (negative: left)
-    int Carry = -1;  // fkCarry: the partial product's carry reading the row matches
+    int Column = 0;          // the cell of fkFact and fkCarry
+    int Offset = 0;          // fkShift: columns too far right (negative: left)
+    int Carry = -1;          // fkCarry: the partial product's carry reading the row matches
+    bool CarriedOn = false;  // fkFact: its carry went on into the next step
+    int FactColumn = 0;      // fkShift: the pupil's cell of a fact slip in the shifted row
     int Cost = kCostWrong;
 };
+
+// The facts a pupil takes for a x d: a neighbour in the tables (7 x 9 taken as 72 = 8 x 9) or
+// one a little off.
+bool IsLikelyFactFor(int v, int a, int d) {
+    const int right = a * d;
+    return v == (a - 1) * d || v == (a + 1) * d || v == a * (d - 1) || v == a * (d + 1) ||
+           (v - right <= 2 && right - v <= 2);
+}
+
+// A wrong times-table fact at the step of column `slip`, the rest worked on rightly from what it
+// gave: most wrong facts change their carry too, so several digits differ from the right row.
+bool FactCarriedOn(const TRowRead& row, const TPartial& p, int slip) {
+    const std::string_view top = p.Top;
+    const int steps = static_cast<int>(top.size());
+    const int step = p.End - slip;
+    if (step < 0 || step >= steps || At(row, slip).Digit < 0) {
+        return false;
+    }
+    int carry = 0;
+    for (int i = 0; i < step; ++i) {
+        carry = ((top[static_cast<std::size_t>(steps - 1 - i)] - '0') * p.Digit + carry) / 10;
+    }
+    const int a = top[static_cast<std::size_t>(steps - 1 - step)] - '0';
+    const int right = a * p.Digit;
+    for (int v = 0; v <= 99; ++v) {
+        if (v == right || !IsLikelyFactFor(v, a, p.Digit) ||
+            (v + carry) % 10 != At(row, slip).Digit) {
+            continue;
+        }
+        std::array<char, 2 * kColumns> reversed{};
+        std::size_t n = 0;
+        int c = 0;
+        for (int i = 0; i < steps && n < kColumns; ++i) {
+            const int digit = top[static_cast<std::size_t>(steps - 1 - i)] - '0';
+            int total = (i == step ? v : digit * p.Digit) + c;
+            if (i + 1 < steps) {
+                reversed[n++] = static_cast<char>('0' + total % 10);
+                c = total / 10;
+                continue;
+            }
+            do {
+                reversed[n++] = static_cast<char>('0' + total % 10);
+                total /= 10;
+            } while (total > 0 && n < reversed.size());
+        }
+        if (n > static_cast<std::size_t>(p.End)) {
+            continue;
+        }
+        std::string text(n, ' ');
+        for (std::size_t i = 0; i < n; ++i) {
+            text[i] = reversed[n - 1 - i];
+        }
+        int unused = 0;
+        if (text != p.Text && Differences(row, text, p.End, 1, &unused) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The one place where run and the partial product of the same length differ; -1 for none or more.
+int OneDifference(std::string_view run, std::string_view text) {
+    if (run.size() != text.size()) {
+        return -1;
+    }
+    int at = -1;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (run[i] != text[i]) {
+            if (at >= 0) {
+                return -1;
+            }
+            at = static_cast<int>(i);
+        }
+    }
+    return at;
+}
 
 // run/runEnd: the row's DigitRun, read once per row.
 TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPartial& p) {
@@ -177,6 +256,7 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
     }
     // The right digits in the wrong place; zeros behind them may fill the shifted places.
     const int end = runEnd;
+    const std::string_view whole = run;
     for (int dropped = 0; !p.Zeros && !run.empty(); ++dropped) {
         if (run == p.Text) {
             if (end - dropped != p.End) {
@@ -213,6 +293,31 @@ TReading Read(const TRowRead& row, std::string_view run, int runEnd, const TPart
         r.Column = last;
         r.Cost = kCostFact;
         return r;
+    }
+    if (!p.Zeros && FactCarriedOn(row, p, last)) {
+        r.Kind = TFindingKind::fkFact;
+        r.Column = last;
+        r.CarriedOn = true;
+        r.Cost = kCostFact;
+        return r;
+    }
+    // A shifted row with one digit wrong as well: both are named.
+    run = whole;
+    for (int dropped = 0; !p.Zeros && !run.empty(); ++dropped) {
+        const int at = OneDifference(run, p.Text);
+        if (at >= 0 && end - dropped != p.End) {
+            const int fromEnd = static_cast<int>(run.size()) - 1 - at;
+            r.Kind = TFindingKind::fkShift;
+            r.Offset = end - dropped - p.End;
+            r.FactColumn = end - dropped - fromEnd;
+            r.Column = p.End - fromEnd;
+            r.Cost = kCostShiftAndFact;
+            return r;
+        }
+        if (run.back() != '0') {
+            break;
+        }
+        run.remove_suffix(1);
     }
     return r;
 }
@@ -305,6 +410,30 @@ TMark MarkAgainst(const TCellRead& cell, const std::string& text, int end, int c
                                                                               : TMark::mkWrong;
 }
 
+// The other box of a two-digit "so write 14" about the box `column`: the last step writes its
+// whole total; 0 where the step writes one digit.
+int WrittenPairColumn(const TWords& words, const TPartial& p, int step, int column) {
+    const int steps = static_cast<int>(p.Top.size());
+    if (step != steps - 1) {
+        return 0;
+    }
+    int a = 0;
+    int carry = 0;
+    words.StepOf(p, step, &a, &carry);
+    const int units = p.End - step;
+    if (a * p.Digit + carry < 10 || units < 2) {
+        return 0;
+    }
+    return column == units ? units - 1 : units;
+}
+
+// The carry sentence works the step of `column`, or the one before it for the front digit.
+int CarryOtherColumn(const TWords& words, const TPartial& p, int column) {
+    const int index = p.End - column;
+    const bool front = index >= static_cast<int>(p.Top.size());
+    return WrittenPairColumn(words, p, front ? index - 1 : index, column);
+}
+
 std::string Placed(const std::string& text, int end) {
     std::string row(kColumns, ' ');
     row.replace(static_cast<std::size_t>(end) - text.size(), text.size(), text);
@@ -331,6 +460,69 @@ std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, cons
         p.Top = top.Digits;
     }
     return out;
+}
+
+bool ReadResultAsRow(const TResultRead& result, int zeros, const TPartial& p, const TWords& words,
+                     TFinding* out) {
+    std::string digits;
+    for (const char c : result.Text) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        }
+    }
+    TWords inResult = words;
+    inResult.InResult = true;
+    // The pupil's cell of a column of the row read; 0 for one the pupil left out.
+    const auto cellOf = [&](int column, int shift) {
+        const int fromEnd = p.End - shift - column;
+        const int size = static_cast<int>(result.DigitColumns.size());
+        if (fromEnd < 0) {
+            return 0;
+        }
+        if (fromEnd < size) {
+            return result.DigitColumns[static_cast<std::size_t>(fromEnd)];
+        }
+        // A digit left out in front: the box it belongs in.
+        const int at = result.DigitColumns.back() - (fromEnd - size + 1);
+        return at >= 1 ? at : 0;
+    };
+    for (const int shift : {0, zeros}) {
+        const int n = static_cast<int>(digits.size()) + shift;
+        if (digits.empty() || n > p.End) {
+            continue;
+        }
+        TRowRead row{};
+        for (int i = 0; i < n; ++i) {
+            TCellRead& cell = row[static_cast<std::size_t>(p.End - 1 - i)];
+            cell.Blank = false;
+            cell.Digit =
+                i < shift ? 0
+                          : digits[digits.size() - 1 - static_cast<std::size_t>(i - shift)] - '0';
+        }
+        int end = 0;
+        const std::string run = DigitRun(row, &end);
+        const TReading reading = Read(row, run, end, p);
+        if (reading.Kind != TFindingKind::fkCarry && reading.Kind != TFindingKind::fkFact) {
+            continue;
+        }
+        TFinding f{reading.Kind, TArea::arResult, 0, cellOf(reading.Column, shift), {}};
+        if (reading.Kind == TFindingKind::fkCarry) {
+            f.Text = CarryText(inResult, p, p.Carries[static_cast<std::size_t>(reading.Carry)].Slip,
+                               reading.Column);
+            f.OtherColumn = cellOf(CarryOtherColumn(words, p, reading.Column), shift);
+        } else {
+            f.Text = reading.CarriedOn ? FactCarriedText(inResult, p, reading.Column)
+                                       : FactText(inResult, p, reading.Column);
+            f.OtherColumn =
+                reading.CarriedOn
+                    ? cellOf(WrittenPairColumn(words, p, p.End - reading.Column, reading.Column),
+                             shift)
+                    : 0;
+        }
+        *out = std::move(f);
+        return true;
+    }
+    return false;
 }
 
 // key: the correct rows as the pupil's rows were read.
@@ -395,26 +587,44 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
         }
         TFinding f{reading.Kind, TArea::arTable, row, 0, {}};
         switch (reading.Kind) {
-            case TFindingKind::fkShift:
-                f.Text = ShiftText(words, p,
-                                   k > 0 ? &partials[static_cast<std::size_t>(k - 1)] : nullptr,
-                                   reading.Offset);
+            case TFindingKind::fkShift: {
+                // Rows of zeros just before this one: each moves it one more place left.
+                int zeros = 0;
+                while (zeros < k && partials[static_cast<std::size_t>(k - 1 - zeros)].Zeros) {
+                    ++zeros;
+                }
+                f.ZeroDigit = reading.Offset > 0 && reading.Offset <= zeros;
+                const TPartial* before =
+                    k > 0 ? &partials[static_cast<std::size_t>(k - 1)] : nullptr;
+                f.Text = f.ZeroDigit ? ZeroShiftText(words, p, *before, zeros, reading.Offset)
+                                     : ShiftText(words, p, before, reading.Offset);
                 break;
+            }
             case TFindingKind::fkCarry:
                 f.Column = reading.Column;
+                f.OtherColumn = CarryOtherColumn(words, p, reading.Column);
                 f.Text =
                     CarryText(words, p, p.Carries[static_cast<std::size_t>(reading.Carry)].Slip,
                               reading.Column);
                 break;
             case TFindingKind::fkFact:
                 f.Column = reading.Column;
-                f.Text = FactText(words, p, reading.Column);
+                f.Text = reading.CarriedOn ? FactCarriedText(words, p, reading.Column)
+                                           : FactText(words, p, reading.Column);
+                f.OtherColumn =
+                    reading.CarriedOn
+                        ? WrittenPairColumn(words, p, p.End - reading.Column, reading.Column)
+                        : 0;
                 break;
             default:
                 f.Text = WrongText(words, p, row);
                 break;
         }
         review.Findings.push_back(std::move(f));
+        if (reading.Kind == TFindingKind::fkShift && reading.FactColumn > 0) {
+            review.Findings.push_back({TFindingKind::fkFact, TArea::arTable, row,
+                                       reading.FactColumn, FactText(words, p, reading.Column)});
+        }
     }
     std::size_t nextEmpty = 0;
     for (std::size_t k = 0; k < partials.size(); ++k) {

@@ -75,5 +75,9 @@ std::vector<TPartial> Partials(const TColumnWorking& w, const TFactor& top, cons
 void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
                 const std::vector<TPartial>& partials, const TWords& words, TWorkingReview& review,
                 TKeyRows& key);
+// A one-digit product written straight into the result row, read as that row (zeros: the zeros
+// the product text leaves out). True with the carry or fact slip in *out.
+bool ReadResultAsRow(const TResultRead& result, int zeros, const TPartial& p, const TWords& words,
+                     TFinding* out);
 
 }  // namespace quillsum::reviewing

@@ -73,6 +73,9 @@ std::string TWords::DigitOf(const TPartial& p) const {
 }
 
 std::string TWords::RowOf(const TPartial& p, bool capital) const {
+    if (InResult) {
+        return capital ? "Your result" : "your result";
+    }
     if (Rows <= 1) {
         return capital ? "Your row" : "your row";
     }
@@ -175,6 +178,19 @@ std::string ShiftText(const TWords& words, const TPartial& p, const TPartial* be
                 offset > 0 ? "right" : "left", ": ", words.EndOf(p, before)});
 }
 
+std::string ZeroShiftText(const TWords& words, const TPartial& p, const TPartial& zero, int zeros,
+                          int offset) {
+    const std::string why =
+        zeros == 1 ? Cat({words.DigitOf(zero), " moves the next row one more place"})
+                   : Cat({"the ", CountWord(zeros, "0", "0s"), " of ", words.Bottom.Text,
+                          " move the next row ", CountWord(zeros, "more place", "more places")});
+    const std::string end = words.DigitsAbove()
+                                ? Cat({"it must end under ", words.DigitName(p), "."})
+                                : Cat({"it must end in the ", PlaceName(p.End), "."});
+    return Cat({words.RowOf(p, true), " is ", CountWord(offset, "column", "columns"),
+                " too far right: ", why, ", so ", end});
+}
+
 std::string FactText(const TWords& words, const TPartial& p, int column) {
     const std::string place = Cat({"In the ", PlaceName(column), " of ", words.RowOf(p)});
     const int start = p.End - static_cast<int>(p.Text.size()) + 1;
@@ -187,6 +203,11 @@ std::string FactText(const TWords& words, const TPartial& p, int column) {
                     CountWord(static_cast<int>(p.Text.size()), "digit", "digits"), "."});
     }
     return Cat({place, ": ", words.Step(p, column)});
+}
+
+std::string FactCarriedText(const TWords& words, const TPartial& p, int column) {
+    return Cat({"In the ", PlaceName(column), " of ", words.RowOf(p), ": ",
+                words.Worked(p, p.End - column), "."});
 }
 
 // "You forgot to add the 6 you carried: 9 x 9 = 81, 81 + 6 = 87, so write 7 and carry 8."
@@ -312,10 +333,13 @@ std::string Whose(std::string_view pupil) {
 }  // namespace
 
 std::string VerdictText(std::string_view answer, bool correct, std::string_view pupil) {
+    // Kind words for the child; a teacher reading a stored answer gets the plain verdict.
+    const bool child = pupil.empty();
     if (answer.empty()) {
-        return "No answer was given: false.";
+        return child ? "No answer was given yet." : "No answer was given: false.";
     }
-    return Cat({Whose(pupil), " answer ", answer, correct ? " is right." : " is false."});
+    return Cat({Whose(pupil), " answer ", answer,
+                correct ? " is right." : (child ? " is not right yet." : " is false.")});
 }
 
 std::string WorkingTitle(std::string_view pupil) {
@@ -346,6 +370,12 @@ std::string NotInResultText(const TWords& words, int column, const std::string& 
     return Cat({"Only digits and ", words.SeparatorWord(words.Separator),
                 " belong in the result row: the box in the ", PlaceName(column), " holds ",
                 Quoted(text), "."});
+}
+
+std::string NoWorkingText(const TWords& words, const std::string& product,
+                          const std::string& written) {
+    return Cat({words.Top.Text, " x ", words.Bottom.Text, " = ", product, ", not ", written,
+                ". Write the working in the rows above the result to see where it went wrong."});
 }
 
 std::string MustReadText(const TWords& words, const std::string& product) {

@@ -31,6 +31,9 @@ struct TWords {
     // "the 6 of 66", "the first 6 of 66.7".
     std::string DigitOf(const TPartial& p) const;
 
+    // The result row read as the one row of a one-digit multiplier: "your result".
+    bool InResult = false;
+
     // "the row for the 6 of 16", or "your row" when there is only one; capital: "The", "Your".
     std::string RowOf(const TPartial& p, bool capital = false) const;
 
@@ -61,7 +64,14 @@ struct TWords {
 // "your first row" for the pupil's rows 3..6 of the worksheet; capital: "Your first row".
 std::string YourRow(int row, bool capital = false);
 std::string ShiftText(const TWords& words, const TPartial& p, const TPartial* before, int offset);
+// The row for the digit after a 0 of the multiplier, shifted as if the 0 were not there.
+// zero: the row of zeros just before it, one of `zeros` such rows.
+std::string ZeroShiftText(const TWords& words, const TPartial& p, const TPartial& zero, int zeros,
+                          int offset);
 std::string FactText(const TWords& words, const TPartial& p, int column);
+// A wrong fact whose carry went on: "In the units of your row: 7 x 9 = 63, so write 3 and
+// carry 6."
+std::string FactCarriedText(const TWords& words, const TPartial& p, int column);
 // "You forgot to add the 6 you carried: 9 x 9 = 81, 81 + 6 = 87, so write 7 and carry 8."
 std::string CarryText(const TWords& words, const TPartial& p, TCarrySlip slip, int column);
 std::string WrongText(const TWords& words, const TPartial& p, int row);
@@ -73,8 +83,8 @@ std::string AdditionCarryText(const TAddition& a, int place);
 std::string PointText(const TResultContext& x);
 // The sentences of the result row.
 std::string NoAnswerText();
-// The review's verdict line for the pupil (pupil empty: "Your answer 48 is false.") or for the
-// teacher reading a pupil's stored answer ("Noah Berg's answer 48 is false.").
+// The review's verdict line for the pupil (pupil empty: "Your answer 48 is not right yet.") or
+// for the teacher reading a pupil's stored answer ("Noah Berg's answer 48 is false.").
 std::string VerdictText(std::string_view answer, bool correct, std::string_view pupil = {});
 // The title over the working: "Your working", or "Noah Berg's working".
 std::string WorkingTitle(std::string_view pupil = {});
@@ -84,5 +94,8 @@ std::string SeparatorText(const TWords& words, char written, const std::string& 
 std::string TrailingZeroText(const std::string& product);
 std::string NotInResultText(const TWords& words, int column, const std::string& text);
 std::string MustReadText(const TWords& words, const std::string& product);
+// A wrong answer with no working: the product, and where to look for the slip.
+std::string NoWorkingText(const TWords& words, const std::string& product,
+                          const std::string& written);
 
 }  // namespace quillsum::reviewing

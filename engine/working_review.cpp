@@ -68,6 +68,8 @@ void Review(const TWorksheet& pupil, const TWords& words, TWorkingReview& review
     x.Product = w.ResultRow.substr(first == std::string::npos ? w.ResultRow.size() : first);
     x.Value = PartialsSum(partials);
     x.Words = &words;
+    x.Worked = anyRow;
+    x.Only = partials.size() == 1 ? &partials[0] : nullptr;
     std::uint64_t shown = 0;
     for (const char c : x.Product) {
         if (c >= '0' && c <= '9') {

@@ -16,7 +16,8 @@ enum class TArea { arTable, arCarry, arResult };
 enum class TFindingKind {
     fkFact, fkCarry, fkShift, fkRowMissing, fkRowWrong,             // partial products
     fkAddition, fkAdditionCarry,                                   // the final addition
-    fkSeparator, fkPoint, fkTrailingZero, fkAlignment, fkNoAnswer  // the result row
+    fkSeparator, fkPoint, fkTrailingZero, fkAlignment, fkNoAnswer,  // the result row
+    fkNoWorking  // a wrong answer with no working to find the slip in
 };
 
 struct TFinding {
@@ -25,6 +26,8 @@ struct TFinding {
     int Row;           // 1..6 for arTable, 0 otherwise
     int Column;        // 1..8, or 0 when the finding is about a whole row
     std::string Text;  // one short English sentence for a pupil of 8 to 11
+    int OtherColumn = 0;     // a second box the sentence fills: both digits of "write 14"
+    bool ZeroDigit = false;  // fkShift: the row left out the place a 0 of the multiplier moves it
 };
 
 struct TWorkingReview {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include <set>
 #include <utility>
 
+#include "class_mastery_view.h"
 #include "export_dialog.h"
 #include "export_output.h"
 #include "finding_caption.h"
@@ -93,7 +95,13 @@ TClassView::TClassView(QWidget* parent) : QWidget(parent) {
     tbClass->horizontalHeader()->setSortIndicator(fcPupil, Qt::AscendingOrder);
     tbClass->setSortingEnabled(true);
     tbClass->setTabKeyNavigation(false);
-    layout->addWidget(tbClass, 1);
+    // The mistakes over the last tests, and each pupil's skills beside them.
+    twClassDetails = new QTabWidget(this);
+    twClassDetails->setObjectName(QStringLiteral("twClassDetails"));
+    twClassDetails->addTab(tbClass, QStringLiteral("Mistakes"));
+    wgClassMastery = new TClassMasteryView(twClassDetails);
+    twClassDetails->addTab(wgClassMastery, QStringLiteral("Skills"));
+    layout->addWidget(twClassDetails, 1);
 
     auto* buttons = new QHBoxLayout();
     layout->addLayout(buttons);
@@ -232,6 +240,7 @@ void TClassView::showEvent(QShowEvent* event) {
 
 void TClassView::Show() {
     stale_ = false;
+    wgClassMastery->SetClass(records_, ChosenClass());
     rows_.clear();
     TRecordsProblem problem;
     if (records_ != nullptr) {

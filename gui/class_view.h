@@ -15,10 +15,12 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 
 namespace quillsum {
 
+class TClassMasteryView;
 class TRecordsDb;
 
 class TClassView final : public QWidget {
@@ -50,6 +52,8 @@ public:
     QLabel* laClassStatus = nullptr;
     QPushButton* btPractiseClass = nullptr;
     QPushButton* btExportClass = nullptr;
+    QTabWidget* twClassDetails = nullptr;  // the table above and the class's skills
+    TClassMasteryView* wgClassMastery = nullptr;
 
 signals:
     // "Practise this" was pressed for a pupil's count of a mistake.

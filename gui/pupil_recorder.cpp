@@ -194,6 +194,11 @@ void TPupilRecorder::GiveUp() {
 }
 
 void TPupilRecorder::ReportProblem() {
+    // What waits from an earlier run goes out quietly: an outage met while no pupil's test is
+    // recorded stays with the writer, to be told once a test is.
+    if (!pupil_ || test_.isEmpty()) {
+        return;
+    }
     const TRecordsProblem problem = writer_ ? writer_->TakeProblem() : TRecordsProblem{};
     if (problem.Kind != TProblemKind::pkNone) {
         Report(problem.Text);

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringList>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "help_accessible.h"
@@ -153,7 +154,31 @@ bool TfHelp::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
-    Memo1->verticalScrollBar()->triggerAction(action);
+    QScrollBar* bar = Memo1->verticalScrollBar();
+    bar->triggerAction(action);
+    const bool line = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    if (line && watched == Memo1) {
+        // A screen reader reads the paragraph the caret moves to: the caret goes on by one,
+        // from the text in view (never from a caret the scrolling left above or below it).
+        QTextCursor caret = Memo1->textCursor();
+        const QTextCursor top = Memo1->cursorForPosition(QPoint(0, 0));
+        const QTextCursor bottom =
+            Memo1->cursorForPosition(QPoint(0, Memo1->viewport()->height() - 1));
+        if (caret.position() < top.position() || caret.position() > bottom.position()) {
+            caret = top;
+            caret.movePosition(QTextCursor::StartOfBlock);
+        } else {
+            caret.movePosition(key->key() == Qt::Key_Up ? QTextCursor::PreviousBlock
+                                                        : QTextCursor::NextBlock);
+        }
+        const int scrolled = bar->value();
+        Memo1->setTextCursor(caret);
+        // The view keeps its one line of scrolling while the caret is in view.
+        const QTextCursor inView = Memo1->cursorForPosition(QPoint(0, 0));
+        if (caret.position() >= inView.position()) {
+            bar->setValue(scrolled);
+        }
+    }
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "quillsum_main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -16,6 +18,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <stdexcept>
 
 #include "band_colour.h"
@@ -28,7 +32,11 @@
 #include "menu_accessible.h"
 #include "menu_keys.h"
 #include "number_text.h"
+#include "configured_records.h"
+#include "mastery_practice.h"
+#include "mastery_sentence.h"
 #include "practice.h"
+#include "pupil_mastery.h"
 #include "practice_dialog.h"
 #include "print_sheet_dialog.h"
 #include "pupil_name_dialog.h"
@@ -43,6 +51,8 @@
 #include "spoken_texts.h"
 #include "teacher_password_dialog.h"
 #include "verdict_picture_path.h"
+#include "verdict_click.h"
+#include "window_fit.h"
 #include "window_title.h"
 #include "worksheet_keys.h"
 #include "worksheet_layout.h"
@@ -100,6 +110,11 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
         }
     });
     new TLocaleWatcher(this);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old == edTable[3][8]) {
+            KeepQuestionInFirstBox();
+        }
+    });
     connect(this, &TfQuillsum::answerJudged, this, &TfQuillsum::KeepJudgedWorking);
     connect(this, &TfQuillsum::worksheetCleared, this, &TfQuillsum::DropJudgedWorking);
     // The bar's height as the window's layout gives it: its height for the width, which on
@@ -110,7 +125,11 @@ TfQuillsum::TfQuillsum(QWidget* parent) : QMainWindow(parent) {
     RunGuarded(this, [this] { FormCreate(); });
 }
 
-TfQuillsum::~TfQuillsum() = default;
+// The boxes go before the QObject part that would end the connection: focus changes while
+// they are deleted must not reach them.
+TfQuillsum::~TfQuillsum() {
+    disconnect(focusWatch_);
+}
 
 void TfQuillsum::ConnectHandler(QAction* action, void (TfQuillsum::*handler)()) {
     connect(action, &QAction::triggered, this,
@@ -165,6 +184,8 @@ void TfQuillsum::BuildMenu() {
     mTestReview->setEnabled(false);
     mTestPractice = item(mTest, "mTestPractice", QStringLiteral("Practice ..."),
                          &TfQuillsum::mTestPracticeClick);
+    mTestPractiseNext = item(mTest, "mTestPractiseNext", QStringLiteral("Practise what's next"),
+                             &TfQuillsum::mTestPractiseNextClick);
     mTestPrint = item(mTest, "mTestPrint", QStringLiteral("Print worksheet ..."),
                       &TfQuillsum::mTestPrintClick);
     mTestResults =
@@ -331,6 +352,9 @@ void TfQuillsum::BuildControls() {
     imSuccess->setGeometry(384, 466, 31, 31);
     imSuccess->setAlignment(Qt::AlignCenter);
     imSuccess->setScaledContents(false);
+    verdictClick_ = new TVerdictClick(imSuccess);
+    connect(verdictClick_, &TVerdictClick::activated, this,
+            [this] { RunGuarded(this, [this] { ShowReview(true); }); });
 
     // On the window, not the client area, which holds the designed controls alone.
     spokenNotice = new TSpokenNotice(this);
@@ -440,6 +464,7 @@ void TfQuillsum::LoadVerdictPicture(const QString& fileName) {
 
 void TfQuillsum::ClearVerdict() {
     imSuccess->clear();
+    verdictClick_->SetOn(false);
     imSuccess->setAccessibleName(QStringLiteral("Verdict"));
     btQuestion->setAccessibleDescription(QString());
 }
@@ -465,6 +490,7 @@ void TfQuillsum::FormCreate() {
 void TfQuillsum::ClearTable() {
     worksheet_.ClearAll();
     edTable[3][8]->setAccessibleDescription(QString());
+    askedQuestion_.clear();
     btQuestion->setEnabled(true);
     SetQuestionCaption(QStringLiteral("Question"));
     emit worksheetCleared();
@@ -488,10 +514,14 @@ void TfQuillsum::btQuestionClick() {
         worksheet_.PlaceRightAligned(1, multiplicand);
         worksheet_.PlaceRightAligned(2, multiplier);
         ClearVerdict();
-        // Said with the box's name as it takes the focus; the question line is no Tab stop.
-        edTable[3][8]->setAccessibleDescription(SpokenQuestion(
-            state_.QuestionNumber, state_.TestQuestions, Text(multiplicand), Text(multiplier)));
         edTable[3][8]->setFocus(Qt::OtherFocusReason);
+        // Said by the notice once the focus is in the box: a box that held a digit tells a
+        // screen reader of its emptying after it has the focus, which silences what its focus
+        // would say. The box keeps it too, for a pupil who comes back to it, from the moment the
+        // focus first leaves it (set while it has the focus, it would be said twice).
+        askedQuestion_ = SpokenQuestion(state_.QuestionNumber, state_.TestQuestions,
+                                        Text(multiplicand), Text(multiplier));
+        spokenNotice->Say(askedQuestion_);
         SetQuestionCaption(QStringLiteral("Answer"));
         emit questionAsked();
         return;
@@ -515,7 +545,9 @@ void TfQuillsum::btQuestionClick() {
     const QString spoken = SpokenVerdict(correct, score);
     btQuestion->setAccessibleDescription(spoken);
     emit answerJudged(correct);
-    if (!correct && reviewAfterWrong_) {
+    verdictClick_->SetOn(!correct && judged_ != nullptr);
+    // After the last answer the review waits for the end message, so as not to open behind it.
+    if (!correct && reviewAfterWrong_ && !state_.IsTestOver()) {
         ShowReview(false);
     }
     if (state_.IsTestOver()) {
@@ -528,8 +560,12 @@ void TfQuillsum::btQuestionClick() {
         message.button(QMessageBox::Ok)->setAccessibleDescription(spoken);
         message.exec();
         // The disabled button passes the focus on to the first box, which keeps the score.
+        askedQuestion_.clear();
         edTable[3][8]->setAccessibleDescription(SpokenFinalScore(score));
         btQuestion->setEnabled(false);
+        if (!correct && reviewAfterWrong_) {
+            ShowReview(false);
+        }
     } else {
         SetQuestionCaption(QStringLiteral("Question"));
         // Spoken as the button gains the focus; a button that keeps it says nothing new, so
@@ -538,6 +574,14 @@ void TfQuillsum::btQuestionClick() {
             spokenNotice->Say(spoken);
         }
         btQuestion->setFocus(Qt::OtherFocusReason);
+        KeepQuestionInFirstBox();
+    }
+}
+
+void TfQuillsum::KeepQuestionInFirstBox() {
+    if (!askedQuestion_.isEmpty() && !edTable[3][8]->hasFocus()) {
+        edTable[3][8]->setAccessibleDescription(askedQuestion_);
+        askedQuestion_.clear();
     }
 }
 
@@ -649,9 +693,18 @@ void TfQuillsum::ShowReview(bool activate) {
                 }
             });
         });
-        fReview_->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    if (!fReview_->isVisible()) {
+        // Beside this window, never over its button, verdict or score.
+        const QSize margins = frameGeometry().size() - geometry().size();
+        const QRect frame(QPoint(), fReview_->size() + margins);
+        const QScreen* where = screen();
+        const QRect area = where != nullptr ? where->availableGeometry() : frameGeometry();
+        const QPoint at = BesideWithin(frame, frameGeometry(), area, 8);
+        fReview_->move(at);
     }
     fReview_->SetWorking(*judged_);
+    fReview_->FocusFirstFinding();
     fReview_->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     const bool wasActive = isActiveWindow();
     fReview_->show();
@@ -716,6 +769,42 @@ void TfQuillsum::mTestPracticeClick() {
     }
 }
 
+void TfQuillsum::mTestPractiseNextClick() {
+    const std::optional<QString> pupil = recorder_->Pupil();
+    const auto tell = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Practise what's next"), text,
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
+    if (!pupil) {
+        tell(QStringLiteral("Practise what's next follows a pupil's own tests: start them with "
+                            "New for a pupil."));
+        return;
+    }
+    // The pupil's own tests, read as the results window reads them.
+    TMastery mastery;
+    const TConfiguredRecords opened = OpenConfiguredRecords();
+    if (opened.Db) {
+        const auto found = opened.Db->FindPupil(*pupil, recorder_->Class());
+        if (found.Value) {
+            if (auto read = ReadPupilMastery(*opened.Db, found.Value->Id); read.Value) {
+                mastery = *read.Value;
+            }
+        }
+    }
+    const std::optional<TPracticeFocus> focus = NextPractice(mastery);
+    if (!focus) {
+        const std::string sentence = MasterySentence(mastery);
+        tell(QStringLiteral("No skill is being practised yet. ") +
+             QString::fromUtf8(sentence.data(), static_cast<qsizetype>(sentence.size())));
+        return;
+    }
+    if (MayEndTestForPractice(this)) {
+        StartPractice(*focus, state_.TestQuestions);
+    }
+}
+
 void TfQuillsum::mTestPrintClick() {
     TfPrintSheet dialog(state_, practice_, this);
     dialog.exec();
@@ -727,13 +816,25 @@ void TfQuillsum::mTestExitClick() {
 
 void TfQuillsum::mOptionsQuestionsClick() {
     const QString initial = Text(IntegerToText(state_.TestQuestions));
-    bool accepted = false;
-    QString answer = QInputDialog::getText(this, QStringLiteral("Arithmetic test"),
-                                           QStringLiteral("Number of questions"), QLineEdit::Normal,
-                                           initial, &accepted);
-    if (!accepted) {
-        answer = initial;
-    }
+    QInputDialog dialog(this);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(QStringLiteral("Arithmetic test"));
+    dialog.setLabelText(QStringLiteral("Number of questions"));
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(initial);
+    // The running test keeps its count: OK says so to a screen reader.
+    const auto describeOk = [&dialog](const QString& text) {
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QPushButton* ok = buttons != nullptr ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (ok != nullptr) {
+            ok->setAccessibleDescription(QuestionsFromNextTest(text));
+        }
+    };
+    connect(&dialog, &QInputDialog::textValueChanged, &dialog, describeOk);
+    // The dialog makes its buttons as it is shown.
+    QTimer::singleShot(0, &dialog, [&dialog, describeOk] { describeOk(dialog.textValue()); });
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    QString answer = accepted ? dialog.textValue() : initial;
     if (answer.isEmpty()) {
         return;
     }

@@ -27,6 +27,7 @@ namespace quillsum {
 
 class TEditCell;
 class TSpokenNotice;
+class TVerdictClick;
 class TfHelp;
 class TfResults;
 class TPupilRecorder;
@@ -66,6 +67,7 @@ public:
     void mTestResultsClick();
     void mTestReviewClick();
     void mTestPracticeClick();
+    void mTestPractiseNextClick();
     void mTestPrintClick();
     void mTestExitClick();
     void mOptionsQuestionsClick();
@@ -93,6 +95,7 @@ public:
     QAction* mTestResults = nullptr;
     QAction* mTestReview = nullptr;
     QAction* mTestPractice = nullptr;
+    QAction* mTestPractiseNext = nullptr;
     QAction* mTestPrint = nullptr;
     QAction* mTestExit = nullptr;
     QMenu* mOptions = nullptr;
@@ -187,6 +190,8 @@ private:
     void DropJudgedWorking();
     // No picture, and nothing said about a verdict.
     void ClearVerdict();
+    // The question asked goes to the first box's description once the focus has left it.
+    void KeepQuestionInFirstBox();
 
     TTestState state_;
     std::vector<std::unique_ptr<TEditCell>> cells_;
@@ -198,6 +203,9 @@ private:
     TfReview* fReview_ = nullptr;  // a child window, made when first opened
     std::optional<TPracticeFocus> practice_;
     bool reviewAfterWrong_ = false;
+    TVerdictClick* verdictClick_ = nullptr;
+    QString askedQuestion_;  // said by the notice, not yet kept by the first box
+    QMetaObject::Connection focusWatch_;
     std::function<TfHelp*()> makeHelp_;
 };
 

@@ -27,6 +27,7 @@
 #include "pupil_name.h"
 #include "records_csv.h"
 #include "records_db.h"
+#include "mastery_view.h"
 #include "records_location.h"
 #include "results_chart.h"
 #include "results_teacher.h"
@@ -120,17 +121,28 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     chResults->setAccessibleName(QStringLiteral("Success over time"));
     chResults->setMinimumHeight(220);
     details->addWidget(chResults, 3);
-    auto* mistakesLabel = new QLabel(QStringLiteral("Mistakes that recur"), this);
-    details->addWidget(mistakesLabel);
+    // The mistakes of the last tests, and beside them what each skill's working shows.
+    twPupilDetails = new QTabWidget(this);
+    twPupilDetails->setObjectName(QStringLiteral("twPupilDetails"));
+    details->addWidget(twPupilDetails, 2);
+    auto* mistakesPage = new QWidget(twPupilDetails);
+    auto* mistakesColumn = new QVBoxLayout(mistakesPage);
+    mistakesColumn->setContentsMargins(0, 0, 0, 0);
+    twPupilDetails->addTab(mistakesPage, QStringLiteral("Mistakes"));
+    wgMastery = new TMasteryView(twPupilDetails);
+    twPupilDetails->addTab(wgMastery, QStringLiteral("Skills"));
+    auto* mistakesLabel = new QLabel(QStringLiteral("Mistakes that recur"), mistakesPage);
+    mistakesColumn->addWidget(mistakesLabel);
     tbMistakes =
-        Table(this, "tbMistakes", {QStringLiteral("Mistake"), QStringLiteral("Count"), QString()});
+        Table(mistakesPage, "tbMistakes",
+              {QStringLiteral("Mistake"), QStringLiteral("Count"), QString()});
     tbMistakes->setAccessibleName(mistakesLabel->text());
     tbMistakes->horizontalHeader()->setStretchLastSection(false);
     tbMistakes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tbMistakes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     tbMistakes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     tbMistakes->setTabKeyNavigation(false);
-    details->addWidget(tbMistakes, 2);
+    mistakesColumn->addWidget(tbMistakes, 1);
 
     auto* buttons = new QHBoxLayout();
     layout->addLayout(buttons);
@@ -154,6 +166,7 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(btExport, &QPushButton::clicked, this, [this] { ExportCsv(); });
     connect(btClose, &QPushButton::clicked, this, &QWidget::close);
     connect(wgClassView, &TClassView::practiseRequested, this, &TfResults::practiseRequested);
+    connect(wgMastery, &TMasteryView::practiseRequested, this, &TfResults::practiseRequested);
     // The answers' export belongs to the pupil's page; the class page has its own.
     connect(twPages, &QTabWidget::currentChanged, this,
             [this](int page) { btExport->setVisible(twPages->widget(page) != wgClassView); });
@@ -266,6 +279,7 @@ void TfResults::FollowRecording(const QString& name, const QString& className) {
     }
     tbTests->scrollToBottom();
     ShowMistakes(*chosen);
+    wgMastery->Refresh();
 }
 
 bool TfResults::ChoosePupil(const QString& name, const QString& className) {
@@ -299,6 +313,7 @@ void TfResults::ShowPupil() {
     } else {
         tbMistakes->setRowCount(0);
     }
+    wgMastery->SetPupil(db_.get(), Chosen());
     chResults->SetTests(tests);
     testsModel_->SetTests(std::move(tests), zone_);
     tbTests->resizeColumnsToContents();

@@ -21,6 +21,7 @@ class QTableWidget;
 namespace quillsum {
 
 class TClassView;
+class TMasteryView;
 class TRecordsDb;
 class TResultsChart;
 class TResultsTeacher;
@@ -63,6 +64,8 @@ public:
     QPushButton* btExport = nullptr;
     QPushButton* btClose = nullptr;
     QTabWidget* twPages = nullptr;  // "Pupil" and "Class"
+    QTabWidget* twPupilDetails = nullptr;  // "Mistakes" and "Skills" of the pupil page
+    TMasteryView* wgMastery = nullptr;
     TClassView* wgClassView = nullptr;
 
 signals:

@@ -161,6 +161,7 @@ void TfReview::SetWorking(const TJudgedWorking& judged) {
 
     laQuestion->setText(QStringLiteral("Question: ") + judged.Question.trimmed());
     const QString answer = QString::fromStdString(snapshot_.ReadAnswer());
+    // Kind words for the child (the main window's verdict keeps its own).
     laVerdict->setText(QString::fromStdString(reviewing::VerdictText(
         answer.toStdString(), judged.Correct, pupil.toStdString())));
     // A screen reader says the window's name as it opens: the question and the verdict with
@@ -215,7 +216,7 @@ std::optional<TPracticeFocus> TfReview::ChosenPractice() const {
     if (row < 0 || row >= static_cast<int>(keyed_.Review.Findings.size())) {
         return std::nullopt;
     }
-    return PracticeFocusForFinding(keyed_.Review.Findings[static_cast<std::size_t>(row)].Kind);
+    return PracticeFocusForFinding(keyed_.Review.Findings[static_cast<std::size_t>(row)]);
 }
 
 void TfReview::UpdatePractise() {
@@ -263,6 +264,10 @@ void TfReview::lbFindingsActivated(int row) {
             return;
         }
     }
+}
+
+void TfReview::FocusFirstFinding() {
+    lbFindingsActivated(0);
 }
 
 void TfReview::btCloseClick() {

@@ -54,6 +54,8 @@ public:
     void btCloseClick();
     // Enter or a double click on a finding moves the focus to the box it is about.
     void lbFindingsActivated(int row);
+    // The focus on the box of the first finding, as the window opens; nothing without one.
+    void FocusFirstFinding();
     // Asks for the practice of the chosen finding (the first one until another is chosen).
     void btPractiseClick();
 

@@ -1,5 +1,7 @@
 #include "spoken_texts.h"
 
+#include <exception>
+
 #include "number_text.h"
 
 namespace quillsum {
@@ -25,6 +27,19 @@ QString SpokenQuestion(int number, int questions, const QString& multiplicand,
 
 QString SpokenVerdict(bool correct, const TScore& score) {
     return (correct ? QStringLiteral("Correct. ") : QStringLiteral("False. ")) + Score(score);
+}
+
+QString QuestionsFromNextTest(const QString& typed) {
+    TTestState option;
+    try {
+        option.SetQuestionsOption(TextToInteger(typed.toStdString()));
+    } catch (const std::exception&) {
+        return QString();
+    }
+    return QStringLiteral("%1 %2 from the next test")
+        .arg(Count(option.QuestionsOption), option.QuestionsOption == 1
+                                                ? QStringLiteral("question")
+                                                : QStringLiteral("questions"));
 }
 
 QString SpokenFinalScore(const TScore& score) {

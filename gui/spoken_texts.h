@@ -13,6 +13,9 @@ QString SpokenQuestion(int number, int questions, const QString& multiplicand,
                        const QString& multiplier);
 // "Correct. Questions 1, correct 1, false 0, success 100%" (or "False. ...").
 QString SpokenVerdict(bool correct, const TScore& score);
+// "5 questions from the next test": the count typed into the Options dialog as the option
+// takes it (too few count as the fewest); empty for a text that is no whole number.
+QString QuestionsFromNextTest(const QString& typed);
 // "End of test. Questions 10, correct 8, false 2, success 80%".
 QString SpokenFinalScore(const TScore& score);
 

@@ -49,6 +49,19 @@ QPoint FitWithin(const QRect& frame, const QRect& area) {
             FitAxis(frame.y(), frame.height(), area.y(), area.height())};
 }
 
+QPoint BesideWithin(const QRect& frame, const QRect& beside, const QRect& area, int gap) {
+    const int y = FitAxis(beside.y(), frame.height(), area.y(), area.height());
+    const int right = beside.x() + beside.width() + gap;
+    if (right + frame.width() <= area.x() + area.width()) {
+        return {right, y};
+    }
+    const int left = beside.x() - gap - frame.width();
+    if (left >= area.x()) {
+        return {left, y};
+    }
+    return {area.x(), y};
+}
+
 void KeepOnScreen(QWidget& window) {
     const QRect frame = window.frameGeometry();
     QScreen* on = QGuiApplication::screenAt(frame.center());

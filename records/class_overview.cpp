@@ -166,7 +166,7 @@ std::vector<QString> CountedMistakeKinds(const std::vector<TPupilOverview>& rows
         }
     }
     std::vector<QString> kinds;
-    for (int k = 0; k <= static_cast<int>(TFindingKind::fkNoAnswer); ++k) {
+    for (int k = 0; k <= static_cast<int>(TFindingKind::fkNoWorking); ++k) {
         const std::string_view name = FindingKindName(static_cast<TFindingKind>(k));
         const QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
         if (counted.erase(text) > 0) {

@@ -34,6 +34,8 @@ QString FindingCaption(const QString& kindName) {
             return QStringLiteral("Result out of line");
         case TFindingKind::fkNoAnswer:
             return QStringLiteral("No answer");
+        case TFindingKind::fkNoWorking:
+            return QStringLiteral("Answer without working");
     }
     return kindName;
 }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <vector>
+#include "connection_name.h"
 
 namespace quillsum {
 namespace {
@@ -217,8 +218,7 @@ void JoinDoubledPupils(QSqlDatabase& from, QSqlDatabase& into) {
 }
 
 QString SourceConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("quillsum-salvage-%1").arg(++counter);
+    return UniqueConnectionName("salvage");
 }
 
 }  // namespace

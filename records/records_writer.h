@@ -31,6 +31,8 @@ public:
     virtual QString FilePath() const = 0;
     // True when the records go to the school's server.
     virtual bool OnServer() const = 0;
+    // The server written to, as shown (no password); empty for the file.
+    virtual QString ServerShown() const { return QString(); }
     // True when the writer still has work after the recording ends (sending what waits), so that
     // it is kept until the program ends or the records go elsewhere.
     virtual bool OutlivesRecording() const { return false; }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <vector>
 
+#include "connection_name.h"
 #include "records_journal.h"
 #include "records_salvage.h"
 #include "sqlite_uri.h"
@@ -77,8 +78,7 @@ constexpr const char* kCountingIndex =
 constexpr int kOldestReadableVersion = 1;
 
 QString NewConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("quillsum-records-%1").arg(++counter);
+    return UniqueConnectionName("records");
 }
 
 void Discard(const QString& connection) {

@@ -5,7 +5,7 @@
 #include "file_records_writer.h"
 #include "records_destination.h"
 #include "records_location.h"
-#include "server_records.h"
+#include "server_part.h"
 #include "sqlite_records.h"
 
 namespace quillsum {
@@ -60,8 +60,9 @@ TRecordsPlace FindRecordsPlace(const std::optional<QString>& file, bool fileOnly
 
 TRecordsOpen OpenRecordsAt(const TRecordsPlace& place, bool change) {
     if (place.Server) {
-        return TServerRecords::OpenReader(*place.Server,
-                                          change ? TSchemaUse::suWrite : TSchemaUse::suReadOnly);
+        TRecordsOpen opened;
+        const TServerPart* part = ServerPart(&opened.Problem);
+        return part != nullptr ? part->OpenReader(*place.Server, change) : std::move(opened);
     }
     return OpenSqliteRecords(place.File,
                              change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
@@ -79,19 +80,26 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
     TConfiguredWriter result;
     const TRecordsDestination destination = FindRecordsDestination();
     const QString path = RecordsFilePath();
-    if (destination.Kind == TRecordsDestination::TKind::rkServer) {
-        const auto* server = dynamic_cast<const TServerRecords*>(current.get());
-        if (server != nullptr && server->ServerShown() == ServerUriDisplay(destination.Server)) {
+    TRecordsProblem noPart;
+    const TServerPart* part =
+        destination.Kind == TRecordsDestination::TKind::rkServer ? ServerPart(&noPart) : nullptr;
+    if (part != nullptr) {
+        if (current && current->OnServer() &&
+            current->ServerShown() == ServerUriDisplay(destination.Server)) {
             result.Writer = std::move(current);
         } else {
             // Nothing is opened yet: the queue's thread opens the file when there is something to
             // keep, the sender's the server.
             current.reset();
-            result.Writer = std::make_unique<TServerRecords>(destination.Server, path);
+            result.Writer = part->OpenWriter(destination.Server, path);
         }
         return result;
     }
     current.reset();
+    if (noPart.Kind != TProblemKind::pkNone) {
+        result.Problems.push_back(
+            {noPart.Kind, noPart.Text + QStringLiteral(" The records are kept on this computer.")});
+    }
     if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
         result.Problems.push_back(
             {destination.Problem.Kind,
@@ -125,7 +133,8 @@ std::unique_ptr<TRecordsWriter> OpenWaitingSender() {
         !QFileInfo::exists(path)) {
         return nullptr;
     }
-    return std::make_unique<TServerRecords>(destination.Server, path);
+    const TServerPart* part = ServerPart();
+    return part != nullptr ? part->OpenWriter(destination.Server, path) : nullptr;
 }
 
 }  // namespace quillsum

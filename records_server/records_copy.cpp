@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -14,6 +15,7 @@
 #include <libpq-fe.h>
 #endif
 
+#include "connection_name.h"
 #include "server_connection.h"
 #include "server_event.h"
 #include "server_schema.h"
@@ -156,6 +158,12 @@ constexpr const char* kAddLaterAnswers =
     "(SELECT COUNT(*) FROM (SELECT test_id FROM added UNION SELECT id FROM copy_done WHERE NOT "
     "fresh) AS brought)";
 
+// The tests earlier copies brought, whether they have their end and how many answers: those
+// the file holds no more of are not sent again.
+constexpr const char* kCopiedTests =
+    "SELECT t.uid, t.finished IS NOT NULL, (SELECT COUNT(*) FROM answers a WHERE a.test_id = "
+    "t.id) FROM tests t WHERE t.uid LIKE 'file:%'";
+
 // Connections at once: the server spreads the inserts and their index upkeep over its cores.
 constexpr std::size_t kWorkers = 4;
 
@@ -183,8 +191,7 @@ struct TCopyShared {
 };
 
 QString NewConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("quillsum-copy-%1").arg(++counter);
+    return UniqueConnectionName("copy");
 }
 
 // Copies the batches numbered worker, worker + kWorkers, ... on connections of its own.
@@ -275,10 +282,10 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 while (at < end && tests[at].Id < testId) {
                     ++at;
                 }
-                ++read;
                 if (at == end || tests[at].Id != testId) {
-                    continue;  // an answer of no test: nothing to hang it on
+                    continue;  // an answer of no test to send: nothing to hang it on
                 }
+                ++read;
                 AddField(answerRows, AnswerUid(tests[at].Uid, answers.value(1).toInt()));
                 AddField(answerRows, tests[at].Uid);
                 for (int column = 1; column <= 7; ++column) {
@@ -355,7 +362,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                                 const TCopyProgress& progress) {
     TCopyResult result;
     std::vector<TFileTest> tests;
-    qint64 totalAnswers = 0;
+    std::map<qint64, qint64> answersOf;  // the file's answers of each test, by its id
     {
         QSqlQuery rows(file.Database());
         rows.setForwardOnly(true);
@@ -373,14 +380,21 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
                              rows.value(8).toInt(), rows.value(9), QString()});
             tests.back().Uid = CopyUid(tests.back());
         }
-        if (!rows.exec(QStringLiteral("SELECT COUNT(*) FROM answers")) || !rows.next()) {
+        if (!rows.exec(QStringLiteral("SELECT test_id, COUNT(*) FROM answers GROUP BY test_id"))) {
             result.Problem = {TProblemKind::pkFailed, rows.lastError().text()};
             return result;
         }
-        totalAnswers = rows.value(0).toLongLong();
+        while (rows.next()) {
+            answersOf[rows.value(0).toLongLong()] = rows.value(1).toLongLong();
+        }
     }
     // The schema and every pupil first, in one transaction: the batches then never wait for
     // each other over a new pupil.
+    struct TThere {
+        bool Finished = false;
+        qint64 Answers = 0;
+    };
+    std::map<QString, TThere> there;  // the file's tests the server holds, by uid
     const QString name = NewConnectionName();
     {
         QSqlDatabase db = AddServerDatabase(server, name);
@@ -413,11 +427,46 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
             if (result.Problem.Kind == TProblemKind::pkNone && !db.commit()) {
                 fail(ServerErrorText(db));
             }
+            if (result.Problem.Kind == TProblemKind::pkNone) {
+                QSqlQuery copied(db);
+                copied.setForwardOnly(true);
+                if (!copied.exec(QString::fromLatin1(kCopiedTests))) {
+                    fail(copied.lastError().databaseText().simplified());
+                }
+                while (copied.next()) {
+                    there[copied.value(0).toString()] = {copied.value(1).toBool(),
+                                                         copied.value(2).toLongLong()};
+                }
+            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
     if (result.Problem.Kind != TProblemKind::pkNone) {
+        return result;
+    }
+    // Only what the server lacks is sent: a test there with its end (or still running in the
+    // file too) and every answer is counted as there and left out.
+    const auto complete = [&there, &answersOf](const TFileTest& test) {
+        const auto found = there.find(test.Uid);
+        if (found == there.end()) {
+            return false;
+        }
+        const auto counted = answersOf.find(test.Id);
+        const qint64 answers = counted == answersOf.end() ? 0 : counted->second;
+        return (found->second.Finished || test.Finished.isNull()) &&
+               found->second.Answers == answers;
+    };
+    const auto kept = std::stable_partition(tests.begin(), tests.end(),
+                                            [&](const TFileTest& t) { return !complete(t); });
+    result.TestsThere = static_cast<int>(tests.end() - kept);
+    tests.erase(kept, tests.end());
+    qint64 totalAnswers = 0;
+    for (const TFileTest& test : tests) {
+        const auto counted = answersOf.find(test.Id);
+        totalAnswers += counted == answersOf.end() ? 0 : counted->second;
+    }
+    if (tests.empty()) {
         return result;
     }
     TCopyShared shared{tests,
@@ -433,6 +482,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
     for (std::thread& worker : workers) {
         worker.join();
     }
+    shared.Result.TestsThere += result.TestsThere;
     return shared.Result;
 }
 

@@ -2,6 +2,9 @@
 // The events waiting for the school's server, oldest first: in the table server_queue of the
 // records file on this computer, or, when that file cannot be used, in memory for as long as the
 // program runs. Lives in a thread of its own; every call is made there.
+//
+// Threads (thread_order.h): the caller's and the sender's threads wait for this one; it waits for
+// no one, and tells the sender of a kept event only by a queued signal.
 
 #include <QObject>
 #include <QString>

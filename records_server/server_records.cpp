@@ -3,19 +3,20 @@
 #include <QSqlDatabase>
 #include <atomic>
 
+#include "connection_name.h"
 #include "server_connection.h"
 #include "server_event.h"
 #include "server_queue.h"
 #include "server_schema.h"
 #include "server_sender.h"
+#include "thread_order.h"
 
 namespace quillsum {
 
 namespace {
 
 QString NewConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("quillsum-server-%1").arg(++counter);
+    return UniqueConnectionName("server");
 }
 
 }  // namespace
@@ -33,6 +34,10 @@ TServerRecords::TServerRecords(TServerUri uri, QString queueFile)
                      Qt::QueuedConnection);
     queueThread_.start();
     senderThread_.start();
+    QMetaObject::invokeMethod(
+        queue_.get(), [] { SetRecordsThread(TRecordsThread::rtQueue); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        sender_.get(), [] { SetRecordsThread(TRecordsThread::rtSender); }, Qt::QueuedConnection);
     // A queue left by an earlier run goes out first.
     QMetaObject::invokeMethod(
         queue_.get(),
@@ -46,16 +51,16 @@ TServerRecords::TServerRecords(TServerUri uri, QString queueFile)
 TServerRecords::~TServerRecords() {
     // Everything handed over reaches the queue; a send under way is cut, to be sent again by
     // the next run.
-    QMetaObject::invokeMethod(
-        queue_.get(), [] {}, Qt::BlockingQueuedConnection);
+    CallAndWait(queue_.get(), TRecordsThread::rtQueue, [] {});
     sender_->Abort();
-    QMetaObject::invokeMethod(
-        sender_.get(), [sender = sender_.get()] { sender->Close(); }, Qt::BlockingQueuedConnection);
+    CallAndWait(sender_.get(), TRecordsThread::rtSender,
+                [sender = sender_.get()] { sender->Close(); });
     senderThread_.quit();
+    CheckMayWaitFor(TRecordsThread::rtSender);
     senderThread_.wait();
-    QMetaObject::invokeMethod(
-        queue_.get(), [queue = queue_.get()] { queue->Close(); }, Qt::BlockingQueuedConnection);
+    CallAndWait(queue_.get(), TRecordsThread::rtQueue, [queue = queue_.get()] { queue->Close(); });
     queueThread_.quit();
+    CheckMayWaitFor(TRecordsThread::rtQueue);
     queueThread_.wait();
 }
 
@@ -81,22 +86,15 @@ bool TServerRecords::FinishTest(const QString& testUid, const QDateTime& finishe
 }
 
 bool TServerRecords::Flush() {
-    QMetaObject::invokeMethod(
-        queue_.get(), [] {}, Qt::BlockingQueuedConnection);
-    bool empty = false;
-    QMetaObject::invokeMethod(
-        sender_.get(), [sender = sender_.get()] { return sender->Deliver(); },
-        Qt::BlockingQueuedConnection, &empty);
-    return empty;
+    CallAndWait(queue_.get(), TRecordsThread::rtQueue, [] {});
+    return CallAndWait(sender_.get(), TRecordsThread::rtSender,
+                       [sender = sender_.get()] { return sender->Deliver(); });
 }
 
 int TServerRecords::Queued() {
     Flush();
-    int count = 0;
-    QMetaObject::invokeMethod(
-        queue_.get(), [queue = queue_.get()] { return queue->Count(); },
-        Qt::BlockingQueuedConnection, &count);
-    return count;
+    return CallAndWait(queue_.get(), TRecordsThread::rtQueue,
+                       [queue = queue_.get()] { return queue->Count(); });
 }
 
 void TServerRecords::SetRetryInterval(int milliseconds) {

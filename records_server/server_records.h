@@ -3,6 +3,10 @@
 // kept in a queue (the records file on this computer, or memory when that cannot be used), then
 // sent from a thread of its own; so no call waits for the server, an answer is never only on its
 // way, and the server's unique ids keep a resend from doubling anything.
+//
+// Threads (thread_order.h): the calls below come from the caller's thread. Flush, Queued and the
+// destructor wait for the sender and for the queue; every other call only hands over and returns.
+// The sender waits for the queue; the queue and the sender's watchdog wait for no one.
 
 #include <QDateTime>
 #include <QString>
@@ -41,8 +45,7 @@ public:
     QString FilePath() const override { return QString(); }
     bool OnServer() const override { return true; }
     bool OutlivesRecording() const override { return true; }
-    // The server written to, as shown (no password).
-    QString ServerShown() const { return shown_; }
+    QString ServerShown() const override { return shown_; }
 
     // Waits until what was handed over is queued and one attempt to send it was made (at most
     // the statement limit per step); true when nothing waits any more. While the server is down

@@ -5,10 +5,12 @@
 #include <QVariant>
 #include <utility>
 
+#include "connection_name.h"
 #include "password_redaction.h"
 #include "server_connection.h"
 #include "server_schema.h"
 #include "server_statements.h"
+#include "thread_order.h"
 
 namespace quillsum {
 
@@ -18,8 +20,7 @@ namespace {
 constexpr int kBatch = 200;
 
 QString NewConnectionName() {
-    static std::atomic<int> counter{0};
-    return QStringLiteral("quillsum-sender-%1").arg(++counter);
+    return UniqueConnectionName("sender");
 }
 
 QString IsoUtc(const QDateTime& time) {
@@ -96,23 +97,18 @@ void TServerSender::Close() {
 }
 
 TRecordsProblem TServerSender::QueueFileProblem() {
-    TRecordsProblem problem;
-    QMetaObject::invokeMethod(
-        &queue_, [this] { return queue_.FileProblem(); }, Qt::BlockingQueuedConnection, &problem);
-    return problem;
+    return CallAndWait(&queue_, TRecordsThread::rtQueue, [this] { return queue_.FileProblem(); });
 }
 
 bool TServerSender::MemoryWaits() {
-    std::vector<TQueuedEvent> oldest;
-    QMetaObject::invokeMethod(
-        &queue_, [this] { return queue_.Oldest(1); }, Qt::BlockingQueuedConnection, &oldest);
+    const std::vector<TQueuedEvent> oldest =
+        CallAndWait(&queue_, TRecordsThread::rtQueue, [this] { return queue_.Oldest(1); });
     return !oldest.empty() && !oldest.front().InFile;
 }
 
 bool TServerSender::HeldUp() {
-    bool held = false;
-    QMetaObject::invokeMethod(
-        &queue_, [this] { return queue_.HeldUp(); }, Qt::BlockingQueuedConnection, &held);
+    const bool held =
+        CallAndWait(&queue_, TRecordsThread::rtQueue, [this] { return queue_.HeldUp(); });
     if (held && !reportedHeldUp_) {
         reportedHeldUp_ = true;
         problems_->Post(
@@ -134,10 +130,8 @@ bool TServerSender::Deliver() {
         return false;
     }
     for (;;) {
-        std::vector<TQueuedEvent> batch;
-        QMetaObject::invokeMethod(
-            &queue_, [this] { return queue_.Oldest(kBatch); }, Qt::BlockingQueuedConnection,
-            &batch);
+        const std::vector<TQueuedEvent> batch =
+            CallAndWait(&queue_, TRecordsThread::rtQueue, [this] { return queue_.Oldest(kBatch); });
         if (batch.empty()) {
             return !HeldUp();
         }
@@ -151,8 +145,7 @@ bool TServerSender::Deliver() {
         const TQueuedEvent last = batch.back();
         // Sent before it leaves the queue: a crash in between means a resend, which the
         // server's unique id turns into nothing.
-        QMetaObject::invokeMethod(
-            &queue_, [this, last] { queue_.Delivered(last); }, Qt::BlockingQueuedConnection);
+        CallAndWait(&queue_, TRecordsThread::rtQueue, [this, last] { queue_.Delivered(last); });
         problems_->Notify();
     }
 }

@@ -3,6 +3,10 @@
 // from a thread of its own with its own connection. Every step on the connection has a time
 // limit, so a server that hangs holds up only this thread, and only for that long; a failed
 // batch stays queued and is tried again after the retry interval.
+//
+// Threads (thread_order.h): the sender's thread waits for the queue's (to read and remove what
+// waits), never the other way round; the caller's thread may wait for the sender (Deliver, Close).
+// Problems are posted from the sender's thread: the listener must hand them on without waiting.
 
 #include <QElapsedTimer>
 #include <QObject>

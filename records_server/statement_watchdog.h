@@ -2,6 +2,9 @@
 // A time limit for every step on a server connection that the server itself cannot enforce (a
 // stopped backend, a peer that accepts and never answers): when the step overruns, its socket is
 // shut down, so the blocked call returns with a lost connection instead of waiting for ever.
+//
+// Threads: its own thread waits for no other (it holds its mutex only briefly and never while it
+// waits); a guard, made on the thread that runs the step, only takes that mutex for a moment.
 
 #include <QSqlDatabase>
 #include <chrono>

@@ -12,8 +12,8 @@
 #include "pupil_commands.h"
 #include "pupil_name.h"
 #include "records_command.h"
-#include "records_copy.h"
 #include "records_csv.h"
+#include "server_part.h"
 
 namespace quillsum {
 namespace {
@@ -152,17 +152,24 @@ int CheckCopy(const QCommandLineParser& options, const QString&) {
 
 int Copy(const TCommandRun& run) {
     const TServerUri server = *ParseServerUri(run.Options.value(QStringLiteral("to"))).Uri;
+    TRecordsProblem noPart;
+    const TServerPart* part = ServerPart(&noPart);
+    if (part == nullptr) {
+        return Complain(
+            kToolUnreadable,
+            QStringLiteral("cannot copy to %1: %2").arg(ServerUriDisplay(server), noPart.Text));
+    }
     // Progress only for a person watching: never into a log or a pipe.
     const bool terminal = isatty(fileno(stderr)) != 0;
-    const TCopyResult copied = CopyRecordsToServer(
-        run.Records, server,
-        terminal ? TCopyProgress([](qint64 done, qint64 total) {
-            std::fprintf(stderr, "\rcopying: %lld of %lld answers (%lld%%)",
-                         static_cast<long long>(done), static_cast<long long>(total),
-                         static_cast<long long>(total > 0 ? done * 100 / total : 100));
-            std::fflush(stderr);
-        })
-                 : TCopyProgress());
+    const TCopyResult copied =
+        part->Copy(run.Records, server,
+                   terminal ? TCopyProgress([](qint64 done, qint64 total) {
+                       std::fprintf(stderr, "\rcopying: %lld of %lld answers (%lld%%)",
+                                    static_cast<long long>(done), static_cast<long long>(total),
+                                    static_cast<long long>(total > 0 ? done * 100 / total : 100));
+                       std::fflush(stderr);
+                   })
+                            : TCopyProgress());
     if (terminal) {
         std::fputc('\n', stderr);
     }

@@ -1,5 +1,6 @@
 #include "sheet_questions.h"
 
+#include "copying_multiplier.h"
 #include "practice.h"
 #include "question_generator.h"
 #include "question_text.h"
@@ -22,7 +23,10 @@ std::vector<TSheetQuestion> DrawSheetQuestions(const TSheetOptions& options, std
         if (options.Practice) {
             MakePracticeQuestion(state, *options.Practice);
         } else {
-            MakeQuestion(state);
+            // The test's own draw, less the multipliers a sheet wastes a question on.
+            do {
+                MakeQuestion(state);
+            } while (OnlyCopiesRows(state.Multiplier));
         }
         questions.push_back({QuestionText(state.Multiplicand, state.Multiplier, separator),
                              MakeColumnWorking(state.Multiplicand, state.Multiplier, separator)});

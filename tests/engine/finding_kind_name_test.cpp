@@ -12,7 +12,8 @@ constexpr TFindingKind kEveryKind[] = {
     TFindingKind::fkFact,          TFindingKind::fkCarry,     TFindingKind::fkShift,
     TFindingKind::fkRowMissing,    TFindingKind::fkRowWrong,  TFindingKind::fkAddition,
     TFindingKind::fkAdditionCarry, TFindingKind::fkSeparator, TFindingKind::fkPoint,
-    TFindingKind::fkTrailingZero,  TFindingKind::fkAlignment, TFindingKind::fkNoAnswer};
+    TFindingKind::fkTrailingZero,  TFindingKind::fkAlignment, TFindingKind::fkNoAnswer,
+    TFindingKind::fkNoWorking};
 
 // Records store the names: each kind must come back as itself, and no two kinds share a name.
 TEST(FindingKindName, EveryKindRoundTripsUnderANameOfItsOwn) {

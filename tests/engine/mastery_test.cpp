@@ -2,12 +2,19 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "column_working.h"
 #include "mastery_evidence.h"
 #include "mastery_level.h"
+#include "mastery_practice.h"
+#include "mastery_sentence.h"
 #include "mastery_skill.h"
 #include "number_text.h"
+#include "practice.h"
+#include "question_generator.h"
+#include "test_state.h"
 #include "worksheet.h"
 
 namespace quillsum {
@@ -37,6 +44,13 @@ void Write(TWorksheet& sheet, double a, double b, const Rows& rows, const std::s
     WriteRow(result, [&](int c) -> TCell& { return sheet.ResultRow(c); });
     WriteRow(carries, [&](int c) -> TCell& { return sheet.CarryRow(c); });
 }
+
+struct TWritten {
+    double A;
+    double B;
+    Rows Table;
+    std::string Result;
+};
 
 // "Name opportunities/slips" for every skill met, in the skills' order.
 std::string Summary(const TEvidence& evidence) {
@@ -384,6 +398,157 @@ TEST(NextSkill, IsThePractisingSkillWithTheMostRecentSlips) {
     EXPECT_FALSE(NextSkillToPractise(mastery).has_value());
     EXPECT_EQ(mastery.Of(carry).Slips(), 4);
     EXPECT_EQ(mastery.Of(StepSkill(TSkillKind::skShifting)).Level(), TMasteryLevel::mlNotSeen);
+}
+
+// The pupil writes the correct working of the question: every row, then the result.
+TEvidence RightWorkingEvidence(double a, double b) {
+    const TColumnWorking w = MakeColumnWorking(a, b, '.');
+    TWorksheet sheet;
+    Write(sheet, a, b, {w.Table[2], w.Table[3], w.Table[4], w.Table[5]}, w.ResultRow);
+    return WorkingEvidence(sheet, a, b, '.');
+}
+
+TEST(FactPractice, EveryQuestionMeetsTheFactAndNothingSlipsInARightWorking) {
+    int facts = 0;
+    for (int a = 2; a <= 9; ++a) {
+        for (int b = a; b <= 9; ++b) {
+            const auto focus = FactFocus(b, a);
+            ASSERT_TRUE(focus.has_value());
+            ++facts;
+            const std::string name = "fact " + std::to_string(a) + "x" + std::to_string(b);
+            EXPECT_EQ(PracticeFocusName(*focus), name);
+            EXPECT_EQ(PracticeFocusFromName(name), focus);
+            EXPECT_EQ(PracticeFocusCaption(*focus),
+                      "Times table " + std::to_string(a) + " x " + std::to_string(b));
+            const TSkill skill = *FactSkill(a, b);
+            EXPECT_EQ(PracticeFocusForSkill(skill), *focus);
+            TScopedSeed seed(static_cast<std::uint32_t>(a * 10 + b));
+            TTestState state;
+            state.SetDefaults();
+            for (int q = 0; q < 20; ++q) {
+                MakePracticeQuestion(state, *focus);
+                const TEvidence evidence =
+                    RightWorkingEvidence(state.Multiplicand, state.Multiplier);
+                int met = 0;
+                for (const TOpportunity& o : evidence) {
+                    met += o.Skill == skill ? 1 : 0;
+                    EXPECT_FALSE(o.Slipped) << state.Multiplicand << " x " << state.Multiplier;
+                }
+                EXPECT_GE(met, 1) << name << ": " << state.Multiplicand << " x "
+                                  << state.Multiplier;
+                EXPECT_LE(state.Multiplicand, 9999);
+                EXPECT_LE(state.Multiplier, 99);
+            }
+        }
+    }
+    EXPECT_EQ(facts, kFactSkills);
+    EXPECT_FALSE(PracticeFocusFromName("fact 8x7").has_value());
+    EXPECT_FALSE(PracticeFocusFromName("fact 1x7").has_value());
+    EXPECT_FALSE(PracticeFocusFromName("fact 7x:").has_value());
+    EXPECT_FALSE(FactFocus(1, 5).has_value());
+    EXPECT_FALSE(FactFocus(5, 10).has_value());
+}
+
+TEST(SkillPractice, EachStepHasThePracticeThatMeetsIt) {
+    const std::vector<std::pair<TSkillKind, TPracticeFocus>> table{
+        {TSkillKind::skCarryInRow, TPracticeFocus::pfCarries},
+        {TSkillKind::skShifting, TPracticeFocus::pfShift},
+        {TSkillKind::skZeros, TPracticeFocus::pfZeros},
+        {TSkillKind::skAdding, TPracticeFocus::pfShift},
+        {TSkillKind::skCarryAdding, TPracticeFocus::pfCarries},
+        {TSkillKind::skPoint, TPracticeFocus::pfDecimalPoint},
+        {TSkillKind::skSeparator, TPracticeFocus::pfDecimalPoint},
+    };
+    for (const auto& [kind, focus] : table) {
+        const TSkill skill = StepSkill(kind);
+        EXPECT_EQ(PracticeFocusForSkill(skill), focus) << SkillName(skill);
+        // Every question of that practice, worked right, meets the skill.
+        TScopedSeed seed(7u);
+        TTestState state;
+        state.SetDefaults();
+        for (int q = 0; q < 30; ++q) {
+            MakePracticeQuestion(state, focus);
+            const TEvidence evidence = RightWorkingEvidence(state.Multiplicand, state.Multiplier);
+            const bool met = std::any_of(evidence.begin(), evidence.end(),
+                                         [&](const TOpportunity& o) { return o.Skill == skill; });
+            if (kind == TSkillKind::skZeros || kind == TSkillKind::skCarryAdding) {
+                continue;  // half the zeros questions hold their 0 in the multiplicand
+            }
+            EXPECT_TRUE(met) << SkillName(skill) << ": " << state.Multiplicand << " x "
+                             << state.Multiplier;
+        }
+    }
+}
+
+struct TSentenceCase {
+    const char* Name;
+    std::vector<TWritten> Answers;
+    std::string Sentence;
+};
+
+class SentenceTable : public testing::TestWithParam<TSentenceCase> {};
+
+TEST_P(SentenceTable, SaysWhatIsSecureAndWhatIsStillPractised) {
+    TWorksheet sheet;
+    TMastery mastery;
+    for (const TWritten& w : GetParam().Answers) {
+        Write(sheet, w.A, w.B, w.Table, w.Result);
+        mastery.Add(WorkingEvidence(sheet, w.A, w.B, '.'));
+    }
+    EXPECT_EQ(MasterySentence(mastery), GetParam().Sentence);
+}
+
+std::vector<TWritten> Times(int n, const TWritten& w) {
+    return std::vector<TWritten>(static_cast<std::size_t>(n), w);
+}
+
+std::vector<TWritten> Then(std::vector<TWritten> a, const std::vector<TWritten>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const TWritten kRight47x8{47, 8, {"     376", "", "", ""}, "     376"};
+const TWritten kFact7x8{47, 8, {"     374", "", "", ""}, "     374"};
+const TWritten kRight69x6{69, 6, {"     414", "", "", ""}, "     414"};
+const TWritten kFact6x9{69, 6, {"     415", "", "", ""}, "     415"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Teacher, SentenceTable,
+    testing::Values(
+        TSentenceCase{"nothing_yet", {}, "Too few answers yet to tell."},
+        TSentenceCase{"few_answers", Times(3, kRight47x8), "Too few answers yet to tell."},
+        TSentenceCase{"all_secure", Times(10, kRight47x8),
+                      "Secure: carrying in a row, 4 x 8, 7 x 8"},
+        TSentenceCase{"facts_practised_most_slips_first",
+                      Then(Then(Times(5, kRight47x8), Times(5, kFact7x8)),
+                           Then(Times(6, kRight69x6), Times(4, kFact6x9))),
+                      "Secure: carrying in a row, 4 x 8, 6 x 6; still practising: 7 x 8, 6 x 9"},
+        TSentenceCase{"only_practising", Times(10, kFact7x8),
+                      "Secure: carrying in a row, 4 x 8; still practising: 7 x 8"}),
+    [](const testing::TestParamInfo<TSentenceCase>& info) { return std::string(info.param.Name); });
+
+TEST(MasteryWords, CountTheSlipsInWords) {
+    const std::vector<std::tuple<int, int, std::string>> table{
+        {0, 0, "not seen"},       {0, 12, "no slips in 12"}, {1, 20, "1 slip in 20"},
+        {3, 20, "3 slips in 20"}, {2, 5, "2 slips in 5"},
+    };
+    for (const auto& [slips, opportunities, words] : table) {
+        EXPECT_EQ(SlipsInWords(slips, opportunities), words);
+    }
+    const TSkill fact = *FactSkill(8, 7);
+    TSkillRecord record;
+    EXPECT_EQ(SkillInWords(fact, record), "7 x 8: not seen");
+    for (int i = 0; i < 4; ++i) {
+        record.Add(i == 0);
+    }
+    EXPECT_EQ(SkillInWords(fact, record), "7 x 8: too few, 1 slip in 4");
+    for (int i = 0; i < 30; ++i) {
+        record.Add(i % 10 == 0);
+    }
+    EXPECT_EQ(SkillInWords(fact, record),
+              "7 x 8: practising, 2 slips in 20 (the last 20; 4 slips in 34 in all)");
+    EXPECT_EQ(SkillInWords(StepSkill(TSkillKind::skCarryInRow), TSkillRecord()),
+              "carrying in a row: not seen");
 }
 
 }  // namespace

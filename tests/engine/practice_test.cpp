@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "column_working.h"
+#include "copying_multiplier.h"
 #include "finding_kind_name.h"
 #include "number_text.h"
 #include "question_generator.h"
@@ -191,6 +192,8 @@ TEST_P(PracticeDraw, EveryQuestionHasTheFocusAndKeepsTheLayoutRules) {
                 std::to_string(o.MultiplierMax) + " draw " + std::to_string(i) + ": " +
                 NumberToText(state.Multiplicand, '.') + " x " + NumberToText(state.Multiplier, '.');
             ASSERT_TRUE(c.Property(state)) << where;
+            // A multiplier of 0s and 1s only copies rows: nothing to practise in it.
+            ASSERT_FALSE(OnlyCopiesRows(state.Multiplier)) << where;
             ExpectLaidOut(state, o, c.Reach, where);
             if (HasFatalFailure()) {
                 return;
@@ -306,8 +309,9 @@ TEST(PracticeFocusForFinding, EveryKindHasItsPracticeOrNone) {
         {fkAdditionCarry, pfCarries}, {fkSeparator, std::nullopt},
         {fkPoint, pfDecimalPoint},    {fkTrailingZero, pfDecimalPoint},
         {fkAlignment, std::nullopt},  {fkNoAnswer, std::nullopt},
+        {fkNoWorking, std::nullopt},
     };
-    static_assert(std::size(table) == 12);
+    static_assert(std::size(table) == 13);
     for (const auto& row : table) {
         EXPECT_EQ(PracticeFocusForFinding(row.Kind), row.Focus) << FindingKindName(row.Kind);
     }

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "finding_boxes.h"
 #include "finding_kind_name.h"
 #include "number_text.h"
+#include "practice.h"
 #include "question_generator.h"
 #include "review_key.h"
 #include "test_state.h"
@@ -663,6 +665,369 @@ INSTANTIATE_TEST_SUITE_P(
                    6,
                    "In the hundreds of your row: 3 x 7 = 21, and 21 + 4 carried = 25, so the 5 "
                    "belongs here."}));
+
+// Every finding of a working, in order, with the boxes it is about and the practice it leads to.
+struct FoundCase {
+    TFindingKind kind;
+    TArea area;
+    int row;
+    int column;
+    int other;  // the second box of a two-digit "so write 14", 0 for none
+    const char* text;
+};
+
+struct WorkingCase {
+    const char* name;
+    double multiplicand;
+    double multiplier;
+    char separator;
+    Rows rows;
+    const char* result;
+    std::vector<FoundCase> findings;
+    std::optional<TPracticeFocus> practice;  // for the first finding
+};
+
+void PrintTo(const WorkingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WorkingTable : public ::testing::TestWithParam<WorkingCase> {};
+
+TEST_P(WorkingTable, NamesEverySlipTheWorkingHolds) {
+    const WorkingCase& c = GetParam();
+    TWorksheet sheet;
+    Write(sheet, c.multiplicand, c.multiplier, c.separator, c.rows, c.result);
+    const TKeyedReview keyed =
+        ReviewWorkingWithKey(sheet, c.multiplicand, c.multiplier, c.separator);
+    const TWorkingReview& review = keyed.Review;
+    EXPECT_FALSE(review.ResultRight);
+    ASSERT_EQ(review.Findings.size(), c.findings.size()) << Describe(review);
+    ExpectNoGridNumbers(review, c.name);
+    for (std::size_t i = 0; i < c.findings.size(); ++i) {
+        const TFinding& f = review.Findings[i];
+        const FoundCase& e = c.findings[i];
+        EXPECT_EQ(FindingKindName(f.Kind), FindingKindName(e.kind)) << Describe(review);
+        EXPECT_EQ(f.Area, e.area) << Describe(review);
+        EXPECT_EQ(f.Row, e.row) << Describe(review);
+        EXPECT_EQ(f.Column, e.column) << Describe(review);
+        EXPECT_EQ(f.OtherColumn, e.other) << Describe(review);
+        EXPECT_EQ(f.Text, e.text);
+        // The boxes lit for the finding are the ones its sentence fills.
+        const TFindingBoxes boxes = FindingBoxes(f, keyed);
+        if (e.column > 0) {
+            std::vector<int> columns;
+            for (const TBox& b : boxes.Pupil) {
+                EXPECT_EQ(b.Area, e.area);
+                columns.push_back(b.Column);
+            }
+            std::vector<int> expected{e.column};
+            if (e.other > 0) {
+                expected.push_back(e.other);
+            }
+            EXPECT_EQ(columns, expected) << f.Text;
+        }
+    }
+    EXPECT_EQ(PracticeFocusForFinding(review.Findings[0]), c.practice) << Describe(review);
+}
+
+constexpr TPracticeFocus kOneDigit = TPracticeFocus::pfOneDigit;
+constexpr TPracticeFocus kCarries = TPracticeFocus::pfCarries;
+
+// A wrong times-table fact changes its carry as often as not; the rest of the row is worked on
+// rightly from it. It is a fact slip at its place, whatever step it is at.
+INSTANTIATE_TEST_SUITE_P(
+    FactsCarriedOn, WorkingTable,
+    ::testing::Values(
+        WorkingCase{"units_fact_carry_grew",
+                    197,
+                    9,
+                    '.',
+                    {"    1782"},
+                    "    1782",
+                    {{K::fkFact, kT, 3, 8, 0,
+                      "In the units of your row: 7 x 9 = 63, so write 3 and carry 6."}},
+                    kOneDigit},
+        WorkingCase{"middle_fact_carry_grew",
+                    4272,
+                    4,
+                    '.',
+                    {"   17128"},
+                    "   17128",
+                    {{K::fkFact, kT, 3, 7, 0,
+                      "In the tens of your row: 7 x 4 = 28, so write 8 and carry 2."}},
+                    kOneDigit},
+        WorkingCase{"fact_with_a_carry_in_carry_shrank",
+                    358,
+                    7,
+                    '.',
+                    {"    2436"},
+                    "    2436",
+                    {{K::fkFact, kT, 3, 7, 0,
+                      "In the tens of your row: 5 x 7 = 35, 35 + 5 = 40, so write 0 and carry 4."}},
+                    kOneDigit},
+        WorkingCase{"fact_of_the_next_table_row",
+                    29,
+                    7,
+                    '.',
+                    {"     196"},
+                    "     196",
+                    {{K::fkFact, kT, 3, 8, 0,
+                      "In the units of your row: 9 x 7 = 63, so write 3 and carry 6."}},
+                    kOneDigit},
+        WorkingCase{"last_fact_written_whole",
+                    197,
+                    9,
+                    '.',
+                    {"    2673"},
+                    "    2673",
+                    {{K::fkFact, kT, 3, 6, 5,
+                      "In the hundreds of your row: 1 x 9 = 9, 9 + 8 = 17, so write 17."}},
+                    kOneDigit},
+        WorkingCase{"second_row",
+                    197,
+                    91,
+                    '.',
+                    {"     197", "   1782 "},
+                    "   18017",
+                    {{K::fkFact, kT, 4, 7, 0,
+                      "In the tens of the row for the 9 of 91: 7 x 9 = 63, so write 3 and carry "
+                      "6."}},
+                    kOneDigit},
+        WorkingCase{"decimal_comma",
+                    1.97,
+                    9,
+                    ',',
+                    {"    1782"},
+                    "   17,82",
+                    {{K::fkFact, kT, 3, 8, 0,
+                      "In the units of your row: 7 x 9 = 63, so write 3 and carry 6."}},
+                    kOneDigit}));
+
+// With no rows at all: a one-digit product written straight into the result row is read as the
+// row; any other wrong answer says what the product is and claims no step it cannot see.
+INSTANTIATE_TEST_SUITE_P(
+    NoRows, WorkingTable,
+    ::testing::Values(
+        WorkingCase{"carry_added_before_multiplying",
+                    4225,
+                    5,
+                    '.',
+                    {},
+                    "   30005",
+                    {{K::fkCarry, kR, 0, 7, 0,
+                      "Multiply first, then add the carry: 2 x 5 = 10, 10 + 2 = 12, so write 2 "
+                      "and carry 1."}},
+                    kCarries},
+        WorkingCase{"one_carry_forgotten",
+                    197,
+                    9,
+                    '.',
+                    {},
+                    "    1713",
+                    {{K::fkCarry, kR, 0, 7, 0,
+                      "You forgot to add the 6 you carried: 9 x 9 = 81, 81 + 6 = 87, so write 7 "
+                      "and carry 8."}},
+                    kCarries},
+        WorkingCase{"every_carry_left_out",
+                    2497,
+                    7,
+                    '.',
+                    {},
+                    "   14839",
+                    {{K::fkCarry, kR, 0, 7, 0,
+                      "You left out the carries. Add each carry to the next product: 9 x 7 = 63, "
+                      "63 + 4 = 67, so write 7 and carry 6."}},
+                    kCarries},
+        WorkingCase{"last_carry_forgotten_two_boxes",
+                    47,
+                    3,
+                    '.',
+                    {},
+                    "     121",
+                    {{K::fkCarry, kR, 0, 7, 6,
+                      "You forgot to add the 2 you carried: 4 x 3 = 12, 12 + 2 = 14, so write "
+                      "14."}},
+                    kCarries},
+        WorkingCase{
+            "front_digit_left_out",
+            51,
+            9,
+            '.',
+            {},
+            "      59",
+            {{K::fkCarry, kR, 0, 6, 7, "Write the last product whole: 5 x 9 = 45, so write 45."}},
+            kCarries},
+        WorkingCase{"carry_forgotten_decimal_comma",
+                    1.97,
+                    9,
+                    ',',
+                    {},
+                    "   17,13",
+                    {{K::fkCarry, kR, 0, 7, 0,
+                      "You forgot to add the 6 you carried: 9 x 9 = 81, 81 + 6 = 87, so write 7 "
+                      "and carry 8."}},
+                    kCarries},
+        WorkingCase{"carry_forgotten_decimal_multiplier",
+                    19.7,
+                    0.9,
+                    '.',
+                    {},
+                    "   17.13",
+                    {{K::fkCarry, kR, 0, 7, 0,
+                      "You forgot to add the 6 you carried: 9 x 9 = 81, 81 + 6 = 87, so write 7 "
+                      "and carry 8."}},
+                    kCarries},
+        WorkingCase{"fact_in_the_result",
+                    358,
+                    7,
+                    '.',
+                    {},
+                    "    2706",
+                    {{K::fkFact, kR, 0, 6, 0,
+                      "In the hundreds of your result: 3 x 7 = 21, and 21 + 4 carried = 25, so "
+                      "the 5 belongs here."}},
+                    kOneDigit},
+        WorkingCase{"fact_carried_on_in_the_result",
+                    197,
+                    9,
+                    '.',
+                    {},
+                    "    1782",
+                    {{K::fkFact, kR, 0, 8, 0,
+                      "In the units of your result: 7 x 9 = 63, so write 3 and carry 6."}},
+                    kOneDigit},
+        WorkingCase{"one_digit_but_no_slip_to_read",
+                    4225,
+                    5,
+                    '.',
+                    {},
+                    "   12345",
+                    {{K::fkNoWorking, kR, 0, 0, 0,
+                      "4225 x 5 = 21125, not 12345. Write the working in the rows above the "
+                      "result to see where it went wrong."}},
+                    std::nullopt},
+        WorkingCase{"two_digit_multiplier",
+                    5943,
+                    68,
+                    '.',
+                    {},
+                    "  403824",
+                    {{K::fkNoWorking, kR, 0, 0, 0,
+                      "5943 x 68 = 404124, not 403824. Write the working in the rows above the "
+                      "result to see where it went wrong."}},
+                    std::nullopt},
+        WorkingCase{"two_digit_multiplier_decimals",
+                    1.5,
+                    2.5,
+                    ',',
+                    {},
+                    "    3,85",
+                    {{K::fkNoWorking, kR, 0, 0, 0,
+                      "1,5 x 2,5 = 3,75, not 3,85. Write the working in the rows above the "
+                      "result to see where it went wrong."}},
+                    std::nullopt},
+        WorkingCase{"two_digit_multiplier_one_digit_off",
+                    5461,
+                    16,
+                    '.',
+                    {},
+                    "   87366",
+                    {{K::fkNoWorking, kR, 0, 0, 0,
+                      "5461 x 16 = 87376, not 87366. Write the working in the rows above the "
+                      "result to see where it went wrong."}},
+                    std::nullopt}));
+
+// A 0 in the multiplier moves the next row one more place; a row left where it would stand
+// without the 0 is told so and led to the zeros' practice. A row both shifted and with a wrong
+// digit gets both named.
+INSTANTIATE_TEST_SUITE_P(
+    ZerosAndShifts, WorkingTable,
+    ::testing::Values(
+        WorkingCase{"zero_left_out",
+                    7139,
+                    604,
+                    '.',
+                    {"   28556", "  42834 "},
+                    "  456896",
+                    {{K::fkShift, kT, 4, 0, 0,
+                      "The row for the 6 of 604 is one column too far right: the 0 of 604 moves "
+                      "the next row one more place, so it must end under the 6."}},
+                    TPracticeFocus::pfZeros},
+        WorkingCase{"zero_row_written_next_row_not_moved",
+                    7139,
+                    604,
+                    '.',
+                    {"   28556", "      0 ", "  42834 "},
+                    "  456896",
+                    {{K::fkShift, kT, 5, 0, 0,
+                      "The row for the 6 of 604 is one column too far right: the 0 of 604 moves "
+                      "the next row one more place, so it must end under the 6."}},
+                    TPracticeFocus::pfZeros},
+        WorkingCase{"two_zeros_left_out",
+                    7139,
+                    6004,
+                    '.',
+                    {"   28556", "  42834 "},
+                    "  456896",
+                    {{K::fkShift, kT, 4, 0, 0,
+                      "The row for the 6 of 6004 is two columns too far right: the two 0s of 6004 "
+                      "move the next row two more places, so it must end under the 6."}},
+                    TPracticeFocus::pfZeros},
+        WorkingCase{"one_of_two_zeros_left_out",
+                    7139,
+                    6004,
+                    '.',
+                    {"   28556", " 42834  "},
+                    " 4311956",
+                    {{K::fkShift, kT, 4, 0, 0,
+                      "The row for the 6 of 6004 is one column too far right: the two 0s of 6004 "
+                      "move the next row two more places, so it must end under the 6."}},
+                    TPracticeFocus::pfZeros},
+        WorkingCase{"zero_decimal_multiplier",
+                    71.39,
+                    6.04,
+                    '.',
+                    {"   28556", "  42834 "},
+                    "  456896",
+                    {{K::fkShift, kT, 4, 0, 0,
+                      "The row for the 6 of 6.04 is one column too far right: the 0 of 6.04 moves "
+                      "the next row one more place, so it must end in the hundreds."}},
+                    TPracticeFocus::pfZeros},
+        WorkingCase{"shift_without_a_zero_stays_shifting",
+                    7139,
+                    64,
+                    '.',
+                    {"   28556", "   42834"},
+                    "   71390",
+                    {{K::fkShift, kT, 4, 0, 0,
+                      "The row for the 6 of 64 is one column too far right: it must end under the "
+                      "6."}},
+                    TPracticeFocus::pfShift},
+        WorkingCase{"not_moved_and_a_fact_slip",
+                    5461,
+                    16,
+                    '.',
+                    {"   32766", "    5462"},
+                    "   38228",
+                    {{K::fkShift, kT, 4, 0, 0,
+                      "The row for the 1 of 16 is one column too far right: it must end under the "
+                      "1."},
+                     {K::fkFact, kT, 4, 8, 0,
+                      "In the tens of the row for the 1 of 16: 1 x 1 = 1, so the 1 belongs here."}},
+                    TPracticeFocus::pfShift},
+        WorkingCase{"too_far_left_and_a_fact_slip",
+                    5461,
+                    16,
+                    '.',
+                    {"   32766", "  5561  "},
+                    "  588866",
+                    {{K::fkShift, kT, 4, 0, 0,
+                      "The row for the 1 of 16 is one column too far left: it must end under the "
+                      "1."},
+                     {K::fkFact, kT, 4, 4, 0,
+                      "In the thousands of the row for the 1 of 16: 4 x 1 = 4, so the 4 belongs "
+                      "here."}},
+                    TPracticeFocus::pfShift}));
 
 TEST(ReviewWorking, MarksEveryCellOfTheWorking) {
     TWorksheet sheet;

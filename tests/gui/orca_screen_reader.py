@@ -326,6 +326,12 @@ def run_scenario(session, env):
     session.settle()
     keys(env, "ctrl+a")
     type_text(env, "5")
+    # OK says when the count applies: the running test keeps its own.
+    since = session.mark()
+    keys(env, "Tab")
+    said(session, since, "OK says the count is for the next test",
+         contains("5 questions from the next test"))
+    session.settle()
     keys(env, "Return")
     session.settle()
     keys(env, "ctrl+n")
@@ -374,16 +380,18 @@ def run_scenario(session, env):
         products.append(product)
         session.settle()
         correct = number not in (2, 5)
+        # Every working starts in the first box, the first row's units, where the focus is: the
+        # next question must be heard all the same.
+        units = int(multiplicand[-1]) * int(multiplier[-1]) % 10
         if number == 5:
-            # A wrong digit in the first row's units too, so the review has more than one
-            # finding.
-            units = int(multiplicand[-1]) * int(multiplier[-1]) % 10
+            # A wrong digit there, so the review has more than one finding.
             keys(env, str((units + 1) % 10))
             write_result(env, str(product + 1))
         elif correct:
+            keys(env, str(units))
             write_result(env, str(product))
         else:
-            keys(env, "shift+Tab")
+            keys(env, str(units), "shift+Tab")
         session.settle()
         right += 1 if correct else 0
         score = "Questions %d, correct %d, false %d, success %d%%" % (
@@ -428,6 +436,12 @@ def run_scenario(session, env):
     keys(env, "KP_Home", "KP_Home")
     said(session, since, "and the line before", contains("Quillsum is a maths"))
     session.settle()
+    # Down scrolls the text and says the line it brings.
+    since = session.mark()
+    keys(env, "Down", "Down")
+    said(session, since, "Down in the help says the next lines",
+         contains("To do a test, choose the options"))
+    session.settle()
     keys(env, "Escape")
     session.settle()
 
@@ -435,15 +449,16 @@ def run_scenario(session, env):
     since = session.mark()
     keys(env, "ctrl+r")
     said(session, since, "the review says its question and verdict as it opens",
-         contains("Review. Question: %s x %s = ?" % last_question, "is false."))
+         contains("Review. Question: %s x %s = ?" % last_question, "is not right yet."))
     session.settle()
-    # Back from the first box to the findings: each is a sentence.
+    # From the box of the first finding on to the findings: each is a sentence.
     since = session.mark()
-    for _ in range(4):
-        keys(env, "shift+Tab")
-        session.settle()
-        if session.wait_said(lambda line: line.startswith("Findings: "), 0, since):
+    for _ in range(80):
+        keys(env, "Tab")
+        session.read()
+        if any(line.startswith("Findings: ") for line in session.heard[since:]):
             break
+    session.settle()
     first = said(session, since, "a finding's sentence said in the review",
                  lambda line: re.match(r"Findings: [A-Z].{10,}\.$", line) is not None)
     session.settle()

@@ -7,13 +7,18 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <memory>
 
 #include "gui_fixture.h"
@@ -41,6 +46,7 @@ private slots:
 
     void verdict_data();
     void verdict();
+    void questionSaid_data();
     void questionSaid();
     void verdictNotice_data();
     void verdictNotice();
@@ -48,6 +54,9 @@ private slots:
     void checkMarks();
     void clearButton();
     void helpWindow();
+    void questionsDialogSaysWhenTheCountApplies_data();
+    void questionsDialogSaysWhenTheCountApplies();
+    void helpLinesSaidAsTheyScroll();
 
 private:
     std::unique_ptr<TProgramFixture> fixture_;
@@ -106,22 +115,41 @@ void TestAccessibility::verdict() {
     QCOMPARE(Said(m.btQuestion, QAccessible::Description), QString());
 }
 
+void TestAccessibility::questionSaid_data() {
+    QTest::addColumn<bool>("firstBoxWritten");
+    QTest::newRow("the first box left empty") << false;
+    QTest::newRow("the first box written in every question") << true;
+}
+
 void TestAccessibility::questionSaid() {
+    QFETCH(bool, firstBoxWritten);
     quillsum::TfQuillsum& m = fixture_->Main();
     QLineEdit* first = m.edTable[3][8];
     const QString name = Said(first);
-    for (int number : {1, 2}) {
+    for (int number : {1, 2, 3}) {
         fixture_->PressQuestion();
         // "1234 x 56 = ? " on the question line is said "Question 1 of 10: 1234 x 56".
         const QString line = m.edQuestion->text();
         const QString factors = line.left(line.indexOf(QStringLiteral(" = ")));
-        QCOMPARE(Said(first, QAccessible::Description),
-                 QStringLiteral("Question %1 of 10: %2").arg(number).arg(factors));
+        const QString question = QStringLiteral("Question %1 of 10: %2").arg(number).arg(factors);
         QTRY_COMPARE(QApplication::focusWidget(), first);
+        // The notice says it whatever the box held; the box says only its name while it has
+        // the focus, so the question is not said twice.
+        QCOMPARE(m.spokenNotice->Said(), question);
+        QCOMPARE(Said(m.spokenNotice), question);
+        QVERIFY(m.spokenNotice->isVisible());
         QCOMPARE(Said(first), name);
+        QCOMPARE(Said(first, QAccessible::Description), QString());
+        if (firstBoxWritten) {
+            QTest::keyClick(first, Qt::Key_7);
+            QCOMPARE(first->text(), QStringLiteral("7"));
+        }
+        // Moving on, the box keeps the question for a pupil who comes back to it.
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTRY_VERIFY(!first->hasFocus());
+        QCOMPARE(Said(first, QAccessible::Description), question);
         const auto none = AnswerMessageBox(QMessageBox::Ok);
         fixture_->PressQuestion();
-        // Said again when the pupil comes back to the box while the answer is shown.
         QVERIFY(Said(first, QAccessible::Description).startsWith(QStringLiteral("Question ")));
     }
     // An emptied sheet asks nothing.
@@ -148,6 +176,8 @@ void TestAccessibility::verdictNotice() {
     QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
 
     fixture_->PressQuestion();
+    const QString question = notice->Said();
+    QVERIFY(question.startsWith(QStringLiteral("Question 1 of 10: ")));
     fixture_->TypeProduct();
     if (buttonFocused) {
         m.btQuestion->setFocus();
@@ -161,10 +191,10 @@ void TestAccessibility::verdictNotice() {
         QStringLiteral("Correct. Questions 1, correct 1, false 0, success 100%");
     QCOMPARE(Said(m.btQuestion, QAccessible::Description), verdict);
     QTRY_COMPARE(QApplication::focusWidget(), m.btQuestion);
-    // Only a button that had the focus already needs the notice to say it.
-    QCOMPARE(notice->Said(), buttonFocused ? verdict : QString());
+    // Only a button that had the focus already needs the notice to say it; otherwise the
+    // notice still holds the question it said.
+    QCOMPARE(notice->Said(), buttonFocused ? verdict : question);
     QCOMPARE(Said(notice), notice->Said());
-    QCOMPARE(notice->isVisible(), buttonFocused);
 }
 
 void TestAccessibility::endOfTest() {
@@ -283,4 +313,78 @@ void TestAccessibility::helpWindow() {
 }
 
 QTEST_MAIN(TestAccessibility)
+void TestAccessibility::questionsDialogSaysWhenTheCountApplies_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("described");
+    QTest::newRow("five") << "5"
+                          << "5 questions from the next test";
+    QTest::newRow("twenty") << "20"
+                            << "20 questions from the next test";
+    QTest::newRow("too few count as five") << "2"
+                                           << "5 questions from the next test";
+    QTest::newRow("no number") << "five"
+                               << "";
+}
+
+void TestAccessibility::questionsDialogSaysWhenTheCountApplies() {
+    QFETCH(QString, typed);
+    QFETCH(QString, described);
+    quillsum::TfQuillsum& m = fixture_->Main();
+    fixture_->PressQuestion();
+    auto opened = std::make_shared<QString>();
+    auto okSaid = std::make_shared<QString>();
+    const auto seen = AnswerModal([opened, okSaid, typed](QWidget* modal) {
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        *opened = Said(ok, QAccessible::Description);
+        auto* edit = dialog->findChild<QLineEdit*>();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        *okSaid = Said(ok, QAccessible::Description);
+        // Cancel: a text that is no number would otherwise stop the handler with its error.
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    m.mOptionsQuestions->trigger();
+    QVERIFY(seen->seen);
+    // The dialog's own words stay as they are.
+    QCOMPARE(seen->title, QStringLiteral("Arithmetic test"));
+    QCOMPARE(*opened, QStringLiteral("10 questions from the next test"));
+    QCOMPARE(*okSaid, described);
+    // The running test keeps its count.
+    QCOMPARE(m.State().TestQuestions, 10);
+}
+
+void TestAccessibility::helpLinesSaidAsTheyScroll() {
+    // A screen reader says the line the caret moves to: Up and Down move it with the text.
+    quillsum::TfQuillsum& m = fixture_->Main();
+    m.mHelpHelp->trigger();
+    quillsum::TfHelp& help = fixture_->Help();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QPlainTextEdit* text = help.Memo1;
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(text));
+    QScrollBar* bar = text->verticalScrollBar();
+    QCOMPARE(text->textCursor().blockNumber(), 0);
+    // Down scrolls a line and takes the caret to the next paragraph, Up back.
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(bar->value(), bar->singleStep());
+    QCOMPARE(text->textCursor().blockNumber(), 1);
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(bar->value(), 2 * bar->singleStep());
+    QCOMPARE(text->textCursor().blockNumber(), 2);
+    QVERIFY(!text->textCursor().block().text().isEmpty());
+    QTest::keyClick(text, Qt::Key_Up);
+    QCOMPARE(text->textCursor().blockNumber(), 1);
+    // Scrolled away with End, the caret starts again from the text in view.
+    QTest::keyClick(text, Qt::Key_End);
+    QTest::keyClick(text, Qt::Key_Down);
+    QCOMPARE(bar->value(), bar->maximum());
+    const int inView = text->cursorForPosition(QPoint(0, 0)).blockNumber();
+    QVERIFY2(text->textCursor().blockNumber() >= inView,
+             qPrintable(QStringLiteral("caret %1, in view from %2")
+                            .arg(text->textCursor().blockNumber())
+                            .arg(inView)));
+    help.close();
+}
+
 #include "tst_accessibility.moc"

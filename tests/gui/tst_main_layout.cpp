@@ -261,7 +261,7 @@ void TestMainLayout::menu() {
     };
     QCOMPARE(captions(m.mTest),
              (QStringList{"New", "New for a pupil ...", "Example", "Review answer", "Practice ...",
-                          "Print worksheet ...", "Results ...", "Exit"}));
+                          "Practise what's next", "Print worksheet ...", "Results ...", "Exit"}));
     QCOMPARE(captions(m.mOptions),
              (QStringList{"Number of questions ...", "Multiplicand maximum", "Multiplier maximum",
                           "Decimal numbers", "Show the review after a wrong answer"}));

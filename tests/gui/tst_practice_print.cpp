@@ -609,7 +609,10 @@ void TestPracticePrint::currentOptionsAreSpelledOutAndDrawn() {
     state.SetDecimalNumbers(decimals);
     quillsum::SeedRandom(static_cast<std::uint32_t>(m.captured(1).toULongLong()));
     for (int i = 1; i <= 8; ++i) {
-        quillsum::MakeQuestion(state);
+        // The engine's draw less the multipliers of 0s and 1s a sheet leaves out (x 1, x 11).
+        do {
+            quillsum::MakeQuestion(state);
+        } while (!Text(state.Multiplier).contains(QRegularExpression(QStringLiteral("[2-9]"))));
         const QRegularExpression line(QStringLiteral(R"((^|\s)%1\.\s+%2\s+x\s+%3\s+=\s+\?)")
                                           .arg(i)
                                           .arg(QRegularExpression::escape(Text(state.Multiplicand)),

@@ -38,6 +38,7 @@ private slots:
     void testRecordedOnTheServerAndShown();
     void serverAwayOneMessageAndTheAnswersQueued();
     void queueSentAtTheStart();
+    void startsQuietlyWithTheServerAway();
 
 private:
     // Starts "New for a pupil ..." for `name` and answers all ten questions rightly.
@@ -86,7 +87,9 @@ QString TestRecordsServer::QueueCounts() {
 
 void TestRecordsServer::RunPupilTest(const QString& name, std::shared_ptr<TModalSeen>* problem,
                                      bool answerEnd) {
-    fixture_ = std::make_unique<TProgramFixture>();
+    if (!fixture_) {
+        fixture_ = std::make_unique<TProgramFixture>();
+    }
     const auto dialog = AnswerPupilDialog(name);
     std::shared_ptr<TModalSeen> first;
     if (problem != nullptr) {
@@ -252,6 +255,62 @@ void TestRecordsServer::queueSentAtTheStart() {
     QCOMPARE(fixture_->Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
     QVERIFY(!fixture_->Main().Recorder().OnServer());
     QCOMPARE(shown, QStringList());
+}
+
+// A start with answers waiting for a server that is away sends them from the records' own
+// threads and shows nothing; the outage is told once a pupil's test is recorded.
+void TestRecordsServer::startsQuietlyWithTheServerAway() {
+    qputenv("XDG_DATA_HOME", home_.filePath("data-quiet").toUtf8());
+    quillsum::TServerUri away;
+    away.User = QStringLiteral("anna");
+    away.Database = QStringLiteral("records");
+    away.Host = home_.path();  // a socket folder where no server listens
+    qputenv("QUILLSUM_RECORDS",
+            QStringLiteral("postgresql://anna@/records?host=%1").arg(home_.path()).toUtf8());
+    {
+        quillsum::TServerRecords earlier(away, quillsum::RecordsFilePath());
+        quillsum::TTestStart start;
+        start.Pupil = QStringLiteral("Ida");
+        start.Started = QDateTime::currentDateTimeUtc();
+        start.Questions = 10;
+        start.MultiplicandMax = 99;
+        start.MultiplierMax = 9;
+        const QString test = earlier.StartTest(start);
+        for (int n = 1; n <= 2; ++n) {
+            earlier.RecordAnswer(test, {n, "2 x 3", "6", "6", true, 1.0, ""});
+        }
+    }
+    QCOMPARE(QueueCounts(), QStringLiteral("3|2"));
+    struct TShown {
+        QString Text;
+        bool PupilChosen;
+    };
+    std::vector<TShown> shown;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [this, &shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        if (box->windowTitle() == QStringLiteral("Records")) {
+            shown.push_back(
+                {box->text(), fixture_ && fixture_->Main().Recorder().Pupil().has_value()});
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    watcher.start(5);
+    fixture_ = std::make_unique<TProgramFixture>();
+    // Long enough for the refused connection (it fails at once) to be met and not shown.
+    QTest::qWait(1000);
+    QCOMPARE(shown.size(), std::size_t{0});
+    QCOMPARE(QueueCounts(), QStringLiteral("3|2"));
+    RunPupilTest(QStringLiteral("Ben"), nullptr, false);
+    QTRY_COMPARE_WITH_TIMEOUT(QueueCounts(), QStringLiteral("15|12"), 20000);
+    QTRY_COMPARE(shown.size(), std::size_t{1});
+    watcher.stop();
+    QVERIFY(shown.front().PupilChosen);
+    QVERIFY2(shown.front().Text.contains(QStringLiteral("kept on this computer")),
+             qPrintable(shown.front().Text));
 }
 
 QTEST_MAIN(TestRecordsServer)

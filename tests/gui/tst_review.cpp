@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -48,6 +49,11 @@ private slots:
     void legendShowsEveryMark();
     void reviewAfterAWrongAnswer_data();
     void reviewAfterAWrongAnswer();
+    void crossOpensTheReview_data();
+    void crossOpensTheReview();
+    void reviewBesideTheMainWindow_data();
+    void reviewBesideTheMainWindow();
+    void reviewAfterTheEndMessage();
 
 private:
     TfQuillsum& Main() { return fixture_->Main(); }
@@ -251,8 +257,9 @@ void TestReview::marksAndFindings() {
     // A slip in the rows alone leaves the answer right; the verdict says which it was.
     const bool resultSlip = area == int(TArea::arResult);
     QCOMPARE(r.ResultRight, !resultSlip);
-    QVERIFY2(review->laVerdict->text().endsWith(resultSlip ? QStringLiteral("false.")
-                                                           : QStringLiteral("right.")),
+    // Kind words: a wrong answer is "not right yet", never "false".
+    QVERIFY2(review->laVerdict->text().endsWith(resultSlip ? QStringLiteral(" yet.")
+                                                           : QStringLiteral(" is right.")),
              qPrintable(review->laVerdict->text()));
 }
 
@@ -531,6 +538,174 @@ void TestReview::reviewAfterAWrongAnswer() {
         fixture_->PressQuestion();
         QVERIFY(Main().ReviewWindow() == nullptr || !Main().ReviewWindow()->isVisible());
     }
+}
+
+void TestReview::crossOpensTheReview_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("click on the cross") << "click" << false;
+    QTest::newRow("Enter on the cross") << "enter" << false;
+    QTest::newRow("keypad Enter on the cross") << "keypad" << false;
+    QTest::newRow("Space on the cross") << "space" << false;
+    QTest::newRow("click on the tick does nothing") << "click" << true;
+}
+
+// Every control of the main window with its place, to see that nothing moves.
+static QList<QPair<QString, QRect>> Layout(QWidget& window) {
+    QList<QPair<QString, QRect>> out;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty() && w->window() == &window) {
+            out.append({w->objectName(), QRect(w->mapTo(&window, QPoint()), w->size())});
+        }
+    }
+    return out;
+}
+
+void TestReview::crossOpensTheReview() {
+    QFETCH(QString, how);
+    QFETCH(bool, right);
+    QApplication::setActiveWindow(&Main());
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    QLabel* cross = Main().imSuccess;
+    const Qt::FocusPolicy unjudged = cross->focusPolicy();
+    fixture_->PressQuestion();
+    // A working that starts in the first box, its units digit wrong.
+    const quillsum::TColumnWorking w =
+        quillsum::MakeColumnWorking(Main().State().Multiplicand, Main().State().Multiplier);
+    if (right) {
+        fixture_->TypeProduct();
+    } else {
+        const char units = w.Table[2][7];
+        WriteRow(3, w.Table[2].substr(0, 7) + static_cast<char>('0' + (units - '0' + 1) % 10));
+        for (int r = 4; r <= 6; ++r) {
+            WriteRow(r, w.Table[static_cast<std::size_t>(r - 1)]);
+        }
+        const std::string wrong =
+            std::to_string(static_cast<long long>(Main().State().Product) + 1);
+        WriteResult(std::string(8 - wrong.size(), ' ') + wrong);
+    }
+    const auto before = Layout(Main());
+    fixture_->PressQuestion();
+    QCOMPARE(Layout(Main()), before);
+    QCOMPARE(cross->geometry(), QRect(384, 466, 31, 31));
+    // Never a Tab stop: the window's Tab walk stays as it is.
+    QVERIFY(!(cross->focusPolicy() & Qt::TabFocus));
+    QCOMPARE(cross->toolTip(), right ? QString() : QStringLiteral("What went wrong?"));
+    if (how == QStringLiteral("click")) {
+        QTest::mouseClick(cross, Qt::LeftButton, Qt::NoModifier, cross->rect().center());
+    } else {
+        QTest::mouseClick(cross, Qt::LeftButton, Qt::NoModifier, cross->rect().center());
+        Main().ReviewWindow()->close();
+        QApplication::setActiveWindow(&Main());
+        QTRY_COMPARE(QApplication::focusWidget(), cross);
+        if (how == QStringLiteral("enter")) {
+            QTest::keyClick(cross, Qt::Key_Return);
+        } else if (how == QStringLiteral("keypad")) {
+            QTest::keyClick(cross, Qt::Key_Enter, Qt::KeypadModifier);
+        } else {
+            QTest::keyClick(cross, Qt::Key_Space);
+        }
+    }
+    TfReview* review = Main().ReviewWindow();
+    if (right) {
+        QVERIFY(review == nullptr || !review->isVisible());
+        return;
+    }
+    QVERIFY(review != nullptr);
+    QTRY_VERIFY(review->isVisible());
+    QCOMPARE(Layout(Main()), before);
+    QVERIFY2(review->laVerdict->text().endsWith(QStringLiteral(" is not right yet.")),
+             qPrintable(review->laVerdict->text()));
+    // The main window keeps its own words.
+    QCOMPARE(Main().imSuccess->accessibleName(), QStringLiteral("False"));
+    // The keyboard is at the box of the first finding, the first row's units.
+    const quillsum::TFinding& first = review->Review().Findings.at(0);
+    QCOMPARE(first.Row, 3);
+    QCOMPARE(first.Column, 8);
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(review->grPupil->Cell(TArea::arTable, 3, 8)));
+    // The next question takes the cross, and its click, away.
+    review->close();
+    fixture_->PressQuestion();
+    QCOMPARE(cross->focusPolicy(), unjudged);
+    QCOMPARE(cross->toolTip(), QString());
+    QTest::mouseClick(cross, Qt::LeftButton, Qt::NoModifier, cross->rect().center());
+    QVERIFY(!review->isVisible());
+}
+
+void TestReview::reviewBesideTheMainWindow_data() {
+    QTest::addColumn<bool>("nearRightEdge");
+    QTest::newRow("room on the right") << false;
+    QTest::newRow("no room on the right") << true;
+}
+
+void TestReview::reviewBesideTheMainWindow() {
+    QFETCH(bool, nearRightEdge);
+    Main().mOptionsReviewAfterWrong->trigger();
+    const QRect room = Main().screen()->availableGeometry();
+    fixture_->PressQuestion();
+    fixture_->PressQuestion();
+    TfReview* review = Main().ReviewWindow();
+    QVERIFY(review != nullptr);
+    QTRY_VERIFY(review->isVisible());
+    const int width = review->frameGeometry().width();
+    const int mainWidth = Main().frameGeometry().width();
+    if (room.width() < mainWidth + width + 16) {
+        QSKIP("the screen is too narrow for the review beside the window on either side");
+    }
+    review->close();
+    Main().move(nearRightEdge ? room.right() - mainWidth - 4 : room.left() + 4, room.top() + 40);
+    QTRY_COMPARE(Main().frameGeometry().left(),
+                 nearRightEdge ? room.right() - mainWidth - 4 : room.left() + 4);
+    fixture_->PressQuestion();
+    fixture_->PressQuestion();
+    QTRY_VERIFY(review->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(review));
+    const QRect frame = review->frameGeometry();
+    const QRect mainFrame = Main().frameGeometry();
+    QVERIFY(room.contains(frame));
+    if (nearRightEdge) {
+        QVERIFY2(frame.right() < mainFrame.left(), "the review goes to the left");
+    } else {
+        QVERIFY2(frame.left() > mainFrame.right(), "the review goes to the right");
+    }
+    // Nothing the pupil looks at next is covered.
+    for (QWidget* w :
+         {static_cast<QWidget*>(Main().btQuestion), static_cast<QWidget*>(Main().imSuccess),
+          static_cast<QWidget*>(Main().edSuccess), static_cast<QWidget*>(Main().edQuestions)}) {
+        const QRect onScreen(w->mapToGlobal(QPoint()), w->size());
+        QVERIFY2(!frame.intersects(onScreen), qPrintable(w->objectName()));
+    }
+}
+
+void TestReview::reviewAfterTheEndMessage() {
+    Main().mOptionsReviewAfterWrong->trigger();
+    QApplication::setActiveWindow(&Main());
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    const int questions = Main().State().TestQuestions;
+    for (int i = 1; i < questions; ++i) {
+        fixture_->PressQuestion();
+        fixture_->TypeProduct();
+        fixture_->PressQuestion();
+    }
+    fixture_->PressQuestion();
+    // The last answer wrong: the end message comes first, the review once it is closed.
+    auto reviewShownUnderMessage = std::make_shared<bool>(true);
+    const auto seen = quillsum::testing::AnswerModal([this, reviewShownUnderMessage](QWidget* m) {
+        TfReview* review = Main().ReviewWindow();
+        *reviewShownUnderMessage = review != nullptr && review->isVisible();
+        auto* box = qobject_cast<QMessageBox*>(m);
+        QVERIFY(box != nullptr);
+        box->button(QMessageBox::Ok)->click();
+    });
+    fixture_->PressQuestion();
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->text, QStringLiteral("All questions have been done. End of test."));
+    QVERIFY2(!*reviewShownUnderMessage, "the review opened behind the end message");
+    TfReview* review = Main().ReviewWindow();
+    QVERIFY(review != nullptr);
+    QTRY_VERIFY(review->isVisible());
+    QVERIFY(!review->Review().ResultRight);
 }
 
 QTEST_MAIN(TestReview)

@@ -206,6 +206,9 @@ TEST_F(RecordsTest, ADamagedFileKeepsWhatWaitsForTheServer) {
 // and the file then found damaged while another program has it open: the answers only the
 // journal holds are carried over too.
 TEST_F(RecordsTest, AnswersOnlyInTheJournalSurviveASalvage) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows cannot move aside a file that another program holds open";
+#endif
     const QString path = RecordsPath();
     {
         auto db = OpenWritable(path);

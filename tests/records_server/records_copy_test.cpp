@@ -359,6 +359,58 @@ TEST_F(RecordsCopy, BackslashesArriveAsTyped) {
     EXPECT_EQ(there, expected);
 }
 
+// A copy again sends only what the server lacks: the answers it reads and sends (its progress)
+// are those of the tests not there in full, and none at all once everything is there.
+TEST_F(RecordsCopy, ACopyAgainSendsOnlyWhatTheServerLacks) {
+    const QString file = MakeFile(3);
+    TRecordsOpen opened = OpenSqliteRecords(file, TRecordsAccess::raWrite);
+    ASSERT_TRUE(opened.Db);
+    TTestStart start;
+    start.Pupil = QStringLiteral("Dana");
+    start.Started = QDateTime(QDate(2026, 2, 3), QTime(10, 0), Qt::UTC);
+    start.Questions = 5;
+    start.MultiplicandMax = 99;
+    start.MultiplierMax = 9;
+    const auto running = opened.Db->StartTest(start);
+    ASSERT_TRUE(running);
+    const auto answer = [&](int n) {
+        ASSERT_TRUE(opened.Db->RecordAnswer(*running, {n, "3 x 4", "12", "12", true, 2.0, ""}));
+    };
+    answer(1);
+    answer(2);
+    const struct {
+        const char* step;
+        int answerBefore;  // recorded before the copy (0: none)
+        qint64 sent;       // answers read and sent: the progress's last total
+        int added, there, completed;
+        qint64 answersAdded;
+    } steps[] = {
+        {"first", 0, 14, 4, 0, 0, 14},
+        {"a new answer", 3, 3, 0, 4, 1, 1},
+        {"nothing new", 0, 0, 0, 4, 0, 0},
+    };
+    for (const auto& step : steps) {
+        if (step.answerBefore > 0) {
+            answer(step.answerBefore);
+        }
+        qint64 lastDone = 0;
+        qint64 lastTotal = 0;
+        const TCopyResult copied =
+            CopyRecordsToServer(*opened.Db, uri_, [&](qint64 done, qint64 total) {
+                lastDone = done;
+                lastTotal = total;
+            });
+        ASSERT_EQ(copied.Problem.Kind, TProblemKind::pkNone) << copied.Problem.Text.toStdString();
+        EXPECT_EQ(lastTotal, step.sent) << step.step;
+        EXPECT_EQ(lastDone, step.sent) << step.step;
+        EXPECT_EQ(copied.TestsAdded, step.added) << step.step;
+        EXPECT_EQ(copied.TestsThere, step.there) << step.step;
+        EXPECT_EQ(copied.TestsCompleted, step.completed) << step.step;
+        EXPECT_EQ(copied.AnswersAdded, step.answersAdded) << step.step;
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM answers"), 15);
+}
+
 // On a terminal the copy shows how far it is; into a pipe it writes nothing but its result.
 TEST_F(RecordsCopy, ProgressIsShownOnATerminalOnly) {
     const QString file = MakeFile(3);

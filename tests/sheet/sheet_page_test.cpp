@@ -391,7 +391,11 @@ std::vector<TColumnWorking> DefaultQuestions(std::uint32_t seed, int count,
     SeedRandom(seed);
     std::vector<TColumnWorking> out;
     for (int i = 0; i < count; ++i) {
-        MakeQuestion(state);
+        // The engine's draw less the multipliers of 0s and 1s a sheet leaves out (x 1, x 11).
+        do {
+            MakeQuestion(state);
+        } while (NumberToText(state.Multiplier, '.').find_first_of("23456789") ==
+                 std::string::npos);
         out.push_back(MakeColumnWorking(state.Multiplicand, state.Multiplier, '.'));
         texts.push_back(QuestionText(state.Multiplicand, state.Multiplier, '.'));
     }

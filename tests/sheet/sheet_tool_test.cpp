@@ -47,7 +47,11 @@ std::vector<TColumnWorking> EngineQuestions(int count, int multiplicandMax, int 
     SeedRandom(seed);
     std::vector<TColumnWorking> out;
     for (int i = 0; i < count; ++i) {
-        MakeQuestion(state);
+        // The engine's draw less the multipliers of 0s and 1s a sheet leaves out (x 1, x 11).
+        do {
+            MakeQuestion(state);
+        } while (NumberToText(state.Multiplier, '.').find_first_of("23456789") ==
+                 std::string::npos);
         out.push_back(MakeColumnWorking(state.Multiplicand, state.Multiplier, separator));
         EXPECT_EQ(out.back().ResultRow.substr(out.back().ResultRow.find_first_not_of(' ')),
                   NumberToText(state.Product, separator));

@@ -1,0 +1,80 @@
+#include "server_part.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace quillsum {
+namespace {
+
+struct TOpened {
+    const TServerPart* Part = nullptr;
+    TRecordsProblem Problem;
+};
+
+TRecordsProblem Unusable(const QString& why) {
+    return {TProblemKind::pkFailed,
+            QStringLiteral("The school's records server cannot be used: %1.").arg(why)};
+}
+
+#ifdef _WIN32
+TOpened Open() {
+    return {nullptr, Unusable(QStringLiteral("the Windows version keeps its records in the file "
+                                             "only"))};
+}
+#else
+// Beside the program as installed (<prefix>/lib/quillsum), or, for a program of the build tree,
+// where the build put it.
+QStringList Candidates() {
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString folder = QFileInfo(program).absolutePath();
+    QStringList candidates{
+        QDir::cleanPath(folder + QStringLiteral("/../lib/quillsum/quillsum-server.so"))};
+    const QString buildTree = QStringLiteral(QUILLSUM_BUILD_TREE) + u'/';
+    if (program.startsWith(buildTree)) {
+        candidates << QStringLiteral(QUILLSUM_SERVER_PART_BUILT);
+    }
+    return candidates;
+}
+
+TOpened Open() {
+    using TEntry = const TServerPart* (*)();
+    QString failed;
+    for (const QString& path : Candidates()) {
+        if (!QFileInfo(path).isFile()) {
+            continue;
+        }
+        // Never unloaded: what it made lives on to the program's end.
+        auto* library = new QLibrary(path);
+        const auto entry = reinterpret_cast<TEntry>(library->resolve("QuillsumServerPart"));
+        if (entry == nullptr) {
+            failed = library->errorString();
+            delete library;
+            continue;
+        }
+        const TServerPart* part = entry();
+        if (part == nullptr || part->Version != kServerPartVersion) {
+            failed = QStringLiteral("%1 belongs to another version of the program")
+                         .arg(QDir::toNativeSeparators(path));
+            continue;
+        }
+        return {part, {}};
+    }
+    return {nullptr, Unusable(failed.isEmpty()
+                                  ? QStringLiteral("its part of the program (quillsum-server.so) "
+                                                   "is not installed")
+                                  : failed)};
+}
+#endif
+
+}  // namespace
+
+const TServerPart* ServerPart(TRecordsProblem* why) {
+    static const TOpened opened = Open();
+    if (why != nullptr) {
+        *why = opened.Problem;
+    }
+    return opened.Part;
+}
+
+}  // namespace quillsum

@@ -9,7 +9,7 @@ namespace quillsum {
 TBenchRecordsFile::TBenchRecordsFile(QSqlDatabase db)
     : db_(db), pupil_(db), test_(db), answer_(db) {
     db_.transaction();
-    pupil_.prepare(QStringLiteral("INSERT INTO pupils (id, name) VALUES (?, ?)"));
+    pupil_.prepare(QStringLiteral("INSERT INTO pupils (id, name, class) VALUES (?, ?, ?)"));
     test_.prepare(QStringLiteral(
         "INSERT INTO tests (id, pupil_id, started, finished, questions, multiplicand_max, "
         "multiplier_max, decimals, practice) VALUES (?, ?, ?, ?, 10, 9999, 99, 0, ?)"));
@@ -18,9 +18,10 @@ TBenchRecordsFile::TBenchRecordsFile(QSqlDatabase db)
         "findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
 }
 
-bool TBenchRecordsFile::AddPupil(qint64 id, const QString& name) {
+bool TBenchRecordsFile::AddPupil(qint64 id, const QString& name, const QString& className) {
     pupil_.addBindValue(id);
     pupil_.addBindValue(name);
+    pupil_.addBindValue(className.isNull() ? QStringLiteral("") : className);
     return Run(pupil_);
 }
 

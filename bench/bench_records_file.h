@@ -14,7 +14,7 @@ public:
     explicit TBenchRecordsFile(QSqlDatabase db);
 
     // Each prints the database's reason on standard error and returns false when it fails.
-    bool AddPupil(qint64 id, const QString& name);
+    bool AddPupil(qint64 id, const QString& name, const QString& className = QString());
     // A test of 10 questions up to 9999 x 99; practice is a step's name or nullptr for a test.
     bool AddTest(qint64 id, qint64 pupilId, const QDateTime& started, const QDateTime& finished,
                  const char* practice);

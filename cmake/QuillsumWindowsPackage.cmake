@@ -7,11 +7,13 @@ install(TARGETS quillsum quillsum-sheet quillsum-records RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/assets/correct.png ${PROJECT_SOURCE_DIR}/assets/false.png
         DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licences RENAME Quillsum.txt)
-# Qt (LGPLv3), SQLite (public domain) and libsodium (ISC) are linked in: their texts come from
-# their own sources, put beside the libraries built for Windows.
+# Qt (LGPLv3), SQLite (public domain), libsodium (ISC), libxlsxwriter (BSD) and zlib are linked
+# in: their texts come from their own sources, put beside the libraries built for Windows.
 install(FILES ${QUILLSUM_WINDOWS_QT}/share/licenses/Qt-LGPL-3.0.txt
               ${QUILLSUM_WINDOWS_QT}/share/licenses/SQLite.txt
               ${QUILLSUM_WINDOWS_QT}/share/licenses/libsodium.txt
+              ${QUILLSUM_WINDOWS_QT}/share/licenses/libxlsxwriter.txt
+              ${QUILLSUM_WINDOWS_QT}/share/licenses/zlib.txt
         DESTINATION licences)
 
 set(CPACK_GENERATOR NSIS)

@@ -26,6 +26,7 @@
 #include "records_location.h"
 #include "results_chart.h"
 #include "table_csv.h"
+#include "table_xlsx.h"
 #include "teacher_password_dialog.h"
 
 namespace quillsum {
@@ -109,7 +110,7 @@ TClassView::TClassView(QWidget* parent) : QWidget(parent) {
     btPractiseClass->setObjectName(QStringLiteral("btPractiseClass"));
     buttons->addWidget(btPractiseClass);
     buttons->addStretch(1);
-    btExportClass = new QPushButton(QStringLiteral("Export CSV ..."), this);
+    btExportClass = new QPushButton(QStringLiteral("Export ..."), this);
     btExportClass->setObjectName(QStringLiteral("btExportClass"));
     buttons->addWidget(btExportClass);
 
@@ -357,13 +358,14 @@ void TClassView::ExportCsv() {
         return;
     }
     const std::optional<QString> className = ChosenClass();
-    const std::optional<QString> path = AskCsvPath(
-        this, className ? QStringLiteral("class - %1.csv")
+    const std::optional<TExportChoice> chosen = AskExportPath(
+        this, className ? QStringLiteral("class - %1")
                               .arg(className->isEmpty() ? QStringLiteral("no class") : *className)
-                        : QStringLiteral("class.csv"));
-    if (!path) {
+                        : QStringLiteral("class"));
+    if (!chosen) {
         return;
     }
+    const QString& path = chosen->Path;
     // The table as shown: its columns and its present order.
     std::vector<QString> header;
     for (int c = 0; c < tbClass->columnCount(); ++c) {
@@ -378,13 +380,17 @@ void TClassView::ExportCsv() {
         }
         lines.push_back(std::move(cells));
     }
-    const TRecordsProblem problem = WriteExport(
-        *path, RecordsFilePath(),
-        [&header, &lines](QIODevice& out) { return WriteTableCsv(out, header, lines); });
+    const TExportFormat format = chosen->Format;
+    const TRecordsProblem problem =
+        WriteExport(path, RecordsFilePath(), [&header, &lines, format](QIODevice& out) {
+            return format == TExportFormat::efXlsx
+                       ? WriteTableXlsx(out, QStringLiteral("class"), header, lines)
+                       : WriteTableCsv(out, header, lines);
+        });
     if (problem.Kind != TProblemKind::pkNone) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export"),
                         QStringLiteral("The table could not be written to %1: %2")
-                            .arg(QDir::toNativeSeparators(*path), problem.Text),
+                            .arg(QDir::toNativeSeparators(path), problem.Text),
                         QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();

@@ -2,7 +2,7 @@
 // The results window's class view: one row per pupil of a class (or every pupil) with the
 // tests, the success and each kind of mistake over their last ten tests, sortable by any
 // column (by pupil at first; the most mistakes first at a first click on a mistake's column);
-// "Practise this" for the chosen count and "Export CSV ..." of the table as shown.
+// "Practise this" for the chosen count and "Export ..." of the table as shown.
 
 #include <QWidget>
 #include <functional>

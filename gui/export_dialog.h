@@ -1,15 +1,24 @@
 #pragma once
-// The save dialog every CSV export of the results window asks with.
+// The save dialog every export of the results window asks with: an Excel workbook first, for a
+// teacher to open, and CSV for other programs.
 
 #include <QString>
 #include <optional>
+
+#include "export_output.h"
 
 class QWidget;
 
 namespace quillsum {
 
-// The file the user chose, the dialog opened in the Documents folder with that name suggested
-// (a "/" or "\" in it made "-"); nothing when cancelled.
-std::optional<QString> AskCsvPath(QWidget* parent, QString suggestedName);
+struct TExportChoice {
+    QString Path;
+    TExportFormat Format = TExportFormat::efXlsx;
+};
+
+// The file and format the user chose, the dialog opened in the Documents folder with the name
+// suggested as a workbook (a "/" or "\" in it made "-"); nothing when cancelled. A name ending
+// in .csv or .xlsx is written in that format, any other in the format of the chosen filter.
+std::optional<TExportChoice> AskExportPath(QWidget* parent, QString suggestedName);
 
 }  // namespace quillsum

@@ -26,9 +26,11 @@
 #include "practice.h"
 #include "pupil_name.h"
 #include "records_csv.h"
+#include "records_xlsx.h"
 #include "records_db.h"
 #include "mastery_view.h"
 #include "records_location.h"
+#include "results_accessible.h"
 #include "results_chart.h"
 #include "results_teacher.h"
 #include "teacher_password_dialog.h"
@@ -67,8 +69,11 @@ QTableWidget* Table(QWidget* parent, const char* name, const QStringList& header
 }  // namespace
 
 TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
+    InstallResultsAccessibility();
     setObjectName(QStringLiteral("fResults"));
     setWindowTitle(QStringLiteral("Results"));
+    // A window inside the program's own reaches readers without its title otherwise.
+    setAccessibleName(windowTitle());
     // Like the help window, it never keeps the program running once the main window is closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(980, 680);
@@ -146,7 +151,7 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* buttons = new QHBoxLayout();
     layout->addLayout(buttons);
-    btExport = new QPushButton(QStringLiteral("Export CSV ..."), this);
+    btExport = new QPushButton(QStringLiteral("Export ..."), this);
     btExport->setObjectName(QStringLiteral("btExport"));
     buttons->addWidget(btExport);
     buttons->addStretch(1);
@@ -364,20 +369,23 @@ void TfResults::ExportCsv() {
         return;
     }
     const std::optional<TPupil> pupil = Chosen();
-    const std::optional<QString> chosenPath = AskCsvPath(
-        this, pupil ? QStringLiteral("answers - %1.csv").arg(PupilLabel(pupil->Name, pupil->Class))
-                    : QStringLiteral("answers.csv"));
-    if (!chosenPath) {
+    const std::optional<TExportChoice> chosen = AskExportPath(
+        this, pupil ? QStringLiteral("answers - %1").arg(PupilLabel(pupil->Name, pupil->Class))
+                    : QStringLiteral("answers"));
+    if (!chosen) {
         return;
     }
-    const QString& path = *chosenPath;
+    const QString& path = chosen->Path;
     // The chosen pupil only: another of the same name in another class is someone else.
     const TExportFilter filter = pupil ? TExportFilter{pupil->Name, pupil->Class} : TExportFilter{};
+    const TExportFormat format = chosen->Format;
     const TRecordsProblem problem =
-        WriteExport(path, RecordsFilePath(),
-                    [this, &filter](QIODevice& out) { return WriteAnswersCsv(*db_, out, filter); });
+        WriteExport(path, RecordsFilePath(), [this, &filter, format](QIODevice& out) {
+            return format == TExportFormat::efXlsx ? WriteAnswersXlsx(*db_, out, filter)
+                                                   : WriteAnswersCsv(*db_, out, filter);
+        });
     if (problem.Kind != TProblemKind::pkNone) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export CSV"),
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export"),
                         QStringLiteral("The answers could not be written to %1: %2")
                             .arg(QDir::toNativeSeparators(path), problem.Text),
                         QMessageBox::Ok, this);

@@ -89,7 +89,7 @@ TResultsTeacher::TResultsTeacher(TfResults& results, QBoxLayout* pupilButtons,
     }
     btOpenTest = Button(&results, "btOpenTest", QStringLiteral("Open test ..."));
     btSetPassword = Button(&results, "btSetPassword", QStringLiteral("Set teacher password ..."));
-    // After Export CSV, before the stretch that keeps Close on the right.
+    // After Export, before the stretch that keeps Close on the right.
     windowButtons->insertWidget(1, btOpenTest);
     windowButtons->insertWidget(2, btSetPassword);
     connect(btRename, &QPushButton::clicked, this, &TResultsTeacher::btRenameClick);

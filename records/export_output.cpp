@@ -5,8 +5,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace quillsum {
 namespace {
@@ -51,7 +57,30 @@ TRecordsProblem WriteInto(QFile& out, const TExportWriter& write) {
     return {};
 }
 
+// The new file is its owner's only, whatever the umask or the mode of the file it replaces.
+// Windows gives a new file the access list of its folder, which in the user's own folders is
+// the user's.
+bool MakeOwnerOnly(QFileDevice& out) {
+#ifdef _WIN32
+    Q_UNUSED(out);
+    return true;
+#else
+    return fchmod(out.handle(), S_IRUSR | S_IWUSR) == 0;
+#endif
+}
+
 }  // namespace
+
+std::optional<TExportFormat> ExportFormatOfName(const QString& target) {
+    const QString suffix = QFileInfo(target).suffix();
+    if (suffix.compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0) {
+        return TExportFormat::efXlsx;
+    }
+    if (suffix.compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0) {
+        return TExportFormat::efCsv;
+    }
+    return std::nullopt;
+}
 
 TRecordsProblem ExportTargetProblem(const QString& target, const QString& recordsFile) {
     if (target == QStringLiteral("-") || recordsFile.isEmpty()) {
@@ -91,6 +120,11 @@ TRecordsProblem WriteExport(const QString& target, const QString& recordsFile,
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return OutputFailed(out);
+    }
+    if (!MakeOwnerOnly(out)) {
+        TRecordsProblem failed{TProblemKind::pkFailed, QString::fromLocal8Bit(std::strerror(errno))};
+        out.cancelWriting();
+        return failed;
     }
     if (const TRecordsProblem writerProblem = write(out);
         writerProblem.Kind != TProblemKind::pkNone) {

@@ -48,6 +48,16 @@ QString TwoDigits(int value) {
 
 }  // namespace
 
+const std::vector<QString>& AnswersHeader() {
+    static const std::vector<QString> header{
+        QStringLiteral("pupil"),      QStringLiteral("class"),         QStringLiteral("test start"),
+        QStringLiteral("number"),     QStringLiteral("question"),      QStringLiteral("expected"),
+        QStringLiteral("given"),      QStringLiteral("correct"),       QStringLiteral("seconds"),
+        QStringLiteral("findings"),   QStringLiteral("mistakes"),      QStringLiteral("local time"),
+        QStringLiteral("practice"),   QStringLiteral("questions set")};
+    return header;
+}
+
 QByteArray CsvField(QStringView text) {
     QByteArray field;
     AppendField(field, text);
@@ -77,9 +87,11 @@ QString MistakesInWords(const QString& findings) {
 }
 
 TRecordsProblem WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter) {
-    QByteArray buffer(
-        "pupil,class,test start,number,question,expected,given,correct,seconds,findings,"
-        "mistakes,local time,practice,questions set\r\n");
+    QByteArray buffer;
+    for (const QString& title : AnswersHeader()) {
+        buffer += (buffer.isEmpty() ? "" : ",") + CsvField(title);
+    }
+    buffer += "\r\n";
     bool written = true;
     // A short write is tried again for the rest, so the system's reason for a refusal is seen.
     const auto flush = [&out, &buffer, &written] {

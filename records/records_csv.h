@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <vector>
 
 #include "records_db.h"
 #include "records_problem.h"
@@ -25,6 +26,8 @@ QByteArray CsvTextField(QStringView text);
 QString LocalIsoTime(const QDateTime& time);
 // The finding kind names ("fkShift,fkCarry") in words as the windows show them, joined by "; ".
 QString MistakesInWords(const QString& findings);
+// The export's columns, the same in the CSV and the workbook.
+const std::vector<QString>& AnswersHeader();
 // Writes the header and every answer the filter lets through to out; pkFailed when the database
 // or the output fails.
 TRecordsProblem WriteAnswersCsv(TRecordsDb& records, QIODevice& out, const TExportFilter& filter);

@@ -106,7 +106,10 @@ const TOptionHelp kOptions[] = {
     {"class", "CLASS",
      "The pupil's class (\"\" for none); without --pupil, export and mastery take this "
      "class's pupils."},
-    {"output", "FILE", "The CSV file, - for standard output (the default)."},
+    {"output", "FILE", "The file, - for standard output (the default)."},
+    {"format", "csv|xlsx",
+     "csv, or xlsx for an Excel workbook (default: xlsx for an --output ending in .xlsx, else "
+     "csv)."},
     {"to", "URI|NAME",
      "copy: the server, as postgresql://user@host/db (the password comes from ~/.pgpass); "
      "rename: the new name."},

@@ -13,6 +13,7 @@
 #include "pupil_name.h"
 #include "records_command.h"
 #include "records_csv.h"
+#include "records_xlsx.h"
 #include "server_part.h"
 
 namespace quillsum {
@@ -66,10 +67,38 @@ int ListPupils(const TCommandRun& run) {
                : Complain(kToolUnreadable, QStringLiteral("cannot write the list"));
 }
 
+// The format --format names, else the one the output's name asks for, else CSV; nothing for a
+// --format this tool does not write.
+std::optional<TExportFormat> ExportFormat(const QCommandLineParser& options) {
+    const QString output = options.value(QStringLiteral("output"));
+    if (!options.isSet(QStringLiteral("format"))) {
+        return ExportFormatOfName(output).value_or(TExportFormat::efCsv);
+    }
+    const QString asked = options.value(QStringLiteral("format"));
+    if (asked == QStringLiteral("csv")) {
+        return TExportFormat::efCsv;
+    }
+    if (asked == QStringLiteral("xlsx")) {
+        return TExportFormat::efXlsx;
+    }
+    return std::nullopt;
+}
+
 int CheckExport(const QCommandLineParser& options, const QString& localFile) {
     const QString output = options.value(QStringLiteral("output"));
     if (options.isSet(QStringLiteral("output")) && output.isEmpty()) {
         return Complain(kToolBadArguments, QStringLiteral("--output needs a file name or -"));
+    }
+    const std::optional<TExportFormat> format = ExportFormat(options);
+    if (!format) {
+        return Complain(kToolBadArguments, QStringLiteral("--format: csv or xlsx, not \"%1\"")
+                                               .arg(options.value(QStringLiteral("format"))));
+    }
+    // A workbook is bytes for a spreadsheet program, never for a person's terminal.
+    if (*format == TExportFormat::efXlsx && output == QStringLiteral("-") &&
+        isatty(fileno(stdout)) != 0) {
+        return Complain(kToolBadArguments,
+                        QStringLiteral("--format xlsx: name the workbook's file with --output"));
     }
     const TRecordsProblem problem = ExportTargetProblem(output, localFile);
     if (problem.Kind == TProblemKind::pkInvalid) {
@@ -123,10 +152,14 @@ int WriteAnswersOrMastery(const TCommandRun& run, bool mastery) {
         }
     }
     const QString output = run.Options.value(QStringLiteral("output"));
+    const bool workbook = ExportFormat(run.Options) == TExportFormat::efXlsx;
     const TRecordsProblem problem =
-        WriteExport(output, run.LocalFile, [&records, &filter, mastery](QIODevice& out) {
-            return mastery ? WriteMasteryCsv(records, out, filter)
-                           : WriteAnswersCsv(records, out, filter);
+        WriteExport(output, run.LocalFile, [&records, &filter, mastery, workbook](QIODevice& out) {
+            if (mastery) {
+                return WriteMasteryCsv(records, out, filter);
+            }
+            return workbook ? WriteAnswersXlsx(records, out, filter)
+                            : WriteAnswersCsv(records, out, filter);
         });
     return problem.Kind == TProblemKind::pkNone
                ? 0
@@ -246,9 +279,9 @@ const std::vector<TToolCommand>& ToolCommands() {
          nullptr,
          ListPupils},
         {"export",
-         "[--pupil NAME] [--class C] [--output FILE]",
-         "writes the answers as CSV (UTF-8, RFC 4180)",
-         {"database", "pupil", "class", "output", "password-stdin"},
+         "[--pupil NAME] [--class C] [--output FILE] [--format csv|xlsx]",
+         "writes the answers as CSV (UTF-8, RFC 4180) or as an Excel workbook",
+         {"database", "pupil", "class", "output", "format", "password-stdin"},
          {},
          W::cwNo,
          false,

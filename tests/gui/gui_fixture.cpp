@@ -6,7 +6,11 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +176,32 @@ std::shared_ptr<TModalSeen> AnswerMessageBox(int button) {
         }
         modal->close();
     });
+}
+
+QStringList WorkbookDisagreements(const QString& workbook, const QString& csv, int numbersFrom,
+                                  QStringList* sheets) {
+    QProcess python;
+    python.start(QStringLiteral(QUILLSUM_SYSTEM_PYTHON),
+                 {QStringLiteral(QUILLSUM_XLSX_AGAINST_CSV), workbook, csv,
+                  QString::number(numbersFrom)});
+    if (!python.waitForStarted(30000) || !python.waitForFinished(60000)) {
+        return {QStringLiteral("the reader did not run: %1").arg(python.errorString())};
+    }
+    if (python.exitCode() != 0) {
+        return {QString::fromUtf8(python.readAllStandardError())};
+    }
+    const QJsonObject read = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    if (sheets != nullptr) {
+        sheets->clear();
+        for (const QJsonValue& name : read.value(QStringLiteral("sheets")).toArray()) {
+            *sheets << name.toString();
+        }
+    }
+    QStringList problems;
+    for (const QJsonValue& problem : read.value(QStringLiteral("problems")).toArray()) {
+        problems << problem.toString();
+    }
+    return problems;
 }
 
 }  // namespace quillsum::testing

@@ -73,4 +73,10 @@ void SaveInFileDialog(QFileDialog* files, const QString& path);
 // The same with the folder and the name apart (a name without a suffix gets the default one).
 void SaveInFileDialog(QFileDialog* files, const QString& folder, const QString& name);
 
+// Reads an exported workbook back with openpyxl against the CSV of the same table (columns from
+// numbersFrom on are numbers): every disagreement, or why it could not be read. sheets, when
+// given, gets the workbook's sheet names.
+QStringList WorkbookDisagreements(const QString& workbook, const QString& csv, int numbersFrom,
+                                  QStringList* sheets = nullptr);
+
 }  // namespace quillsum::testing

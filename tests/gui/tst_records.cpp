@@ -480,7 +480,7 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
     QVERIFY(save->seen);
-    QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).csv"));
+    QCOMPARE(suggested, QStringLiteral("answers - Anna (4b).xlsx"));
 #ifdef Q_OS_WIN
     // Windows names the user's Documents folder itself, whatever user-dirs.dirs says.
     QCOMPARE(openedIn, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
@@ -497,6 +497,32 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QFile written(csv);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), fromTool);
+
+    // Saved under the name proposed (in the test's own folder: Windows' Documents folder is the
+    // Wine prefix's), it is a workbook of the same rows.
+    const auto proposed = AnswerModal([this](QWidget* modal) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        if (fileDialog == nullptr) {
+            modal->close();
+            return;
+        }
+        SaveInFileDialog(fileDialog, home_->path(),
+                         QFileInfo(fileDialog->selectedFiles().value(0)).fileName());
+    });
+    QTest::mouseClick(results->btExport, Qt::LeftButton);
+    QVERIFY(proposed->seen);
+    const QString workbook = home_->path() + "/answers - Anna (4b).xlsx";
+    QVERIFY(QFile::exists(workbook));
+#ifndef Q_OS_WIN
+    QCOMPARE(QFile::permissions(workbook) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFile::permissions(csv) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QStringList sheets;
+    const QStringList problems = quillsum::testing::WorkbookDisagreements(workbook, csv, 1 << 30, &sheets);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    QCOMPARE(sheets, QStringList{"answers"});
+#endif
 
     // "Practise this" for Anna in 4a records her practice, not the other Annas'.
     QVERIFY(results->ChoosePupil("Anna", "4a"));
@@ -905,7 +931,7 @@ void TestRecords::exportThatCannotBeWrittenIsReported() {
     QTest::mouseClick(results->btExport, Qt::LeftButton);
     QVERIFY(save->seen);
     QTRY_VERIFY(warning && warning->seen);
-    QCOMPARE(warning->title, QStringLiteral("Export CSV"));
+    QCOMPARE(warning->title, QStringLiteral("Export"));
     QCOMPARE(warning->text, QStringLiteral("The answers could not be written to %1: No space left "
                                            "on device")
                                 .arg(QDir::toNativeSeparators(disk + "/new.csv")));

@@ -4,6 +4,9 @@
 // opened window shows.
 
 #include <QAbstractItemModel>
+#include <QScreen>
+#include <QLineEdit>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -21,8 +24,14 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <memory>
+#include <tuple>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 #include "class_view.h"
 #include "gui_fixture.h"
@@ -32,6 +41,7 @@
 #include "records_db.h"
 #include "records_location.h"
 #include "results_chart.h"
+#include "results_teacher.h"
 #include "sqlite_records.h"
 #include "test_state.h"
 #include "window_fit.h"
@@ -133,6 +143,10 @@ private slots:
     void classViewExportReadBack();
     void classViewFollowsARecordedTest();
     void windowLiesOnTheScreen();
+    void practiseThisActsForThePupilOfItsRow();
+    void aKnownPupilIsNeverMadeTwice_data();
+    void aKnownPupilIsNeverMadeTwice();
+    void byKeysAndOnTheScreen();
 
 private:
     quillsum::TfQuillsum& Main() { return fixture_->Main(); }
@@ -490,25 +504,62 @@ void TestResultsWindow::classViewPractiseThis() {
 }
 
 void TestResultsWindow::classViewExportReadBack() {
+#ifndef Q_OS_WIN
+    // A umask that lets others read what is made: the exports stay the teacher's all the same.
+    const mode_t savedMask = umask(022);
+    const auto restoreMask = qScopeGuard([savedMask] { umask(savedMask); });
+#endif
+    const auto FirstBytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray();
+    };
     RecordClass();
     quillsum::TClassView* view = OpenClassView(QString());
     QVERIFY(view != nullptr);
     // Sorted by the shifts, most first: the export keeps the order shown.
     view->tbClass->sortItems(Column(*view->tbClass, "Shifting the rows"), Qt::DescendingOrder);
-    const QString csv = home_->path() + "/class.csv";
+    // The dialog proposes a workbook: saved as proposed, it is one.
+    const QString workbook = home_->path() + "/class.xlsx";
     QString suggested;
-    const auto save = AnswerModal([&csv, &suggested](QWidget* modal) {
+    const auto proposed = AnswerModal([this, &suggested](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (dialog == nullptr) {
             modal->close();
             return;
         }
         suggested = dialog->selectedFiles().value(0);
-        SaveInFileDialog(dialog, csv);
+        SaveInFileDialog(dialog, home_->path(), QFileInfo(suggested).fileName());
+    });
+    QTest::mouseClick(view->btExportClass, Qt::LeftButton);
+    QVERIFY(proposed->seen);
+    QVERIFY2(suggested.endsWith("/class.xlsx"), qPrintable(suggested));
+    QVERIFY(FirstBytes(workbook).startsWith("PK\x03\x04"));
+    // The CSV chosen in the dialog's list of types, the name typed without a suffix.
+    const QString csv = home_->path() + "/class.csv";
+    const auto save = AnswerModal([this](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types != nullptr);
+        QCOMPARE(types->currentText(), QStringLiteral("Excel workbooks (*.xlsx)"));
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(types->currentText(), QStringLiteral("CSV files (*.csv)"));
+        SaveInFileDialog(dialog, home_->path(), QStringLiteral("class"));
     });
     QTest::mouseClick(view->btExportClass, Qt::LeftButton);
     QVERIFY(save->seen);
-    QVERIFY2(suggested.endsWith("/class.csv"), qPrintable(suggested));
+    QVERIFY(FirstBytes(csv).startsWith("Pupil,Class,"));
+#ifndef Q_OS_WIN
+    // As private as the records.
+    for (const QString& file : {workbook, csv}) {
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+#endif
 
 #ifdef Q_OS_WIN
     QSKIP("Python's csv module is a Linux program here, which Wine cannot wait for");
@@ -543,6 +594,11 @@ void TestResultsWindow::classViewExportReadBack() {
     }
     QCOMPARE(rows[1].toArray()[0].toString(), QStringLiteral("Ada"));
     QVERIFY(ShownRows(table).join(u' ').contains("=Dan"));
+    // The workbook holds the same table, its figures as numbers and "=Dan" as a text.
+    QStringList sheets;
+    const QStringList problems = quillsum::testing::WorkbookDisagreements(workbook, csv, 2, &sheets);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    QCOMPARE(sheets, QStringList{"class"});
 }
 
 void TestResultsWindow::classViewFollowsARecordedTest() {
@@ -592,6 +648,165 @@ void TestResultsWindow::windowLiesOnTheScreen() {
                                             .arg(area.y())
                                             .arg(area.width())
                                             .arg(area.height())));
+}
+
+// Mia has a times table slip to practise; Tom only mistakes in adding the rows (no practice
+// for that) and a carry to practise. Chosen after Mia, Tom's rows have only Tom's buttons.
+void TestResultsWindow::practiseThisActsForThePupilOfItsRow() {
+    {
+        auto opened = quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(),
+                                                  quillsum::TRecordsAccess::raWrite);
+        QVERIFY(opened.Db);
+        const QDateTime day(QDate(2026, 9, 1), QTime(9, 0), QTimeZone::utc());
+        for (const auto& [name, className, findings] :
+             {std::tuple{"Mia Schr\u00f6der", "4a", "fkFact"},
+              std::tuple{"Tom Baker", "4b", "fkAddition"},
+              std::tuple{"Tom Baker", "4b", "fkAddition"},
+              std::tuple{"Tom Baker", "4b", "fkCarry"}}) {
+            const auto test = opened.Db->StartTest({QString::fromUtf8(name), day, 1, 999, 99, false,
+                                                    std::nullopt, QString::fromLatin1(className)});
+            QVERIFY(test);
+            QVERIFY(opened.Db->RecordAnswer(
+                *test, {1, "12 x 34", "408", "418", false, 2.5, QString::fromLatin1(findings)}));
+        }
+    }
+    Main().mTestResults->trigger();
+    TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr);
+    QVERIFY(results->ChoosePupil(QStringLiteral("Mia Schr\u00f6der"), "4a"));
+    QCOMPARE(results->tbMistakes->rowCount(), 1);
+    QVERIFY(results->tbMistakes->cellWidget(0, 2) != nullptr);
+    // Tom chosen by keys, as a teacher walks the list.
+    results->lbPupils->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), results->lbPupils);
+    QTest::keyClick(results->lbPupils, Qt::Key_Down);
+    QCOMPARE(results->Chosen()->Name, QStringLiteral("Tom Baker"));
+    QCOMPARE(results->tbMistakes->rowCount(), 2);
+    QCOMPARE(results->tbMistakes->item(0, 0)->text(), QStringLiteral("Adding the rows"));
+    QVERIFY(results->tbMistakes->cellWidget(0, 2) == nullptr);
+    auto* practise = qobject_cast<QPushButton*>(results->tbMistakes->cellWidget(1, 2));
+    QVERIFY(practise != nullptr);
+    // Mia's button is gone once the window's events ran, not merely out of its cell.
+    QTRY_COMPARE(results->tbMistakes->findChildren<QPushButton*>().size(), 1);
+    QTest::mouseClick(practise, Qt::LeftButton);
+    QVERIFY(Main().Practice().has_value());
+    QVERIFY2(Main().windowTitle().startsWith("Arithmetic trainer - Tom Baker (4b) - practice: "),
+             qPrintable(Main().windowTitle()));
+    QCOMPARE(Main().Recorder().Pupil(), std::optional<QString>("Tom Baker"));
+    QCOMPARE(Main().Recorder().Class(), QStringLiteral("4b"));
+}
+
+void TestResultsWindow::aKnownPupilIsNeverMadeTwice_data() {
+    QTest::addColumn<QString>("typed");      // null: the entry picked by keys instead
+    QTest::addColumn<QString>("classTyped");  // null: the class left as the dialog fills it
+    QTest::addColumn<QString>("classShown");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("pupils");
+    QTest::newRow("picked") << QString() << QString() << "4a" << "Noah Berg (4a)" << 3;
+    QTest::newRow("typed, one such pupil") << "Noah Berg" << QString() << "4a" << "Noah Berg (4a)"
+                                           << 3;
+    QTest::newRow("typed, two such pupils") << "Anna" << QString() << "" << "Anna" << 3;
+    QTest::newRow("another class typed") << "Noah Berg" << "4b" << "4b" << "Noah Berg (4b)" << 4;
+    QTest::newRow("a new name") << "Noah" << QString() << "" << "Noah" << 4;
+}
+
+void TestResultsWindow::aKnownPupilIsNeverMadeTwice() {
+    QFETCH(QString, typed);
+    QFETCH(QString, classTyped);
+    QFETCH(QString, classShown);
+    QFETCH(QString, title);
+    QFETCH(int, pupils);
+    {
+        auto opened = quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(),
+                                                  quillsum::TRecordsAccess::raWrite);
+        QVERIFY(opened.Db);
+        for (const auto& [name, className] :
+             {std::pair{"Anna", ""}, std::pair{"Anna", "4a"}, std::pair{"Noah Berg", "4a"}}) {
+            QVERIFY(opened.Db->StartTest({name, QDateTime::currentDateTimeUtc(), 10, 99, 99, false,
+                                          std::nullopt, QString::fromLatin1(className)}));
+        }
+    }
+    QStringList offered;
+    QString shown;
+    const auto seen = quillsum::testing::AnswerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<quillsum::TfPupilName*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        for (int i = 0; i < dialog->cbPupil->count(); ++i) {
+            offered << dialog->cbPupil->itemText(i);
+        }
+        QLineEdit* name = dialog->cbPupil->lineEdit();
+        if (typed.isNull()) {
+            for (int i = 0; i < 5 && dialog->cbPupil->currentIndex() != 2; ++i) {
+                QTest::keyClick(name, Qt::Key_Down);
+            }
+        } else {
+            QTest::keyClicks(name, typed);
+        }
+        QTest::keyClick(name, Qt::Key_Tab);
+        if (!classTyped.isNull()) {
+            QLineEdit* box = dialog->cbClass->lineEdit();
+            box->selectAll();
+            QTest::keyClicks(box, classTyped);
+        }
+        shown = dialog->cbClass->currentText();
+        dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+    });
+    Main().mTestNewPupil->trigger();
+    QVERIFY(seen->seen);
+    QCOMPARE(offered, (QStringList{"Anna", "Anna (4a)", "Noah Berg (4a)"}));
+    QCOMPARE(shown, classShown);
+    QCOMPARE(Main().windowTitle(), "Arithmetic trainer - " + title);
+    fixture_->PressQuestion();
+    fixture_->PressQuestion();
+    auto opened = quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(),
+                                              quillsum::TRecordsAccess::raReadOnly);
+    QVERIFY(opened.Db);
+    QCOMPARE(static_cast<int>(opened.Db->Pupils().Value->size()), pupils);
+}
+
+// Opened on the screen the tests run on, reached by keys and closed with Escape.
+void TestResultsWindow::byKeysAndOnTheScreen() {
+    RecordClass();
+    Main().mTestResults->trigger();
+    TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(results));
+    const QRect area = results->screen()->availableGeometry();
+    QVERIFY2(area.contains(results->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(results->frameGeometry().x())
+                            .arg(results->frameGeometry().y())
+                            .arg(results->frameGeometry().width())
+                            .arg(results->frameGeometry().height())
+                            .arg(area.width())
+                            .arg(area.height())));
+    results->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(results));
+    // Tab leaves each table; every button of the window is reached.
+    results->tbTests->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), results->tbTests);
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+    }
+    for (QWidget* wanted : {static_cast<QWidget*>(results->tbMistakes),
+                            static_cast<QWidget*>(results->Teacher().btRename),
+                            static_cast<QWidget*>(results->Teacher().btSetPassword),
+                            static_cast<QWidget*>(results->btClose)}) {
+        QVERIFY2(reached.contains(wanted), qPrintable(wanted->objectName()));
+    }
+    // The class box says the class it shows.
+    results->twPages->setCurrentWidget(results->wgClassView);
+    quillsum::TClassView* view = results->wgClassView;
+    QCOMPARE(view->cbClass->accessibleDescription(), QStringLiteral("Every pupil"));
+    view->cbClass->setCurrentIndex(view->cbClass->findText("4a"));
+    QCOMPARE(view->cbClass->accessibleDescription(), QStringLiteral("4a"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!results->isVisible());
 }
 
 QTEST_MAIN(TestResultsWindow)

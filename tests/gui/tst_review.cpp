@@ -148,7 +148,8 @@ void TestReview::snapshotKeepsTheJudgedWorking() {
     QCOMPARE(review->grPupil->Cell(TArea::arTable, 3, 8)->Text(), QString(QChar(w.Table[2][7])));
     QCOMPARE(review->laQuestion->text(),
              QStringLiteral("Question: ") + QString::fromStdString(w.Question).trimmed());
-    QVERIFY2(review->laVerdict->text().endsWith(QStringLiteral(" is right.")),
+    QVERIFY2(review->laVerdict->text().startsWith(QStringLiteral("Your answer ")) &&
+                 review->laVerdict->text().endsWith(QStringLiteral(" is right.")),
              qPrintable(review->laVerdict->text()));
     QCOMPARE(review->lbFindings->count(), 1);
     QCOMPARE(review->lbFindings->item(0)->text(), QStringLiteral("Every step is right."));

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -560,6 +561,19 @@ void TestTeacherRecords::aTestOpensToItsAnswersAndTheirWorking() {
     QVERIFY(!review->Review().ResultRight);
     QVERIFY(!review->Review().Findings.empty());
     QVERIFY(review->laQuestion->text().contains(row(1)[1]));
+    // The teacher reads it as the pupil's, not as "your" answer and working.
+    QCOMPARE(review->laVerdict->text(),
+             QStringLiteral("Ada's answer %1 is false.").arg(QString::fromStdString(given)));
+    const QStringList titles = [review] {
+        QStringList found;
+        for (const QGroupBox* box : review->findChildren<QGroupBox*>()) {
+            found << box->title();
+        }
+        return found;
+    }();
+    QVERIFY2(titles.contains("Ada's working") && !titles.contains("Your working"),
+             qPrintable(titles.join(", ")));
+    QVERIFY(review->grPupil->RowName(quillsum::TArea::arResult, 0).startsWith("Ada's working"));
     // Read-only: the boxes cannot be typed in.
     for (QLineEdit* box : review->grPupil->findChildren<QLineEdit*>()) {
         QVERIFY(box->isReadOnly());

@@ -173,6 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
         TToolCase{
             "twice", {"export", "--pupil", "Ada", "--pupil", "Ben"}, 2, "--pupil given twice"},
         TToolCase{"empty_output", {"export", "--output", ""}, 2, "--output needs"},
+        TToolCase{"unknown_format",
+                  {"export", "--format", "ods", "--output", "@HOME/x.ods"},
+                  2,
+                  "--format: csv or xlsx, not \"ods\""},
+        TToolCase{"format_on_pupils", {"pupils", "--format", "csv"}, 2,
+                  "--format belongs to export only"},
+        TToolCase{"workbook_into_a_folder",
+                  {"export", "--format", "xlsx", "--output", "@DB/x.xlsx"},
+                  1,
+                  "cannot write "},
         TToolCase{
             "unknown_pupil", {"export", "--pupil", "Nobody"}, 2, "no pupil is named \"Nobody\""},
         TToolCase{"missing_file",
@@ -210,11 +220,15 @@ TEST_F(ToolTest, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
         const char* row;
         int freeKib;  // left free after filling: 0, or room for a part of the export only
         bool standardOutput;
+        bool workbook = false;
     } cases[] = {
         {"full_file", 0, false},
         {"full_stdout", 0, true},
         {"part_file", 8, false},
         {"part_stdout", 8, true},
+        {"full_workbook", 0, false, true},
+        {"part_workbook", 8, false, true},
+        {"part_workbook_stdout", 8, true, true},
     };
     for (const auto& c : cases) {
         const QString folder = DataHome() + "/small-" + c.row;
@@ -233,11 +247,13 @@ TEST_F(ToolTest, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
             ASSERT_TRUE(filler.resize(filler.size() - c.freeKib * 1024));
         }
         QProcess tool;
+        const QStringList format =
+            c.workbook ? QStringList{"--format", "xlsx"} : QStringList{};
         if (c.standardOutput) {
             tool.setStandardOutputFile(folder + "/out.csv");
-            tool.start(kTool, {"export"});
+            tool.start(kTool, QStringList{"export"} + format);
         } else {
-            tool.start(kTool, {"export", "--output", earlier});
+            tool.start(kTool, QStringList{"export", "--output", earlier} + format);
         }
         ASSERT_TRUE(tool.waitForFinished());
         const QByteArray err = tool.readAllStandardError();
@@ -272,6 +288,44 @@ TEST_F(ToolTest, AFifoIsWrittenIntoNotReplaced) {
     struct stat status {};
     ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// Every export is as private as the records: its owner's only, under a umask that lets others
+// read, and when it replaces a file that others could read.
+TEST_F(ToolTest, ExportsAreTheirOwnersOnly) {
+    const mode_t savedMask = umask(022);
+    const struct {
+        const char* row;
+        const char* name;
+        QStringList format;
+        mode_t earlier;  // 0: no file there before
+    } cases[] = {
+        {"new_csv", "new.csv", {}, 0},
+        {"new_workbook", "new.xlsx", {}, 0},
+        {"new_workbook_by_format", "new-workbook", {"--format", "xlsx"}, 0},
+        {"over_a_readable_csv", "old.csv", {}, 0644},
+        {"over_a_shared_workbook", "old.xlsx", {}, 0666},
+    };
+    for (const auto& c : cases) {
+        const QString target = DataHome() + "/" + c.name;
+        if (c.earlier != 0) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("earlier");
+            old.close();
+            ASSERT_EQ(chmod(QFile::encodeName(target).constData(), c.earlier), 0);
+        }
+        QByteArray err;
+        EXPECT_EQ(RunProgram(kTool, QStringList{"export", "--output", target} + c.format, nullptr,
+                             &err),
+                  0)
+            << c.row << err.toStdString();
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(target).constData(), &status), 0) << c.row;
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << c.row;
+        EXPECT_GT(status.st_size, 100) << c.row;
+    }
+    umask(savedMask);
 }
 
 // Started with a relative XDG_DATA_HOME the tool reads the HOME's folder, never one under the

@@ -1,0 +1,207 @@
+// The answer step while the results window's Class page is open on a school's file: 600 pupils
+// in 24 classes, 200 tests of 10 answers each (1.2 million answers). Each press of "Answer" is
+// timed with everything the event loop does after it (the verdict painted, then the pupil's row
+// of the class page read again), with the page showing every pupil and with one class; and the
+// class page's own reading of every pupil, for comparison.
+//
+// The file is made once (about half a minute) in class-bench/ beside this program, which serves
+// as XDG_DATA_HOME, and reused by later runs; the answers recorded here are removed again.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "bench_records_file.h"
+#include "class_overview.h"
+#include "class_view.h"
+#include "pupil_name_dialog.h"
+#include "pupil_recorder.h"
+#include "quillsum_help.h"
+#include "quillsum_main.h"
+#include "quillsum_results.h"
+#include "records_db.h"
+#include "records_location.h"
+#include "sqlite_records.h"
+
+namespace {
+
+constexpr int kPupils = 600;
+constexpr int kClasses = 24;
+constexpr int kTestsPerPupil = 200;
+constexpr int kAnswersPerTest = 10;
+constexpr qint64 kGeneratedTests = static_cast<qint64>(kPupils) * kTestsPerPupil;
+
+QString Folder() {
+    return QCoreApplication::applicationDirPath() + "/class-bench";
+}
+
+QString ClassOf(int pupil) {
+    return QStringLiteral("%1%2").arg(1 + pupil % kClasses / 4).arg(QChar(u'a' + pupil % 4));
+}
+
+QString NameOf(int pupil) {
+    return QStringLiteral("Pupil %1").arg(pupil, 3, 10, QLatin1Char('0'));
+}
+
+bool Generate() {
+    const QString path = quillsum::RecordsFilePath();
+    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
+    QFile::remove(path);
+    quillsum::TRecordsOpen opened =
+        quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
+    if (!opened.Db) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
+        return false;
+    }
+    std::mt19937 random(20270102u);
+    const char* const kinds[] = {"fkFact", "fkCarry", "fkShift", "fkAdditionCarry", "fkPoint"};
+    const QDateTime first(QDate(2025, 9, 1), QTime(8, 0), QTimeZone::utc());
+    quillsum::TBenchRecordsFile rows(opened.Db->Database());
+    qint64 testId = 0;
+    for (int p = 0; p < kPupils; ++p) {
+        if (!rows.AddPupil(p + 1, NameOf(p), ClassOf(p))) {
+            return false;
+        }
+        for (int t = 0; t < kTestsPerPupil; ++t) {
+            const QDateTime started = first.addSecs(3600LL * (t * 24 + p % 8));
+            if (!rows.AddTest(++testId, p + 1, started, started.addSecs(600),
+                              t % 7 == 3 ? "carries" : nullptr)) {
+                return false;
+            }
+            for (int n = 1; n <= kAnswersPerTest; ++n) {
+                const bool right = random() % 4 != 0;
+                const QString findings =
+                    right ? QString() : QString::fromLatin1(kinds[random() % 5]);
+                if (!rows.AddAnswer(testId, n, QStringLiteral("472 x 36"), QStringLiteral("16992"),
+                                    right ? QStringLiteral("16992") : QStringLiteral("16892"),
+                                    right, 12.5, findings)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return rows.Commit();
+}
+
+// Presses btQuestion and lets the windows do all that follows; returns the seconds it took.
+double Press(quillsum::TfQuillsum& w) {
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mouseClick(w.btQuestion, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// range(0): 0 for every pupil on the page, 1 for the recorded pupil's class only.
+void BM_AnswerWithClassPageOpen(benchmark::State& state) {
+    const int pupil = 300;
+    const QString name = NameOf(pupil);
+    quillsum::TfHelp help;
+    quillsum::TfQuillsum main;
+    main.SetHelpWindow(&help);
+    main.show();
+    QCoreApplication::processEvents();
+    QTimer::singleShot(0, [] {
+        if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            input->setTextValue(QStringLiteral("2147483647"));
+            input->accept();
+        }
+    });
+    main.mOptionsQuestions->trigger();
+    QTimer::singleShot(0, [&name, pupil] {
+        if (auto* ask = qobject_cast<quillsum::TfPupilName*>(QApplication::activeModalWidget())) {
+            ask->cbPupil->setEditText(name);
+            ask->cbClass->setEditText(ClassOf(pupil));
+            ask->bbButtons->button(QDialogButtonBox::Ok)->click();
+        }
+    });
+    main.mTestNewPupil->trigger();
+    main.mTestResults->trigger();
+    quillsum::TfResults* results = main.ResultsWindow();
+    if (main.Recorder().Pupil() != name || results == nullptr) {
+        state.SkipWithError("the recorded test could not be set up");
+        return;
+    }
+    results->twPages->setCurrentWidget(results->wgClassView);
+    if (state.range(0) == 1 && !results->wgClassView->ChooseClass(ClassOf(pupil))) {
+        state.SkipWithError("no such class");
+        return;
+    }
+    QCoreApplication::processEvents();
+    const auto rows = results->wgClassView->Rows().size();
+    if (rows != static_cast<std::size_t>(state.range(0) == 1 ? kPupils / kClasses : kPupils)) {
+        state.SkipWithError("the class page shows the wrong pupils");
+        return;
+    }
+    for (auto _ : state) {
+        if (main.btQuestion->text() != QStringLiteral("Answer")) {
+            Press(main);
+        }
+        state.SetIterationTime(Press(main));
+    }
+    main.Recorder().Stop();
+    // Leaves the file as generated for the next runs.
+    quillsum::TRecordsOpen opened =
+        quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raWrite);
+    QSqlQuery cleanup(opened.Db->Database());
+    const QString newer = QStringLiteral("(SELECT id FROM tests WHERE id > %1)").arg(kGeneratedTests);
+    cleanup.exec(QStringLiteral("DELETE FROM answers WHERE test_id IN ") + newer);
+    cleanup.exec(QStringLiteral("DELETE FROM tests WHERE id > %1").arg(kGeneratedTests));
+}
+BENCHMARK(BM_AnswerWithClassPageOpen)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+
+// The class page's reading of every pupil: each one's last ten tests that count.
+void BM_ClassOverviewEveryPupil(benchmark::State& state) {
+    quillsum::TRecordsOpen opened = quillsum::OpenSqliteRecords(
+        quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raReadOnly);
+    for (auto _ : state) {
+        const auto rows = quillsum::ClassOverview(*opened.Db, std::nullopt, quillsum::kOverviewTests);
+        if (!rows.Value || rows.Value->size() != static_cast<std::size_t>(kPupils)) {
+            state.SkipWithError("wrong rows");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ClassOverviewEveryPupil)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    // The generated file is the records; no configured server takes part.
+    QDir().mkpath(Folder() + "/config");
+    qputenv("XDG_DATA_HOME", Folder().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (Folder() + "/config").toUtf8());
+    qputenv("XDG_CONFIG_DIRS", (Folder() + "/config").toUtf8());
+    qunsetenv("QUILLSUM_RECORDS");
+    quillsum::SetRecordsApplicationNames();
+    if (!QFile::exists(quillsum::RecordsFilePath()) && !Generate()) {
+        std::fprintf(stderr, "the benchmark file could not be made\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -15,7 +15,7 @@ TBenchRecordsFile::TBenchRecordsFile(QSqlDatabase db)
         "multiplier_max, decimals, practice) VALUES (?, ?, ?, ?, 10, 9999, 99, 0, ?)"));
     answer_.prepare(QStringLiteral(
         "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
-        "findings) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        "findings, working) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
 }
 
 bool TBenchRecordsFile::AddPupil(qint64 id, const QString& name, const QString& className) {
@@ -38,7 +38,7 @@ bool TBenchRecordsFile::AddTest(qint64 id, qint64 pupilId, const QDateTime& star
 
 bool TBenchRecordsFile::AddAnswer(qint64 testId, int number, const QString& question,
                                   const QString& expected, const QString& given, bool correct,
-                                  double seconds, const QString& findings) {
+                                  double seconds, const QString& findings, const QString& working) {
     answer_.addBindValue(testId);
     answer_.addBindValue(number);
     answer_.addBindValue(question);
@@ -48,7 +48,17 @@ bool TBenchRecordsFile::AddAnswer(qint64 testId, int number, const QString& ques
     answer_.addBindValue(seconds);
     // Never NULL: the column is NOT NULL.
     answer_.addBindValue(findings.isNull() ? QStringLiteral("") : findings);
+    answer_.addBindValue(working.isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                          : QVariant(working));
     return Run(answer_);
+}
+
+bool TBenchRecordsFile::SetClass(qint64 pupilId, const QString& className) {
+    QSqlQuery query(db_);
+    query.prepare(QStringLiteral("UPDATE pupils SET class = ? WHERE id = ?"));
+    query.addBindValue(className);
+    query.addBindValue(pupilId);
+    return Run(query);
 }
 
 bool TBenchRecordsFile::Commit() {

@@ -16,10 +16,14 @@ public:
     // Each prints the database's reason on standard error and returns false when it fails.
     bool AddPupil(qint64 id, const QString& name, const QString& className = QString());
     // A test of 10 questions up to 9999 x 99; practice is a step's name or nullptr for a test.
+    // The pupil's class is set apart (SetClass).
     bool AddTest(qint64 id, qint64 pupilId, const QDateTime& started, const QDateTime& finished,
                  const char* practice);
+    // working: the 64 boxes as the records keep them; none when null.
     bool AddAnswer(qint64 testId, int number, const QString& question, const QString& expected,
-                   const QString& given, bool correct, double seconds, const QString& findings);
+                   const QString& given, bool correct, double seconds, const QString& findings,
+                   const QString& working = QString());
+    bool SetClass(qint64 pupilId, const QString& className);
     bool Commit();
 
 private:

@@ -90,13 +90,15 @@ TFindingBoxes FindingBoxes(const TFinding& finding, const TKeyedReview& review) 
         correctRow = k < 0 ? 0 : kFirstPartialRow + k;
     }
     if (finding.Column >= 1 && finding.Column <= TWorksheet::kColumns) {
+        const int shift = finding.CorrectColumn > 0 ? finding.CorrectColumn - finding.Column : 0;
         for (const int column : {finding.Column, finding.OtherColumn}) {
             if (column < 1 || column > TWorksheet::kColumns) {
                 continue;
             }
             out.Pupil.push_back({finding.Area, pupilRow, column});
-            if (!table || correctRow > 0) {
-                out.Correct.push_back({finding.Area, correctRow, column});
+            if ((!table || correctRow > 0) && column + shift >= 1 &&
+                column + shift <= TWorksheet::kColumns) {
+                out.Correct.push_back({finding.Area, correctRow, column + shift});
             }
         }
         return out;

@@ -23,7 +23,8 @@ struct TFindingBoxes {
 // -1 for a row read as none, or outside rows 3..6.
 int PartialOfRow(const TKeyedReview& review, int row);
 
-// A finding about one box names that box (and its OtherColumn); one about a whole row names the
+// A finding about one box names that box (and its OtherColumn; in the correct working, at its
+// CorrectColumn where it has one); one about a whole row names the
 // boxes of it that are marked or hold a digit (all of the row where none does). In the correct
 // working: the same boxes of the row the pupil's row was read as.
 TFindingBoxes FindingBoxes(const TFinding& finding, const TKeyedReview& review);

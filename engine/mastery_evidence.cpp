@@ -241,7 +241,9 @@ TEvidence WorkingEvidence(const TWorksheet& pupil, double multiplicand, double m
                 }
                 const int steps = static_cast<int>(top.Digits.size());
                 // The front digit of a row belongs to its last product.
-                const int step = std::clamp(endOf(partial) - f.Column, 0, steps - 1);
+                // A wrong digit in a shifted row is counted where the correct row has it.
+                const int column = f.CorrectColumn > 0 ? f.CorrectColumn : f.Column;
+                const int step = std::clamp(endOf(partial) - column, 0, steps - 1);
                 if (const auto fact =
                         FactSkill(top.Digits[static_cast<std::size_t>(steps - 1 - step)] - '0',
                                   digitOf(partial))) {

@@ -622,8 +622,10 @@ void ReviewRows(const std::array<TRowRead, kPartialRows>& rows,
         }
         review.Findings.push_back(std::move(f));
         if (reading.Kind == TFindingKind::fkShift && reading.FactColumn > 0) {
-            review.Findings.push_back({TFindingKind::fkFact, TArea::arTable, row,
-                                       reading.FactColumn, FactText(words, p, reading.Column)});
+            TFinding fact{TFindingKind::fkFact, TArea::arTable, row, reading.FactColumn,
+                          FactText(words, p, reading.Column)};
+            fact.CorrectColumn = reading.Column;
+            review.Findings.push_back(std::move(fact));
         }
     }
     std::size_t nextEmpty = 0;

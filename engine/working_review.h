@@ -27,6 +27,8 @@ struct TFinding {
     int Column;        // 1..8, or 0 when the finding is about a whole row
     std::string Text;  // one short English sentence for a pupil of 8 to 11
     int OtherColumn = 0;     // a second box the sentence fills: both digits of "write 14"
+    int CorrectColumn = 0;   // the box in the correct working, where it is not Column (a
+                             // wrong digit in a shifted row)
     bool ZeroDigit = false;  // fkShift: the row left out the place a 0 of the multiplier moves it
 };
 

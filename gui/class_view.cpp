@@ -114,7 +114,7 @@ TClassView::TClassView(QWidget* parent) : QWidget(parent) {
     btExportClass->setObjectName(QStringLiteral("btExportClass"));
     buttons->addWidget(btExportClass);
 
-    // The class shown is said with the box: Qt's combo box gives its value to no reader.
+    // The class shown, said with the box also by readers that name it by its label.
     const auto sayClass = [this] { cbClass->setAccessibleDescription(cbClass->currentText()); };
     connect(cbClass, &QComboBox::currentIndexChanged, this, [this, sayClass] {
         sayClass();

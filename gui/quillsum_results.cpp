@@ -25,6 +25,7 @@
 #include "finding_kind_name.h"
 #include "practice.h"
 #include "pupil_name.h"
+#include "pupil_report_dialog.h"
 #include "records_csv.h"
 #include "records_xlsx.h"
 #include "records_db.h"
@@ -172,6 +173,14 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(btClose, &QPushButton::clicked, this, &QWidget::close);
     connect(wgClassView, &TClassView::practiseRequested, this, &TfResults::practiseRequested);
     connect(wgMastery, &TMasteryView::practiseRequested, this, &TfResults::practiseRequested);
+    connect(wgMastery, &TMasteryView::reportRequested, this, [this] {
+        const std::optional<TPupil> pupil = Chosen();
+        if (!pupil) {
+            return;
+        }
+        TfPupilReport dialog({*pupil, Tests(), wgMastery->Mastery()}, this);
+        dialog.exec();
+    });
     // The answers' export belongs to the pupil's page; the class page has its own.
     connect(twPages, &QTabWidget::currentChanged, this,
             [this](int page) { btExport->setVisible(twPages->widget(page) != wgClassView); });

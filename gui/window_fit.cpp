@@ -59,6 +59,13 @@ QPoint BesideWithin(const QRect& frame, const QRect& beside, const QRect& area, 
     if (left >= area.x()) {
         return {left, y};
     }
+    // Room on neither side: against the edge of the side with more room, covering as little of
+    // the window as the area lets it.
+    const int roomRight = area.x() + area.width() - (beside.x() + beside.width());
+    const int roomLeft = beside.x() - area.x();
+    if (roomRight >= roomLeft) {
+        return {std::max(area.x(), area.x() + area.width() - frame.width()), y};
+    }
     return {area.x(), y};
 }
 

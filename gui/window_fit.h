@@ -12,8 +12,8 @@ namespace quillsum {
 // possible; a frame larger than the area keeps its top left edge in the area (title bar first).
 QPoint FitWithin(const QRect& frame, const QRect& area);
 // Where a frame goes beside the window `beside` without covering it, `gap` apart: to its right
-// where the area has room, else to its left, else at the area's left edge (over the window's
-// left side, away from the controls on its right). Tops are level where the area lets them be.
+// where the area has room, else to its left, else against the area's edge on the side with more
+// room, covering as little of the window as it can. Tops are level where the area lets them be.
 QPoint BesideWithin(const QRect& frame, const QRect& beside, const QRect& area, int gap);
 
 // Moves the window so that its frame lies on its screen's available area (FitWithin).

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -69,8 +70,63 @@ QString WorkingText(const TWorksheet& sheet) {
     return QString::fromUtf8(QJsonDocument(boxes).toJson(QJsonDocument::Compact));
 }
 
+namespace {
+
+// The text as WorkingText writes it for boxes that are empty or hold one printable ASCII
+// character, read without a JSON parser: the records hold many of them. Anything else (an
+// escape, another character, spaces) is left to the parser; false then, with the sheet as it was.
+bool ReadPlainWorking(QStringView text, TWorksheet& sheet) {
+    std::array<char, kBoxes> chars{};
+    qsizetype at = 0;
+    const auto next = [&text, &at](char16_t c) {
+        if (at < text.size() && text[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    if (!next(u'[')) {
+        return false;
+    }
+    for (int i = 0; i < kBoxes; ++i) {
+        if ((i > 0 && !next(u',')) || !next(u'"')) {
+            return false;
+        }
+        if (next(u'"')) {
+            continue;  // an empty box
+        }
+        if (at >= text.size()) {
+            return false;
+        }
+        const char16_t c = text[at].unicode();
+        if (c < 0x20 || c > 0x7e || c == u'"' || c == u'\\') {
+            return false;
+        }
+        chars[static_cast<std::size_t>(i)] = static_cast<char>(c);
+        ++at;
+        if (!next(u'"')) {
+            return false;
+        }
+    }
+    if (!next(u']') || at != text.size()) {
+        return false;
+    }
+    const auto boxes = Boxes(sheet);
+    for (int i = 0; i < kBoxes; ++i) {
+        const char c = chars[static_cast<std::size_t>(i)];
+        boxes[static_cast<std::size_t>(i)].get().SetText(c == 0 ? std::string_view()
+                                                                : std::string_view(&c, 1));
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ReadWorking(const QString& text, TWorksheet& sheet) {
     sheet.ClearAll();
+    if (ReadPlainWorking(text, sheet)) {
+        return true;
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() ||

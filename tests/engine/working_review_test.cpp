@@ -1029,6 +1029,25 @@ INSTANTIATE_TEST_SUITE_P(
                       "here."}},
                     TPracticeFocus::pfShift}));
 
+// A wrong digit in a row not shifted is lit where the pupil wrote it and, in the correct
+// working, where the correct row has it.
+TEST(FindingBoxes, AWrongDigitInAShiftedRowIsLitInBothWorkingsAtItsOwnPlace) {
+    TWorksheet sheet;
+    Write(sheet, 5461, 16, '.', {"   32766", "    5462"}, "   38228");
+    const TKeyedReview keyed = ReviewWorkingWithKey(sheet, 5461, 16, '.');
+    ASSERT_EQ(keyed.Review.Findings.size(), 2u) << Describe(keyed.Review);
+    const TFinding& fact = keyed.Review.Findings[1];
+    ASSERT_EQ(fact.Kind, TFindingKind::fkFact);
+    const TFindingBoxes boxes = FindingBoxes(fact, keyed);
+    ASSERT_EQ(boxes.Pupil.size(), 1u);
+    ASSERT_EQ(boxes.Correct.size(), 1u);
+    EXPECT_EQ(boxes.Pupil[0].Row, 4);
+    EXPECT_EQ(boxes.Pupil[0].Column, 8);
+    EXPECT_EQ(boxes.Correct[0].Row, 4);
+    EXPECT_EQ(boxes.Correct[0].Column, 7);
+    EXPECT_EQ(keyed.Review.Expected.Table[3][6], '1');
+}
+
 TEST(ReviewWorking, MarksEveryCellOfTheWorking) {
     TWorksheet sheet;
     // Row 3 right, row 4 one column too far right, a carry of the correct addition left out.

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """The teacher password fields as a screen reader meets them, over the real accessibility bus.
 
+First the results window: named as a window and its class box describing the class it shows.
+
 Starts the program on the X11 platform, opens Test > Results and "Set teacher password ..."
 through AT-SPI, types a password into both fields with real key events, and checks that no
 event or reading of the bus ever gives a typed character: the fields are password texts that
@@ -73,6 +75,15 @@ def main():
             return 1
         press(results_item)
         results = wait_for(lambda: find(app, "frame", "Results", 3), "the results window by name")
+        # The class page's box says the class it shows.
+        tab = results and find(results, "page tab", "Class", 8)
+        if check(tab is not None, "the Class page's tab"):
+            press(tab)
+            # Qt names a combo box on this bus by the text it shows, its label by relation.
+            box = wait_for(lambda: find(results, "combo box", "Every pupil", 8), "the class box")
+            if box is not None:
+                check(box.get_description() == "Every pupil",
+                      "the class box describing the class shown")
         button = results and find(results, "push button", "Set teacher password ...", 8)
         if not check(button is not None, "Set teacher password button"):
             return 1

@@ -2,15 +2,20 @@
 // the main window, then the results window's skills and times-table grid, the class's grid and
 // "Practise what's next", each checked against the real tool's mastery CSV of the same file.
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,13 +29,16 @@
 #include "number_text.h"
 #include "practice_focus.h"
 #include "pupil_recorder.h"
+#include "pupil_report_dialog.h"
 #include "quillsum_results.h"
 #include "records_location.h"
 #include "sqlite_records.h"
 
 using quillsum::TfResults;
 using quillsum::testing::AnswerMessageBox;
+using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
+using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TProgramFixture;
 
 namespace {
@@ -253,8 +261,53 @@ void TestMastery::skillsFollowTheWorkingAndPractiseWhatsNext() {
         QCOMPARE(grid->item(0, c)->text(), tool.at(skill).section(u'|', 2));
     }
 
-    // Practise what's next from the pupil page: a practice of carrying for Mia, recorded so.
+    // The report of one A4 page, saved as PDF and read back by pdftotext.
     results->twPages->setCurrentIndex(0);
+    const QString pdf = fixture_->Folder() + "/mia-report.pdf";
+    std::shared_ptr<quillsum::testing::TModalSeen> files;
+    const auto report = AnswerModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<quillsum::TfPupilReport*>(modal);
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->laReport->text().contains(QStringLiteral("Mia (4B)")));
+        files = AnswerModal([&](QWidget* f) {
+            SaveInFileDialog(qobject_cast<QFileDialog*>(f), fixture_->Folder(),
+                             QStringLiteral("mia-report"));
+        });
+        dialog->btSave->click();
+    });
+    QTest::mouseClick(results->wgMastery->btReport, Qt::LeftButton);
+    QTRY_VERIFY(report->seen);
+    QTRY_VERIFY(files && files->seen);
+    QVERIFY2(QFile::exists(pdf), qPrintable(QDir(fixture_->Folder()).entryList().join(u' ')));
+#ifndef Q_OS_WIN
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(infoText.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(infoText));
+    QVERIFY2(infoText.contains(QStringLiteral("595 x 842 pts (A4)")), qPrintable(infoText));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(u'\n');
+    const QString page = lines.join(u' ').simplified();
+    for (const QString& expected :
+         {QStringLiteral("Mia (4B)"), QStringLiteral("still practising: carrying in a row"),
+          QStringLiteral("Steps of the working"), QStringLiteral("Times tables")}) {
+        QVERIFY2(page.contains(expected), qPrintable(expected + " not in: " + page));
+    }
+    // Each step's line of the table says the level the tool gives it.
+    for (const QString& step :
+         {QStringLiteral("Carry in a row"), QStringLiteral("Zeros in the multiplier")}) {
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const QString& l) { return l.contains(step); });
+        QVERIFY2(line != lines.end(), qPrintable(step));
+        QVERIFY2(line->simplified().startsWith(step + " " + tool.at(step).section(u'|', 2)),
+                 qPrintable(*line));
+    }
+#endif
+
+    // Practise what's next from the pupil page: a practice of carrying for Mia, recorded so.
     QTest::mouseClick(results->wgMastery->btPractiseNext, Qt::LeftButton);
     QTRY_COMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfCarries));
     QVERIFY(Main().windowTitle().contains(QStringLiteral("Carrying")));

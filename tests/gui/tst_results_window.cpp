@@ -774,7 +774,13 @@ void TestResultsWindow::byKeysAndOnTheScreen() {
     TfResults* results = Main().ResultsWindow();
     QVERIFY(results != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(results));
+    // Placed low on the screen, as a window manager may put it under the main window, it
+    // opens again wholly within it.
     const QRect area = results->screen()->availableGeometry();
+    results->close();
+    results->move(area.left() + area.width() / 4, area.bottom() - area.height() / 4);
+    Main().mTestResults->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(results));
     QVERIFY2(area.contains(results->frameGeometry()),
              qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
                             .arg(results->frameGeometry().x())

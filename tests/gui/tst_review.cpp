@@ -19,9 +19,11 @@
 #include "user_separator_windows.h"
 #endif
 #include "number_text.h"
+#include "question_text.h"
 #include "quillsum_review.h"
 #include "review_cell.h"
 #include "review_grid.h"
+#include "window_fit.h"
 
 using quillsum::TArea;
 using quillsum::TfQuillsum;
@@ -51,9 +53,13 @@ private slots:
     void reviewAfterAWrongAnswer();
     void crossOpensTheReview_data();
     void crossOpensTheReview();
+    void besidePlacement_data();
+    void besidePlacement();
     void reviewBesideTheMainWindow_data();
     void reviewBesideTheMainWindow();
     void reviewAfterTheEndMessage();
+    void practiseLeadsToTheStep_data();
+    void practiseLeadsToTheStep();
 
 private:
     TfQuillsum& Main() { return fixture_->Main(); }
@@ -636,8 +642,37 @@ void TestReview::crossOpensTheReview() {
 
 void TestReview::reviewBesideTheMainWindow_data() {
     QTest::addColumn<bool>("nearRightEdge");
-    QTest::newRow("room on the right") << false;
-    QTest::newRow("no room on the right") << true;
+    QTest::newRow("the window at the screen's left edge") << false;
+    QTest::newRow("the window at the screen's right edge") << true;
+}
+
+void TestReview::besidePlacement_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("beside");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("place");
+    const QRect area(0, 0, 1280, 1024);
+    QTest::newRow("room on the right")
+        << QRect(0, 0, 500, 600) << QRect(100, 50, 560, 540) << area << QPoint(668, 50);
+    QTest::newRow("no room on the right, room on the left")
+        << QRect(0, 0, 500, 600) << QRect(700, 50, 560, 540) << area << QPoint(192, 50);
+    QTest::newRow("room on neither side, more on the right")
+        << QRect(0, 0, 900, 600) << QRect(300, 50, 560, 540) << area << QPoint(380, 50);
+    QTest::newRow("room on neither side, more on the left")
+        << QRect(0, 0, 900, 600) << QRect(500, 50, 560, 540) << area << QPoint(0, 50);
+    QTest::newRow("too tall below the window's top")
+        << QRect(0, 0, 500, 900) << QRect(100, 300, 560, 540) << area << QPoint(668, 124);
+    QTest::newRow("an area that does not start at 0")
+        << QRect(0, 0, 500, 600) << QRect(1380, 60, 560, 540) << QRect(1280, 30, 1280, 994)
+        << QPoint(1948, 60);
+}
+
+void TestReview::besidePlacement() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, beside);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, place);
+    QCOMPARE(quillsum::BesideWithin(frame, beside, area, 8), place);
 }
 
 void TestReview::reviewBesideTheMainWindow() {
@@ -649,11 +684,14 @@ void TestReview::reviewBesideTheMainWindow() {
     TfReview* review = Main().ReviewWindow();
     QVERIFY(review != nullptr);
     QTRY_VERIFY(review->isVisible());
-    const int width = review->frameGeometry().width();
     const int mainWidth = Main().frameGeometry().width();
-    if (room.width() < mainWidth + width + 16) {
-        QSKIP("the screen is too narrow for the review beside the window on either side");
-    }
+    // A pupil's screen is mostly wider than the test's: the review is made narrow enough to fit
+    // beside the window on one side, as far as its layout lets it.
+    const int margins = review->frameGeometry().width() - review->width();
+    review->resize(std::min(review->width(), room.width() - mainWidth - 2 * margins - 40),
+                   review->height());
+    const int width = review->frameGeometry().width();
+    const bool roomy = room.width() >= mainWidth + width + 16;
     review->close();
     Main().move(nearRightEdge ? room.right() - mainWidth - 4 : room.left() + 4, room.top() + 40);
     QTRY_COMPARE(Main().frameGeometry().left(),
@@ -665,6 +703,15 @@ void TestReview::reviewBesideTheMainWindow() {
     const QRect frame = review->frameGeometry();
     const QRect mainFrame = Main().frameGeometry();
     QVERIFY(room.contains(frame));
+    if (!roomy) {
+        // A screen too narrow for both side by side: against the edge with more room.
+        if (nearRightEdge) {
+            QCOMPARE(frame.left(), room.left());
+        } else {
+            QCOMPARE(frame.right(), room.right());
+        }
+        return;
+    }
     if (nearRightEdge) {
         QVERIFY2(frame.right() < mainFrame.left(), "the review goes to the left");
     } else {
@@ -707,6 +754,82 @@ void TestReview::reviewAfterTheEndMessage() {
     QVERIFY(review != nullptr);
     QTRY_VERIFY(review->isVisible());
     QVERIFY(!review->Review().ResultRight);
+}
+
+void TestReview::practiseLeadsToTheStep_data() {
+    QTest::addColumn<double>("multiplicand");
+    QTest::addColumn<double>("multiplier");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("practice");  // the button's tooltip
+    QTest::addColumn<int>("highlighted");   // pupil boxes lit for the first finding
+    QTest::newRow("the 0 of 604 left out")
+        << 7139.0 << 604.0 << QStringList{"   28556", "  42834 "} << "  456896"
+        << "Practice: Zeros" << 6;
+    QTest::newRow("x 5 straight into the result, carry added first")
+        << 4225.0 << 5.0 << QStringList{} << "   30005"
+        << "Practice: Carrying" << 1;
+    QTest::newRow("a fact carried on") << 197.0 << 9.0 << QStringList{"    1782"} << "    1782"
+                                       << "Practice: One-digit multiplier" << 1;
+    QTest::newRow("last carry forgotten: both boxes of 14")
+        << 47.0 << 3.0 << QStringList{"     121"} << "     121"
+        << "Practice: Carrying" << 2;
+    QTest::newRow("no working at all") << 5943.0 << 68.0 << QStringList{} << "  403824"
+                                       << "No practice for this finding" << 6;
+}
+
+void TestReview::practiseLeadsToTheStep() {
+    QFETCH(double, multiplicand);
+    QFETCH(double, multiplier);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, result);
+    QFETCH(QString, practice);
+    QFETCH(int, highlighted);
+    quillsum::TJudgedWorking judged;
+    judged.Multiplicand = multiplicand;
+    judged.Multiplier = multiplier;
+    judged.Question = QString::fromStdString(quillsum::QuestionLine(multiplicand, multiplier, '.'));
+    judged.Sheet.PlaceRightAligned(1, quillsum::NumberToText(multiplicand, '.'));
+    judged.Sheet.PlaceRightAligned(2, quillsum::NumberToText(multiplier, '.'));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 1; c <= 8; ++c) {
+            const QChar ch = rows[r].at(c - 1);
+            judged.Sheet.Table(3 + r, c).SetText(ch == u' ' ? std::string()
+                                                            : std::string(1, ch.toLatin1()));
+        }
+    }
+    for (int c = 1; c <= 8; ++c) {
+        const QChar ch = result.at(c - 1);
+        judged.Sheet.ResultRow(c).SetText(ch == u' ' ? std::string()
+                                                     : std::string(1, ch.toLatin1()));
+    }
+    TfReview review;
+    review.SetWorking(judged);
+    review.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&review));
+    QVERIFY(!review.Review().Findings.empty());
+    QCOMPARE(review.lbFindings->currentRow(), 0);
+    QCOMPARE(review.btPractise->toolTip(), practice);
+    QCOMPARE(review.btPractise->isEnabled(), practice.startsWith(QStringLiteral("Practice: ")));
+    int lit = 0;
+    for (int r = 3; r <= 6; ++r) {
+        for (int c = 1; c <= 8; ++c) {
+            lit += review.grPupil->Cell(TArea::arTable, r, c)->Highlighted() ? 1 : 0;
+        }
+    }
+    for (int c = 1; c <= 8; ++c) {
+        lit += review.grPupil->Cell(TArea::arResult, 0, c)->Highlighted() ? 1 : 0;
+    }
+    QCOMPARE(lit, highlighted);
+    // No sentence about rows or sums a working without rows does not have.
+    if (rows.isEmpty()) {
+        for (const quillsum::TFinding& f : review.Review().Findings) {
+            QVERIFY2(!QString::fromStdString(f.Text).contains(QStringLiteral("your rows")),
+                     f.Text.c_str());
+            QVERIFY2(!QString::fromStdString(f.Text).contains(QStringLiteral("Add the")),
+                     f.Text.c_str());
+        }
+    }
 }
 
 QTEST_MAIN(TestReview)

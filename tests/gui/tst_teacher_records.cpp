@@ -141,6 +141,7 @@ private slots:
     void cleanup();
     void pupilsRenamedMovedMergedAndDeleted();
     void aRenameOntoAnotherPupilChangesNothing();
+    void aMergeProposesTheSamePupilWrittenAnotherWay();
     void teacherPassword();
     void aTestOpensToItsAnswersAndTheirWorking();
     void anOlderAnswerHasNoWorkingToOpen();
@@ -325,6 +326,49 @@ void TestTeacherRecords::aRenameOntoAnotherPupilChangesNothing() {
     QCOMPARE(said, QStringLiteral("There is already a pupil Ada. To make the two one pupil, use "
                                   "Merge."));
     QCOMPARE(Listed(*results), (QStringList{"Ada: 01,03", "Ada (4a): 02", "Ben (4b): 04"}));
+}
+
+// "tom baker (4b)", typed once: the merge proposes Tom Baker in 4b, not the first in the list.
+void TestTeacherRecords::aMergeProposesTheSamePupilWrittenAnotherWay() {
+    {
+        auto opened = quillsum::OpenSqliteRecords(Path(), quillsum::TRecordsAccess::raWrite);
+        QVERIFY(opened.Db);
+        const struct {
+            const char* name;
+            const char* className;
+            int day;
+        } tests[] = {{"Anna Berg", "4a", 1}, {"Tom Baker", "4a", 2}, {"Tom Baker", "4b", 3},
+                     {"tom baker", "4b", 4}, {"tom baker", "4b", 5}};
+        for (const auto& t : tests) {
+            const QDateTime start(QDate(2026, 9, t.day), QTime(9, 0), QTimeZone::utc());
+            QVERIFY(opened.Db->StartTest({t.name, start, 2, 99, 9, false, std::nullopt,
+                                          QString::fromLatin1(t.className)}));
+        }
+    }
+    quillsum::TfResults* results = OpenResults();
+    QVERIFY(results != nullptr);
+    QVERIFY(results->ChoosePupil("tom baker", "4b"));
+    QString proposed;
+    QString firstOffered;
+    QString asked;
+    TModalScript script({[&](QWidget* modal) {
+                             auto* dialog = As<quillsum::TfMergePupil>(modal);
+                             if (dialog != nullptr) {
+                                 firstOffered = dialog->cbInto->itemText(0);
+                                 proposed = dialog->cbInto->currentText();
+                                 dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+                             }
+                             return true;
+                         },
+                         PressMessageButton(QMessageBox::Yes, &asked)});
+    results->Teacher().btMerge->click();
+    QVERIFY(WaitDone(script));
+    QCOMPARE(firstOffered, QStringLiteral("Anna Berg (4a)"));
+    QCOMPARE(proposed, QStringLiteral("Tom Baker (4b)"));
+    QCOMPARE(asked, QStringLiteral("Move 2 tests of tom baker (4b) to Tom Baker (4b) and remove "
+                                   "tom baker (4b)? This cannot be undone."));
+    QCOMPARE(Listed(*results),
+             (QStringList{"Anna Berg (4a): 01", "Tom Baker (4a): 02", "Tom Baker (4b): 03,04,05"}));
 }
 
 void TestTeacherRecords::teacherPassword() {

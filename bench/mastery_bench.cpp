@@ -1,0 +1,184 @@
+// The mastery's speed on generated files of workings: a pupil with 30,000 tests (10 answers
+// each, every one with its working), a class of 30, and the tool's mastery of a school's file of
+// 600 pupils with 1.2 million answers. Every answer's working is reviewed again when read.
+//
+// The files are made once (a few minutes for the school's) in mastery-bench/ beside this
+// program and reused by later runs.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTimeZone>
+#include <cstdio>
+#include <random>
+
+#include "answer_working.h"
+#include "bench_records_file.h"
+#include "column_working.h"
+#include "number_text.h"
+#include "pupil_mastery.h"
+#include "question_generator.h"
+#include "sqlite_records.h"
+#include "test_state.h"
+#include "worksheet.h"
+
+namespace {
+
+constexpr int kAnswersPerTest = 10;
+constexpr int kLongTests = 30000;
+constexpr int kSchoolPupils = 600;
+constexpr int kClassSize = 30;
+constexpr int kSchoolTestsPerPupil = 200;  // 600 x 200 x 10 = 1.2 million answers
+
+QString Folder() {
+    return QCoreApplication::applicationDirPath() + "/mastery-bench";
+}
+QString LongFile() {
+    return Folder() + "/long.sqlite";
+}
+QString SchoolFile() {
+    return Folder() + "/school.sqlite";
+}
+
+// Answers as pupils write them: the program's draw, the right working, every fourth with the
+// first row's units digit one too high.
+class TAnswerMaker {
+public:
+    TAnswerMaker() : seed_(20270102u) { state_.SetDefaults(); }
+
+    bool Add(quillsum::TBenchRecordsFile& rows, qint64 testId, int number) {
+        quillsum::MakeQuestion(state_);
+        const quillsum::TColumnWorking w =
+            quillsum::MakeColumnWorking(state_.Multiplicand, state_.Multiplier, '.');
+        const bool slip = random_() % 4 == 0;
+        sheet_.ClearAll();
+        for (int r = 1; r <= 6; ++r) {
+            std::string row = w.Table[static_cast<std::size_t>(r - 1)];
+            if (r == 3 && slip) {
+                row[7] = static_cast<char>('0' + (row[7] - '0' + 1) % 10);
+            }
+            for (int c = 1; c <= 8; ++c) {
+                const char ch = row[static_cast<std::size_t>(c - 1)];
+                sheet_.Table(r, c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+            }
+        }
+        for (int c = 1; c <= 8; ++c) {
+            const char ch = w.ResultRow[static_cast<std::size_t>(c - 1)];
+            sheet_.ResultRow(c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+        }
+        const QString product = QString::fromStdString(quillsum::NumberToText(state_.Product, '.'));
+        return rows.AddAnswer(
+            testId, number,
+            QString::fromStdString(quillsum::NumberToText(state_.Multiplicand, '.') + " x " +
+                                   quillsum::NumberToText(state_.Multiplier, '.')),
+            product, product, true, 9.5, slip ? QStringLiteral("fkFact") : QString(),
+            quillsum::WorkingText(sheet_));
+    }
+
+private:
+    quillsum::TScopedSeed seed_;
+    quillsum::TTestState state_;
+    quillsum::TWorksheet sheet_;
+    std::mt19937 random_{7u};
+};
+
+bool Generate(const QString& path, int pupils, int testsEach) {
+    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
+    QFile::remove(path);
+    quillsum::TRecordsOpen opened =
+        quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
+    if (!opened.Db) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
+        return false;
+    }
+    quillsum::TBenchRecordsFile rows(opened.Db->Database());
+    TAnswerMaker answers;
+    const QDateTime first(QDate(2020, 9, 1), QTime(8, 0), QTimeZone::utc());
+    qint64 testId = 0;
+    for (int p = 1; p <= pupils; ++p) {
+        if (!rows.AddPupil(p, QStringLiteral("Pupil %1").arg(p)) ||
+            !rows.SetClass(p, QStringLiteral("Class %1").arg((p - 1) / kClassSize + 1))) {
+            return false;
+        }
+        for (int t = 0; t < testsEach; ++t) {
+            const QDateTime started = first.addSecs(qint64{3600} * t + p);
+            if (!rows.AddTest(++testId, p, started, started.addSecs(600), nullptr)) {
+                return false;
+            }
+            for (int n = 1; n <= kAnswersPerTest; ++n) {
+                if (!answers.Add(rows, testId, n)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return rows.Commit();
+}
+
+// The mastery of the pupil with 30,000 tests, as the results window reads it.
+void BM_PupilMasteryLongHistory(benchmark::State& state) {
+    quillsum::TRecordsOpen opened =
+        quillsum::OpenSqliteRecords(LongFile(), quillsum::TRecordsAccess::raReadOnly);
+    for (auto _ : state) {
+        const auto mastery = quillsum::ReadPupilMastery(*opened.Db, 1);
+        if (!mastery.Value) {
+            state.SkipWithError("not read");
+            break;
+        }
+        benchmark::DoNotOptimize(mastery.Value->Of(quillsum::TSkill{0}).Opportunities());
+    }
+    state.counters["answers"] = kLongTests * kAnswersPerTest;
+}
+BENCHMARK(BM_PupilMasteryLongHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The class page's grid of one class of 30 on the school's file (2,000 answers a pupil).
+void BM_ClassMastery(benchmark::State& state) {
+    quillsum::TRecordsOpen opened =
+        quillsum::OpenSqliteRecords(SchoolFile(), quillsum::TRecordsAccess::raReadOnly);
+    for (auto _ : state) {
+        const auto pupils = quillsum::ReadMastery(
+            *opened.Db, quillsum::TExportFilter{std::nullopt, QStringLiteral("Class 7")});
+        if (!pupils.Value || pupils.Value->size() != kClassSize) {
+            state.SkipWithError("not read");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ClassMastery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// quillsum-records mastery over the whole school's file, into a file.
+void BM_ToolMasterySchool(benchmark::State& state) {
+    const QString tool = QStringLiteral(QUILLSUM_RECORDS_TOOL);
+    const QString out = Folder() + "/mastery.csv";
+    for (auto _ : state) {
+        QProcess process;
+        process.start(tool, {"mastery", "--database", SchoolFile(), "--output", out});
+        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+            state.SkipWithError("the tool failed");
+            break;
+        }
+    }
+    state.counters["answers"] = kSchoolPupils * kSchoolTestsPerPupil * kAnswersPerTest;
+}
+BENCHMARK(BM_ToolMasterySchool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QDir().mkpath(Folder());
+    if ((!QFile::exists(LongFile()) && !Generate(LongFile(), 1, kLongTests)) ||
+        (!QFile::exists(SchoolFile()) &&
+         !Generate(SchoolFile(), kSchoolPupils, kSchoolTestsPerPupil))) {
+        std::fprintf(stderr, "the benchmark files could not be made\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

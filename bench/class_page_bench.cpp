@@ -157,7 +157,8 @@ void BM_AnswerWithClassPageOpen(benchmark::State& state) {
     quillsum::TRecordsOpen opened =
         quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raWrite);
     QSqlQuery cleanup(opened.Db->Database());
-    const QString newer = QStringLiteral("(SELECT id FROM tests WHERE id > %1)").arg(kGeneratedTests);
+    const QString newer =
+        QStringLiteral("(SELECT id FROM tests WHERE id > %1)").arg(kGeneratedTests);
     cleanup.exec(QStringLiteral("DELETE FROM answers WHERE test_id IN ") + newer);
     cleanup.exec(QStringLiteral("DELETE FROM tests WHERE id > %1").arg(kGeneratedTests));
 }
@@ -173,7 +174,8 @@ void BM_ClassOverviewEveryPupil(benchmark::State& state) {
     quillsum::TRecordsOpen opened = quillsum::OpenSqliteRecords(
         quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raReadOnly);
     for (auto _ : state) {
-        const auto rows = quillsum::ClassOverview(*opened.Db, std::nullopt, quillsum::kOverviewTests);
+        const auto rows =
+            quillsum::ClassOverview(*opened.Db, std::nullopt, quillsum::kOverviewTests);
         if (!rows.Value || rows.Value->size() != static_cast<std::size_t>(kPupils)) {
             state.SkipWithError("wrong rows");
             break;

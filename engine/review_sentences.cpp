@@ -155,7 +155,7 @@ std::string TWords::Worked(const TPartial& p, int index) const {
                 carries ? Num(total / 10) : ""});
 }
 
-std::string TWords::SeparatorWord(char c) const {
+std::string SeparatorName(char c) {
     if (c == '.') {
         return "a point";
     }
@@ -163,6 +163,10 @@ std::string TWords::SeparatorWord(char c) const {
         return "a comma";
     }
     return Quoted(std::string(1, c));
+}
+
+std::string TWords::SeparatorWord(char c) const {
+    return SeparatorName(c);
 }
 
 // "your first row" for the pupil's rows 3..6 of the worksheet; capital: "Your first row".
@@ -382,6 +386,22 @@ std::string MustReadText(const TWords& words, const std::string& product) {
     return Cat({"The result must read ", product,
                 ", ending in the box on the far right, with nothing but digits and ",
                 words.SeparatorWord(words.Separator), "."});
+}
+
+std::string NoFindingsText(bool reviewed) {
+    return reviewed ? "Every step is right."
+                    : "This question has no column working to compare with.";
+}
+
+std::string PractiseTip(std::string_view practiceCaption, bool separator, char questionSeparator) {
+    if (!practiceCaption.empty()) {
+        return Cat({"Practice: ", practiceCaption});
+    }
+    if (separator) {
+        return Cat({"No practice for this: write the separator the question uses, ",
+                    SeparatorName(questionSeparator)});
+    }
+    return "No practice for this finding";
 }
 
 }  // namespace quillsum::reviewing

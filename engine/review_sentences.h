@@ -17,6 +17,8 @@ std::string Num(std::uint64_t n);
 std::string Num(int n);
 std::string Quoted(const std::string& text);
 std::string CountWord(int n, const char* one, const char* many);
+// The separator by name: "a point", "a comma", or the character quoted.
+std::string SeparatorName(char c);
 
 // The question's words: which digit of the multiplier a row belongs to, what it multiplies.
 struct TWords {
@@ -88,6 +90,12 @@ std::string NoAnswerText();
 std::string VerdictText(std::string_view answer, bool correct, std::string_view pupil = {});
 // The title over the working: "Your working", or "Noah Berg's working".
 std::string WorkingTitle(std::string_view pupil = {});
+// The findings list when there is nothing to find: every step right, or (reviewed false) no
+// column working to compare with.
+std::string NoFindingsText(bool reviewed);
+// What the review's Practise button offers for the chosen finding: the practice's caption, or
+// why there is none (separator: the finding is the separator the question uses).
+std::string PractiseTip(std::string_view practiceCaption, bool separator, char questionSeparator);
 // prefix: what is right about the digits, if anything ("8234.115 is right. ").
 std::string AlignmentText(std::string_view prefix);
 std::string SeparatorText(const TWords& words, char written, const std::string& product);

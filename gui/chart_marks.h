@@ -23,9 +23,9 @@ struct TChartFrame {
 };
 
 struct TChartMarks {
-    std::vector<QPointF> Line;      // the line's corners, left to right
-    std::vector<QPointF> Tests;     // filled points
-    std::vector<QPointF> Practice;  // hollow points
+    std::vector<QPointF> Line;        // the line's corners, left to right
+    std::vector<QPointF> Tests;       // filled points
+    std::vector<QPointF> Practice;    // hollow points
     std::vector<QPointF> Unfinished;  // squares off the line, test or practice
 };
 

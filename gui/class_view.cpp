@@ -315,7 +315,8 @@ void TClassView::Fill() {
     tbClass->setSortingEnabled(true);
     tbClass->resizeColumnsToContents();
     for (int r = 0; currentPupil != 0 && r < tbClass->rowCount(); ++r) {
-        const auto index = static_cast<std::size_t>(tbClass->item(r, fcPupil)->data(kRowRole).toInt());
+        const auto index =
+            static_cast<std::size_t>(tbClass->item(r, fcPupil)->data(kRowRole).toInt());
         for (int c = 0; shownIds_[index] == currentPupil && c < tbClass->columnCount(); ++c) {
             if (tbClass->horizontalHeaderItem(c)->text() == currentHeader) {
                 tbClass->setCurrentCell(r, c);

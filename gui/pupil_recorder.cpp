@@ -11,6 +11,7 @@
 #include "pupil_name.h"
 #include "question_text.h"
 #include "quillsum_main.h"
+#include "records_messages.h"
 #include "records_writer.h"
 
 namespace quillsum {
@@ -188,9 +189,7 @@ void TPupilRecorder::GiveUp() {
     const QString problem = writer_->TakeProblem().Text;
     writer_.reset();
     test_.clear();
-    Report(QStringLiteral("The records cannot be written: %1 The test goes on without being "
-                          "recorded.")
-               .arg(problem.endsWith(u'.') ? problem : problem + u'.'));
+    Report(messages::RecordsCannotBeWritten(problem));
 }
 
 void TPupilRecorder::ReportProblem() {

@@ -200,7 +200,18 @@ void TfHelp::showEvent(QShowEvent* event) {
 }
 
 void TfHelp::KeepOnScreen() {
-    quillsum::KeepOnScreen(*this);
+    const QRect frame = frameGeometry();
+    QScreen* on = QGuiApplication::screenAt(frame.center());
+    if (on == nullptr) {
+        on = screen();
+    }
+    if (on == nullptr) {
+        return;
+    }
+    const QPoint fitted = FitWithin(frame, on->availableGeometry());
+    if (fitted != frame.topLeft()) {
+        move(fitted);
+    }
 }
 
 }  // namespace quillsum

@@ -9,27 +9,28 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QScreen>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "class_overview.h"
 #include "class_view.h"
 #include "configured_records.h"
 #include "export_dialog.h"
 #include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
+#include "mastery_view.h"
 #include "practice.h"
 #include "pupil_name.h"
 #include "pupil_report_dialog.h"
 #include "records_csv.h"
 #include "records_xlsx.h"
 #include "records_db.h"
-#include "mastery_view.h"
 #include "records_location.h"
 #include "results_accessible.h"
 #include "results_chart.h"
@@ -40,8 +41,6 @@
 
 namespace quillsum {
 namespace {
-
-constexpr int kRecentTests = 10;
 
 QString Caption(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -139,9 +138,8 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     twPupilDetails->addTab(wgMastery, QStringLiteral("Skills"));
     auto* mistakesLabel = new QLabel(QStringLiteral("Mistakes that recur"), mistakesPage);
     mistakesColumn->addWidget(mistakesLabel);
-    tbMistakes =
-        Table(mistakesPage, "tbMistakes",
-              {QStringLiteral("Mistake"), QStringLiteral("Count"), QString()});
+    tbMistakes = Table(mistakesPage, "tbMistakes",
+                       {QStringLiteral("Mistake"), QStringLiteral("Count"), QString()});
     tbMistakes->setAccessibleName(mistakesLabel->text());
     tbMistakes->horizontalHeader()->setStretchLastSection(false);
     tbMistakes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -207,23 +205,7 @@ void TfResults::hideEvent(QHideEvent* event) {
 }
 
 void TfResults::KeepOnScreen() {
-    QScreen* on = screen();
-    if (on == nullptr) {
-        return;
-    }
-    const QRect area = on->availableGeometry();
-    const QRect frame = frameGeometry();
-    // The frame's edges (title bar, borders) stay as they are; the inside gives way.
-    const QSize edges = frame.size() - size();
-    const QSize room = area.size() - edges;
-    if (width() > room.width() || height() > room.height()) {
-        resize(std::min(width(), std::max(room.width(), minimumSizeHint().width())),
-               std::min(height(), std::max(room.height(), minimumSizeHint().height())));
-    }
-    const QPoint fitted = FitWithin(frameGeometry(), area);
-    if (fitted != frameGeometry().topLeft()) {
-        move(fitted);
-    }
+    FitOnScreen(*this, minimumSizeHint());
 }
 
 const std::vector<TTestSummary>& TfResults::Tests() const {
@@ -337,7 +319,7 @@ void TfResults::ShowPupil() {
 
 void TfResults::ShowMistakes(const TPupil& pupil) {
     std::vector<TFindingCount> found;
-    if (auto counts = db_->RecurringFindings(pupil.Id, kRecentTests); counts.Value) {
+    if (auto counts = db_->RecurringFindings(pupil.Id, kOverviewTests); counts.Value) {
         found = std::move(*counts.Value);
     }
     // Every row made anew: a button left from the pupil shown before would act for them.
@@ -366,9 +348,9 @@ void TfResults::ShowMistakes(const TPupil& pupil) {
     tbMistakes->resizeRowsToContents();
     constexpr int kShownMistakes = 6;
     const int rows = std::max(1, std::min(tbMistakes->rowCount(), kShownMistakes));
-    const int rowHeight =
-        tbMistakes->rowCount() > 0 ? tbMistakes->rowHeight(0)
-                                   : tbMistakes->verticalHeader()->defaultSectionSize();
+    const int rowHeight = tbMistakes->rowCount() > 0
+                              ? tbMistakes->rowHeight(0)
+                              : tbMistakes->verticalHeader()->defaultSectionSize();
     tbMistakes->setMinimumHeight(tbMistakes->horizontalHeader()->sizeHint().height() +
                                  rows * rowHeight + 2 * tbMistakes->frameWidth());
 }

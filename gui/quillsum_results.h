@@ -63,7 +63,7 @@ public:
     QTableWidget* tbMistakes = nullptr;
     QPushButton* btExport = nullptr;
     QPushButton* btClose = nullptr;
-    QTabWidget* twPages = nullptr;  // "Pupil" and "Class"
+    QTabWidget* twPages = nullptr;         // "Pupil" and "Class"
     QTabWidget* twPupilDetails = nullptr;  // "Mistakes" and "Skills" of the pupil page
     TMasteryView* wgMastery = nullptr;
     TClassView* wgClassView = nullptr;

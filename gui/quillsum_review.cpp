@@ -16,6 +16,7 @@
 #include "review_cell.h"
 #include "review_grid.h"
 #include "review_sentences.h"
+#include "window_fit.h"
 
 namespace quillsum {
 namespace {
@@ -162,8 +163,8 @@ void TfReview::SetWorking(const TJudgedWorking& judged) {
     laQuestion->setText(QStringLiteral("Question: ") + judged.Question.trimmed());
     const QString answer = QString::fromStdString(snapshot_.ReadAnswer());
     // Kind words for the child (the main window's verdict keeps its own).
-    laVerdict->setText(QString::fromStdString(reviewing::VerdictText(
-        answer.toStdString(), judged.Correct, pupil.toStdString())));
+    laVerdict->setText(QString::fromStdString(
+        reviewing::VerdictText(answer.toStdString(), judged.Correct, pupil.toStdString())));
     // A screen reader says the window's name as it opens: the question and the verdict with
     // it, before the box that takes the focus. The title stays "Review".
     setAccessibleName(windowTitle() + QStringLiteral(". ") + laQuestion->text() + u' ' +
@@ -187,9 +188,7 @@ void TfReview::ShowFindings() {
     }
     if (review.Findings.empty()) {
         const bool reviewed = review.Expected.PartialRows > 0;
-        new QListWidgetItem(reviewed ? QStringLiteral("Every step is right.")
-                                     : QStringLiteral("This question has no column working to "
-                                                      "compare with."),
+        new QListWidgetItem(QString::fromStdString(reviewing::NoFindingsText(reviewed)),
                             lbFindings);
     }
     // The first finding is the chosen one from the start, its boxes highlighted.
@@ -229,16 +228,8 @@ void TfReview::UpdatePractise() {
     const bool separator =
         row >= 0 && row < static_cast<int>(findings.size()) &&
         findings[static_cast<std::size_t>(row)].Kind == TFindingKind::fkSeparator;
-    QString what = QStringLiteral("No practice for this finding");
-    if (focus) {
-        what = QStringLiteral("Practice: ") +
-               QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
-    } else if (separator) {
-        what = QStringLiteral("No practice for this: write the separator the question uses, %1")
-                   .arg(separator_ == ','   ? QStringLiteral("a comma")
-                        : separator_ == '.' ? QStringLiteral("a point")
-                                            : QStringLiteral("\"%1\"").arg(QChar(separator_)));
-    }
+    const QString what =
+        QString::fromStdString(reviewing::PractiseTip(caption, separator, separator_));
     btPractise->setToolTip(what);
     btPractise->setAccessibleDescription(what);
 }
@@ -284,25 +275,7 @@ void TfReview::keyPressEvent(QKeyEvent* event) {
 
 void TfReview::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    const QScreen* where = screen();
-    if (where == nullptr) {
-        return;
-    }
-    const QRect room = where->availableGeometry();
-    QRect frame = frameGeometry();
-    if (frame.width() > room.width() || frame.height() > room.height()) {
-        resize(std::min(width(), room.width() - (frame.width() - width())),
-               std::min(height(), room.height() - (frame.height() - height())));
-        frame = frameGeometry();
-    }
-    QPoint at = frame.topLeft();
-    at.setX(
-        std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - frame.width() + 1)));
-    at.setY(
-        std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1)));
-    if (at != frame.topLeft()) {
-        move(at);
-    }
+    FitOnScreen(*this);
 }
 
 }  // namespace quillsum

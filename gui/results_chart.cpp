@@ -172,13 +172,13 @@ void TResultsChart::Changed() {
                              : QStringLiteral("%1 tests from %2 to %3")
                                    .arg(samples_.size())
                                    .arg(day(samples_.front().AtMs), day(last.AtMs));
-    setAccessibleDescription(QStringLiteral("%1; the last %2%%3.")
-                                 .arg(span)
-                                 .arg(last.Percent)
-                                 .arg(QStringLiteral("%1%2").arg(
-                                     last.Practice ? QStringLiteral(", a practice") : QString(),
-                                     last.Unfinished ? QStringLiteral(", unfinished")
-                                                     : QString())));
+    setAccessibleDescription(
+        QStringLiteral("%1; the last %2%%3.")
+            .arg(span)
+            .arg(last.Percent)
+            .arg(QStringLiteral("%1%2").arg(
+                last.Practice ? QStringLiteral(", a practice") : QString(),
+                last.Unfinished ? QStringLiteral(", unfinished") : QString())));
 }
 
 QColor TResultsChart::BandFill(TSuccessBand band) {
@@ -309,9 +309,10 @@ void TResultsChart::paintEvent(QPaintEvent*) {
     painter.restore();
 
     // The legend above the plot's right end, on white like the plot, whatever the palette.
-    const std::pair<TMark, QString> entries[] = {{TMark::mkTest, QStringLiteral("Test")},
-                                                 {TMark::mkPractice, QStringLiteral("Practice")},
-                                                 {TMark::mkUnfinished, QStringLiteral("Unfinished")}};
+    const std::pair<TMark, QString> entries[] = {
+        {TMark::mkTest, QStringLiteral("Test")},
+        {TMark::mkPractice, QStringLiteral("Practice")},
+        {TMark::mkUnfinished, QStringLiteral("Unfinished")}};
     const double swatch = 2 * kHollowRadius + kSpace;
     double legendWidth = kSpace;
     for (const auto& [mark, caption] : entries) {

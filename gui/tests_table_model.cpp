@@ -101,7 +101,8 @@ QVariant TTestsTableModel::data(const QModelIndex& index, int role) const {
             if (CountsInSuccess(test.Finished.has_value(), test.Practice.has_value())) {
                 return QStringLiteral("yes");
             }
-            return test.Finished ? QStringLiteral("no: practice") : QStringLiteral("no: unfinished");
+            return test.Finished ? QStringLiteral("no: practice")
+                                 : QStringLiteral("no: unfinished");
         default:
             return {};
     }
@@ -109,8 +110,9 @@ QVariant TTestsTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant TTestsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     static const std::array<QString, tcColumns> headers{
-        QStringLiteral("Date"), QStringLiteral("Questions"), QStringLiteral("Correct"),
-        QStringLiteral("%"), QStringLiteral("Practice focus"), QStringLiteral("Success counted")};
+        QStringLiteral("Date"),           QStringLiteral("Questions"),
+        QStringLiteral("Correct"),        QStringLiteral("%"),
+        QStringLiteral("Practice focus"), QStringLiteral("Success counted")};
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
         section >= tcColumns) {
         return QAbstractTableModel::headerData(section, orientation, role);

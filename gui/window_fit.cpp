@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -31,11 +30,12 @@ protected:
         if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog)) {
             return false;
         }
-        KeepOnScreen(*widget);
+        // Moved only: a window's own layout decides its size.
+        FitOnScreen(*widget, widget->size());
         // The frame's size is known only once the window is on screen; fit again with it.
         QTimer::singleShot(0, widget, [window = QPointer<QWidget>(widget)] {
             if (window && window->isVisible()) {
-                KeepOnScreen(*window);
+                FitOnScreen(*window, window->size());
             }
         });
         return false;
@@ -69,17 +69,21 @@ QPoint BesideWithin(const QRect& frame, const QRect& beside, const QRect& area, 
     return {area.x(), y};
 }
 
-void KeepOnScreen(QWidget& window) {
-    const QRect frame = window.frameGeometry();
-    QScreen* on = QGuiApplication::screenAt(frame.center());
-    if (on == nullptr) {
-        on = window.screen();
-    }
+void FitOnScreen(QWidget& window, const QSize& least) {
+    const QScreen* on = window.screen();
     if (on == nullptr) {
         return;
     }
-    const QPoint fitted = FitWithin(frame, on->availableGeometry());
-    if (fitted != frame.topLeft()) {
+    const QRect area = on->availableGeometry();
+    // The frame's edges (title bar, borders) stay as they are.
+    const QSize edges = window.frameGeometry().size() - window.size();
+    const QSize room = area.size() - edges;
+    if (window.width() > room.width() || window.height() > room.height()) {
+        window.resize(std::min(window.width(), std::max(room.width(), least.width())),
+                      std::min(window.height(), std::max(room.height(), least.height())));
+    }
+    const QPoint fitted = FitWithin(window.frameGeometry(), area);
+    if (fitted != window.frameGeometry().topLeft()) {
         window.move(fitted);
     }
 }

@@ -101,8 +101,8 @@ TRecordsRead<std::vector<TPupilOverview>> Overview(TRecordsDb& records,
         }
     }
     QSqlQuery answers(records.Database());
-    if (!run(answers,
-             RecentAnswersQuery(lateral, className.has_value(), pupilId.has_value()), true)) {
+    if (!run(answers, RecentAnswersQuery(lateral, className.has_value(), pupilId.has_value()),
+             true)) {
         return read;
     }
     std::set<std::pair<qint64, qint64>> tests;  // pupil, test

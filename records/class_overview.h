@@ -13,7 +13,7 @@
 
 namespace quillsum {
 
-// The tests a class view counts each pupil's success and mistakes over.
+// The tests the teacher's views count a pupil's success and recurring mistakes over: the last 10.
 inline constexpr int kOverviewTests = 10;
 
 struct TPupilOverview {

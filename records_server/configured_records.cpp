@@ -5,6 +5,7 @@
 #include "file_records_writer.h"
 #include "records_destination.h"
 #include "records_location.h"
+#include "records_messages.h"
 #include "server_part.h"
 #include "sqlite_records.h"
 
@@ -97,28 +98,21 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
     }
     current.reset();
     if (noPart.Kind != TProblemKind::pkNone) {
-        result.Problems.push_back(
-            {noPart.Kind, noPart.Text + QStringLiteral(" The records are kept on this computer.")});
+        result.Problems.push_back({noPart.Kind, messages::KeptOnThisComputer(noPart.Text)});
     }
     if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
         result.Problems.push_back(
-            {destination.Problem.Kind,
-             destination.Problem.Text + QStringLiteral(" The records are kept on this computer.")});
+            {destination.Problem.Kind, messages::KeptOnThisComputer(destination.Problem.Text)});
     }
     if (path.isEmpty()) {
-        result.Problems.push_back(
-            {TProblemKind::pkFailed,
-             QStringLiteral("The records cannot be kept: the system names no folder for the "
-                            "program's data. The test goes on without being recorded.")});
+        result.Problems.push_back({TProblemKind::pkFailed, messages::NoDataFolder()});
         return result;
     }
     TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
     if (opened.Problem.Kind != TProblemKind::pkNone) {
         result.Problems.push_back(
-            {opened.Problem.Kind,
-             opened.Db ? opened.Problem.Text
-                       : opened.Problem.Text +
-                             QStringLiteral(" The test goes on without being recorded.")});
+            {opened.Problem.Kind, opened.Db ? opened.Problem.Text
+                                            : messages::TestGoesOnUnrecorded(opened.Problem.Text)});
     }
     if (opened.Db) {
         result.Writer = std::make_unique<TFileRecordsWriter>(std::move(opened.Db), path);

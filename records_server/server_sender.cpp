@@ -7,6 +7,7 @@
 
 #include "connection_name.h"
 #include "password_redaction.h"
+#include "records_messages.h"
 #include "server_connection.h"
 #include "server_schema.h"
 #include "server_statements.h"
@@ -111,12 +112,7 @@ bool TServerSender::HeldUp() {
         CallAndWait(&queue_, TRecordsThread::rtQueue, [this] { return queue_.HeldUp(); });
     if (held && !reportedHeldUp_) {
         reportedHeldUp_ = true;
-        problems_->Post(
-            {TProblemKind::pkFailed,
-             QStringLiteral("An answer waiting for the school's records server in the records "
-                            "file on this computer cannot be read by this program (a newer one "
-                            "may have written it): it and every answer after it stay in the file "
-                            "and are not sent.")});
+        problems_->Post({TProblemKind::pkFailed, messages::QueueHeldUp()});
     }
     return held;
 }
@@ -164,36 +160,24 @@ void TServerSender::ReportFailure() {
     const TRecordsProblem queueFile = QueueFileProblem();
     const QString& file = queueFile.Text;
     const bool memory = queueFile.Kind != TProblemKind::pkNone && MemoryWaits();
-    const QString held =
-        QStringLiteral(
-            "the records file on this computer cannot be used either (%1), so the "
-            "answers are held by the program and sent when the server is back; they "
-            "are lost if the program is closed before.")
-            .arg(file.endsWith(u'.') ? file.chopped(1) : file);
     if (!reportedOutage_) {
         reportedOutage_ = true;
         reportedMemory_ = memory;
         if (refused_) {
-            problems_->Post(
-                {TProblemKind::pkNewerFormat,
-                 why_ + (memory ? QStringLiteral(" And ") + held
-                                : QStringLiteral(" The answers are kept on this computer."))});
+            problems_->Post({TProblemKind::pkNewerFormat,
+                             memory ? messages::ServerNewerAndFileUnusable(why_, file)
+                                    : messages::ServerNewerAnswersKept(why_)});
             return;
         }
         problems_->Post(
-            {TProblemKind::pkUnreachable,
-             memory
-                 ? QStringLiteral("The school's records server cannot be used (%1); ").arg(why_) +
-                       held
-                 : QStringLiteral("The school's records server cannot be used (%1); the "
-                                  "answers are kept on this computer and sent when it is back.")
-                       .arg(why_)});
+            {TProblemKind::pkUnreachable, memory ? messages::ServerAwayAndFileUnusable(why_, file)
+                                                 : messages::ServerAway(why_)});
         return;
     }
     if (memory && !reportedMemory_) {
         reportedMemory_ = true;
-        problems_->Post({TProblemKind::pkUnreachable,
-                         QStringLiteral("The school's records server is still away, and ") + held});
+        problems_->Post(
+            {TProblemKind::pkUnreachable, messages::ServerStillAwayAndFileUnusable(file)});
     }
 }
 
@@ -237,8 +221,7 @@ bool TServerSender::Connect() {
         sinceFailure_.start();
         if (!refused_) {
             // Told as an outage: the sentence names the cause.
-            why_ = schema.Problem.Text.endsWith(u'.') ? schema.Problem.Text.chopped(1)
-                                                      : schema.Problem.Text;
+            why_ = messages::AsClause(schema.Problem.Text);
         }
         return false;
     }

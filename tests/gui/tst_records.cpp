@@ -519,7 +519,8 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QCOMPARE(QFile::permissions(csv) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
     QStringList sheets;
-    const QStringList problems = quillsum::testing::WorkbookDisagreements(workbook, csv, 1 << 30, &sheets);
+    const QStringList problems =
+        quillsum::testing::WorkbookDisagreements(workbook, csv, 1 << 30, &sheets);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     QCOMPARE(sheets, QStringList{"answers"});
 #endif

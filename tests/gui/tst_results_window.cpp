@@ -4,8 +4,6 @@
 // opened window shows.
 
 #include <QAbstractItemModel>
-#include <QScreen>
-#include <QLineEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,10 +11,12 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -24,7 +24,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScopeGuard>
 #include <QTimeZone>
 #include <memory>
 #include <tuple>
@@ -596,7 +595,8 @@ void TestResultsWindow::classViewExportReadBack() {
     QVERIFY(ShownRows(table).join(u' ').contains("=Dan"));
     // The workbook holds the same table, its figures as numbers and "=Dan" as a text.
     QStringList sheets;
-    const QStringList problems = quillsum::testing::WorkbookDisagreements(workbook, csv, 2, &sheets);
+    const QStringList problems =
+        quillsum::testing::WorkbookDisagreements(workbook, csv, 2, &sheets);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     QCOMPARE(sheets, QStringList{"class"});
 }
@@ -697,17 +697,23 @@ void TestResultsWindow::practiseThisActsForThePupilOfItsRow() {
 }
 
 void TestResultsWindow::aKnownPupilIsNeverMadeTwice_data() {
-    QTest::addColumn<QString>("typed");      // null: the entry picked by keys instead
+    QTest::addColumn<QString>("typed");       // null: the entry picked by keys instead
     QTest::addColumn<QString>("classTyped");  // null: the class left as the dialog fills it
     QTest::addColumn<QString>("classShown");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("pupils");
-    QTest::newRow("picked") << QString() << QString() << "4a" << "Noah Berg (4a)" << 3;
-    QTest::newRow("typed, one such pupil") << "Noah Berg" << QString() << "4a" << "Noah Berg (4a)"
-                                           << 3;
-    QTest::newRow("typed, two such pupils") << "Anna" << QString() << "" << "Anna" << 3;
-    QTest::newRow("another class typed") << "Noah Berg" << "4b" << "4b" << "Noah Berg (4b)" << 4;
-    QTest::newRow("a new name") << "Noah" << QString() << "" << "Noah" << 4;
+    QTest::newRow("picked") << QString() << QString() << "4a"
+                            << "Noah Berg (4a)" << 3;
+    QTest::newRow("typed, one such pupil") << "Noah Berg" << QString() << "4a"
+                                           << "Noah Berg (4a)" << 3;
+    QTest::newRow("typed, two such pupils") << "Anna" << QString() << ""
+                                            << "Anna" << 3;
+    QTest::newRow("another class typed") << "Noah Berg"
+                                         << "4b"
+                                         << "4b"
+                                         << "Noah Berg (4b)" << 4;
+    QTest::newRow("a new name") << "Noah" << QString() << ""
+                                << "Noah" << 4;
 }
 
 void TestResultsWindow::aKnownPupilIsNeverMadeTwice() {

@@ -337,12 +337,15 @@ void TestTeacherRecords::aMergeProposesTheSamePupilWrittenAnotherWay() {
             const char* name;
             const char* className;
             int day;
-        } tests[] = {{"Anna Berg", "4a", 1}, {"Tom Baker", "4a", 2}, {"Tom Baker", "4b", 3},
-                     {"tom baker", "4b", 4}, {"tom baker", "4b", 5}};
+        } tests[] = {{"Anna Berg", "4a", 1},
+                     {"Tom Baker", "4a", 2},
+                     {"Tom Baker", "4b", 3},
+                     {"tom baker", "4b", 4},
+                     {"tom baker", "4b", 5}};
         for (const auto& t : tests) {
             const QDateTime start(QDate(2026, 9, t.day), QTime(9, 0), QTimeZone::utc());
-            QVERIFY(opened.Db->StartTest({t.name, start, 2, 99, 9, false, std::nullopt,
-                                          QString::fromLatin1(t.className)}));
+            QVERIFY(opened.Db->StartTest(
+                {t.name, start, 2, 99, 9, false, std::nullopt, QString::fromLatin1(t.className)}));
         }
     }
     quillsum::TfResults* results = OpenResults();

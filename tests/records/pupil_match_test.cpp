@@ -37,14 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, "Mia Schroder", "4a"},
                    {{2, "Mia Meier", "4a"}, {3, "Mia Schr\u00f6der", "4a"}},
                    1},
-        TMatchCase{"class_breaks_tie",
-                   {1, "Ada", "4a"},
-                   {{2, "Ada", ""}, {3, "Ada", "4A"}},
-                   1},
-        TMatchCase{"name_before_class",
-                   {1, "Noah", "4a"},
-                   {{2, "Nora", "4a"}, {3, "Noah", "3c"}},
-                   1},
+        TMatchCase{"class_breaks_tie", {1, "Ada", "4a"}, {{2, "Ada", ""}, {3, "Ada", "4A"}}, 1},
+        TMatchCase{
+            "name_before_class", {1, "Noah", "4a"}, {{2, "Nora", "4a"}, {3, "Noah", "3c"}}, 1},
         TMatchCase{"first_of_equals", {1, "Ben", ""}, {{2, "Bea", ""}, {3, "Ken", ""}}, 0},
         TMatchCase{"none", {1, "Ben", ""}, {}, std::nullopt}),
     [](const ::testing::TestParamInfo<TMatchCase>& info) { return info.param.row; });

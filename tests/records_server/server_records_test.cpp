@@ -175,8 +175,7 @@ TEST_F(ServerRecords, ClassOverviewAsTheFileGivesIt) {
         RecordOneTest(
             pupil, [&](const TTestStart& t) { return *file.Db->StartTest(t); },
             [&](qint64 id, const TAnswerRecord& a) { return file.Db->RecordAnswer(id, a); },
-            [&](qint64 id, const QDateTime& at) { return file.Db->FinishTest(id, at); },
-            practice);
+            [&](qint64 id, const QDateTime& at) { return file.Db->FinishTest(id, at); }, practice);
     }
     auto server = Reader();
     ASSERT_TRUE(server);

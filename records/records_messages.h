@@ -1,0 +1,33 @@
+#pragma once
+// The records' sentences for the user, made here from the facts a problem carries: the file's,
+// the school server's and the recording's, so that each is written once and no caller patches
+// another's full stop.
+
+#include <QString>
+
+namespace quillsum::messages {
+
+// A sentence ("The file is locked.") as a clause inside another ("the file is locked"), and a
+// text with its closing full stop.
+QString AsClause(const QString& sentence);
+QString AsSentence(const QString& text);
+
+// Where a test cannot be recorded; why is a sentence of its own.
+QString TestGoesOnUnrecorded(const QString& why);
+QString NoDataFolder();
+QString RecordsCannotBeWritten(const QString& why);
+// Where the server cannot be used and the records stay in the file; why is a sentence.
+QString KeptOnThisComputer(const QString& why);
+
+// The school's server away: why is a clause (the cause), fileWhy the file's own sentence when the
+// queue cannot be kept there either, so that the answers wait in memory.
+QString ServerAway(const QString& why);
+QString ServerAwayAndFileUnusable(const QString& why, const QString& fileWhy);
+QString ServerStillAwayAndFileUnusable(const QString& fileWhy);
+// The server's schema is newer than this program's: why is its sentence.
+QString ServerNewerAnswersKept(const QString& why);
+QString ServerNewerAndFileUnusable(const QString& why, const QString& fileWhy);
+// The oldest waiting answer cannot be read by this program.
+QString QueueHeldUp();
+
+}  // namespace quillsum::messages

@@ -25,6 +25,7 @@
 #include "question_generator.h"
 #include "question_limits.h"
 #include "sheet_document.h"
+#include "sheet_file_name.h"
 #include "sheet_questions.h"
 
 namespace quillsum {
@@ -101,6 +102,8 @@ TfPrintSheet::TfPrintSheet(const TTestState& state, std::optional<TPracticeFocus
     cbKey->setObjectName(QStringLiteral("cbKey"));
     cbKey->addItem(QStringLiteral("after all sheets"), static_cast<int>(TSheetKey::skAfterAll));
     cbKey->addItem(QStringLiteral("after each sheet"), static_cast<int>(TSheetKey::skAfterEach));
+    cbKey->addItem(QStringLiteral("answers only, one list after all sheets"),
+                   static_cast<int>(TSheetKey::skAnswers));
     cbKey->addItem(QStringLiteral("none"), static_cast<int>(TSheetKey::skNone));
     form->addRow(QStringLiteral("Answer key"), cbKey);
 
@@ -205,7 +208,7 @@ void TfPrintSheet::btPrintClick() {
 void TfPrintSheet::btSaveClick() {
     // In Documents, where the exports go too (the home folder when there is none).
     QFileDialog files(this, QStringLiteral("Save worksheet as PDF"),
-                      QDir(ExportFolder()).filePath(QStringLiteral("worksheet.pdf")),
+                      QDir(ExportFolder()).filePath(SheetFileName(Title(), QStringLiteral(".pdf"))),
                       QStringLiteral("PDF files (*.pdf)"));
     files.setObjectName(QStringLiteral("dSaveSheet"));
     files.setAcceptMode(QFileDialog::AcceptSave);

@@ -210,13 +210,12 @@ int Copy(const TCommandRun& run) {
         return Complain(kToolUnreadable, QStringLiteral("cannot copy to %1: %2")
                                              .arg(ServerUriDisplay(server), copied.Problem.Text));
     }
-    QString line = QStringLiteral(
-                       "copied %1 tests with %2 answers to %3; %4 tests were there "
-                       "already")
-                       .arg(copied.TestsAdded)
-                       .arg(copied.AnswersAdded)
-                       .arg(ServerUriDisplay(server))
-                       .arg(copied.TestsThere);
+    // One substitution for all: a value put in is never searched for place markers again (the
+    // shown server's %2F would be).
+    QString line =
+        QStringLiteral("copied %1 tests with %2 answers to %3; %4 tests were there already")
+            .arg(QString::number(copied.TestsAdded), QString::number(copied.AnswersAdded),
+                 ServerUriDisplay(server), QString::number(copied.TestsThere));
     if (copied.TestsCompleted > 0) {
         line += QStringLiteral(", %1 of them brought up to date").arg(copied.TestsCompleted);
     }

@@ -442,17 +442,28 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet_data() {
     QTest::addColumn<bool>("different");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("toolArguments");
+    QTest::addColumn<QString>("proposedFile");  // the name the save dialog proposes
     QTest::newRow("a practice with a title")
         << QStringLiteral("Week 3") << 5 << QStringLiteral("Practice: Carrying") << false << 1
         << false << QStringLiteral("after all sheets")
-        << QStringList{"--questions", "5", "--practice", "carries", "--title", "Week 3"};
+        << QStringList{"--questions", "5", "--practice", "carries", "--title", "Week 3"}
+        << QStringLiteral("Week 3.pdf");
     QTest::newRow("large boxes, three different copies, the key after each")
         << QString() << 5 << QString() << true << 3 << true << QStringLiteral("after each sheet")
         << QStringList{"--questions", "5",           "--boxes", "large",     "--copies",
-                       "3",           "--different", "--key",   "after-each"};
+                       "3",           "--different", "--key",   "after-each"}
+        << QStringLiteral("Column multiplication.pdf");
     QTest::newRow("two copies alike, one key after them")
         << QString() << 4 << QString() << false << 2 << false << QStringLiteral("after all sheets")
-        << QStringList{"--questions", "4", "--copies", "2"};
+        << QStringList{"--questions", "4", "--copies", "2"}
+        << QStringLiteral("Column multiplication.pdf");
+    QTest::newRow("a class's different sheets, only their answers after them")
+        << QStringLiteral("Übung für 4a: Woche 3") << 6 << QString() << false << 4 << true
+        << QStringLiteral("answers only, one list after all sheets")
+        << QStringList{"--questions", "6",           "--copies",
+                       "4",           "--different", "--key",
+                       "answers",     "--title",     "Übung für 4a: Woche 3"}
+        << QStringLiteral("Übung für 4a- Woche 3.pdf");
 }
 
 void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
@@ -464,8 +475,10 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
     QFETCH(bool, different);
     QFETCH(QString, key);
     QFETCH(QStringList, toolArguments);
+    QFETCH(QString, proposedFile);
     const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("week3.pdf"));
     QStringList proposed;
+    QString proposedName;
     std::shared_ptr<bool> files;
     const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
         proposed << d->edTitle->text() << QString::number(d->seQuestions->value())
@@ -487,6 +500,7 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
         d->cbDifferent->setChecked(different);
         d->cbKey->setCurrentIndex(d->cbKey->findText(key));
         files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
+            proposedName = QFileInfo(f->selectedFiles().value(0)).fileName();
             // The suffix comes by itself.
             SaveInFileDialog(f, fixture_->Folder(), QStringLiteral("week3"));
         });
@@ -500,6 +514,7 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
                           "Current options: multiplicand up to 9999, multiplier up to 99, whole "
                           "numbers",
                           "Normal", "1", "alike", "after all sheets"}));
+    QCOMPARE(proposedName, proposedFile);
     QVERIFY2(QFile::exists(pdf), qPrintable(QDir(fixture_->Folder()).entryList().join(u' ')));
 #ifdef Q_OS_WIN
     QSKIP("reading the PDF back needs pdftotext, a Linux program that Wine cannot wait for");
@@ -510,7 +525,9 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
     const auto m = seedLine.match(text);
     QVERIFY2(m.hasMatch(), qPrintable(text));
     QVERIFY(text.contains(title.isEmpty() ? QStringLiteral("Column multiplication") : title));
-    QVERIFY(text.contains(QStringLiteral("Answer key, page 1 of ")));
+    QVERIFY(text.contains(key.startsWith(QStringLiteral("answers"))
+                              ? QStringLiteral("Answers, page 1 of ")
+                              : QStringLiteral("Answer key, page 1 of ")));
 
     // The tool draws the same sheets from the same seed and choices.
     const QString toolPdf = QDir(fixture_->Folder()).filePath(QStringLiteral("tool.pdf"));

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "--format: csv or xlsx, not \"ods\""},
         TToolCase{"format_on_pupils", {"pupils", "--format", "csv"}, 2,
-                  "--format belongs to export only"},
+                  "--format belongs to export and mastery only"},
         TToolCase{"workbook_into_a_folder",
                   {"export", "--format", "xlsx", "--output", "@DB/x.xlsx"},
                   1,

@@ -10,6 +10,7 @@
 #include "quillsum_help.h"
 #include "quillsum_main.h"
 #include "records_location.h"
+#include "window_fit.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -42,6 +43,9 @@ int RunProgram() {
     SetRecordsApplicationNames();
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillsum.quillsum"));
+    // The results window and the dialogs are placed by the toolkit, which may leave a title bar
+    // above the screen.
+    KeepWindowsOnScreen();
 #ifdef __EMSCRIPTEN__
     // QApplication::exec() hands the page back to the browser by throwing past this frame, and
     // with exception catching on, the stack under the frame is reused once the throw has passed:

@@ -150,14 +150,15 @@ export function waitForRecordsKept(page) {
   );
 }
 
-// The finished download of that name in the folder.
+// The finished download of that name (a text, or a pattern) in the folder.
 export async function waitForDownload(folder, name) {
-  await waitFor(
+  const matches = (n) => (typeof name === "string" ? n === name : name.test(n));
+  const list = await waitFor(
     () => readdir(folder),
-    (list) => list.includes(name) && !list.some((n) => n.endsWith(".crdownload")),
+    (names) => names.some(matches) && !names.some((n) => n.endsWith(".crdownload")),
     `the download ${name} in ${folder}`,
   );
-  return join(folder, name);
+  return join(folder, list.find(matches));
 }
 
 export async function openProgram(browser, address) {

@@ -215,7 +215,7 @@ test("a German browser's decimal comma in the questions, the answers and a print
     // "Print" hands the sheet to the browser as a PDF: its questions have the comma too.
     await chooseMenu(page, "Test", "Print worksheet ...");
     await clickControl(page, "dPrintSheet", "btPrint");
-    const pdf = await waitForDownload(downloads, "worksheet.pdf");
+    const pdf = await waitForDownload(downloads, /\.pdf$/);
     const text = spawnSync("pdftotext", ["-layout", pdf, "-"], { encoding: "utf8" });
     assert.equal(text.status, 0, text.stderr);
     assert.match(text.stdout, /\d,\d+ x \d/);

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "export_output.h"
-#include "mastery_csv.h"
+#include "mastery_export.h"
 #include "password_redaction.h"
 #include "pupil_commands.h"
 #include "pupil_name.h"
@@ -160,7 +160,8 @@ int WriteAnswersOrMastery(const TCommandRun& run, bool mastery) {
     const TRecordsProblem problem =
         WriteExport(output, run.LocalFile, [&records, &filter, mastery, workbook](QIODevice& out) {
             if (mastery) {
-                return WriteMasteryCsv(records, out, filter);
+                return workbook ? WriteMasteryXlsx(records, out, filter)
+                                : WriteMasteryCsv(records, out, filter);
             }
             return workbook ? WriteAnswersXlsx(records, out, filter)
                             : WriteAnswersCsv(records, out, filter);
@@ -292,12 +293,13 @@ const std::vector<TToolCommand>& ToolCommands() {
          CheckExport,
          Export},
         {"mastery",
-         "[--pupil NAME [--class C] | --class C] [--output FILE]",
-         "writes as CSV, for every pupil and every skill of the working and every times-table "
+         "[--pupil NAME [--class C] | --class C] [--output FILE] [--format csv|xlsx]",
+         "writes as CSV (or xlsx), for every pupil and every skill of the working and every "
+         "times-table "
          "fact: pupil, class, skill, opportunities, slips, level (over its last 20 "
          "opportunities: not seen, too few, practising or secure), then the last 20's "
          "opportunities and slips",
-         {"database", "pupil", "class", "output", "password-stdin"},
+         {"database", "pupil", "class", "output", "format", "password-stdin"},
          {},
          W::cwNo,
          false,

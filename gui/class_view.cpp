@@ -209,6 +209,7 @@ void TClassView::UpdateFollowed() {
                 row = std::move(*read.Value);
             }
         }
+        wgClassMastery->UpdatePupil(id);
     }
     kinds_ = CountedMistakeKinds(rows_);
     Fill();

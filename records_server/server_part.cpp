@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <vector>
 
 namespace quillsum {
 namespace {
@@ -44,11 +45,14 @@ TOpened Open() {
         if (!QFileInfo(path).isFile()) {
             continue;
         }
-        // Never unloaded: what it made lives on to the program's end.
-        auto* library = new QLibrary(path);
+        // Never unloaded nor destroyed: what it made lives on to the program's end. The list
+        // keeps it reachable, so that a leak check does not take it for lost.
+        static auto* const loaded = new std::vector<QLibrary*>;
+        auto* library = loaded->emplace_back(new QLibrary(path));
         const auto entry = reinterpret_cast<TEntry>(library->resolve("QuillsumServerPart"));
         if (entry == nullptr) {
             failed = library->errorString();
+            loaded->pop_back();
             delete library;
             continue;
         }

@@ -139,6 +139,7 @@ private slots:
     void classViewPractiseThis_data();
     void classViewPractiseThis();
     void classViewExportReadBack();
+    void classViewFollowsARecordedTest_data();
     void classViewFollowsARecordedTest();
     void practiseThisActsForThePupilOfItsRow();
     void aKnownPupilIsNeverMadeTwice_data();
@@ -599,11 +600,27 @@ void TestResultsWindow::classViewExportReadBack() {
     QCOMPARE(sheets, QStringList{"class"});
 }
 
+void TestResultsWindow::classViewFollowsARecordedTest_data() {
+    QTest::addColumn<QString>("className");  // as the list names it; null: every pupil
+    QTest::newRow("the pupils without a class") << "No class";
+    QTest::newRow("every pupil") << QString();
+}
+
 void TestResultsWindow::classViewFollowsARecordedTest() {
+    QFETCH(QString, className);
     RecordClass();
-    quillsum::TClassView* view = OpenClassView("No class");
+    quillsum::TClassView* view = OpenClassView(className);
     QVERIFY(view != nullptr);
-    QCOMPARE(ShownRows(*view->tbClass).value(0).section(u'|', 0, 2), QStringLiteral("=Dan||1"));
+    QTableWidget& table = *view->tbClass;
+    const auto danRow = [&table] {
+        return ShownRows(table).value(RowOf(table, "=Dan")).section(u'|', 0, 3);
+    };
+    QCOMPARE(danRow(), QStringLiteral("=Dan||1|50"));
+    // The teacher's chosen cell, another pupil's, stays chosen while Dan's row changes.
+    const int ada = RowOf(table, "Ada");
+    if (ada >= 0) {
+        table.setCurrentCell(ada, 3);
+    }
     StartRecording("=Dan");
     // The test counts once it is finished: its ten right answers join the one of two before.
     const int questions = Main().State().TestQuestions;
@@ -617,7 +634,12 @@ void TestResultsWindow::classViewFollowsARecordedTest() {
     QVERIFY(view->isVisible());
     const QString success =
         QString::number(quillsum::ScoreAnswers(2 + questions, 1 + questions).SuccessPercent);
-    QTRY_COMPARE(ShownRows(*view->tbClass).value(0).section(u'|', 0, 3), "=Dan||2|" + success);
+    QTRY_COMPARE(danRow(), "=Dan||2|" + success);
+    if (ada >= 0) {
+        QVERIFY(table.currentItem() != nullptr);
+        QCOMPARE(table.item(table.currentRow(), 0)->text(), QStringLiteral("Ada"));
+        QCOMPARE(table.currentColumn(), 3);
+    }
 }
 
 // Mia has a times table slip to practise; Tom only mistakes in adding the rows (no practice

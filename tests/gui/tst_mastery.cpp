@@ -30,6 +30,7 @@
 #include "practice_focus.h"
 #include "pupil_recorder.h"
 #include "pupil_report_dialog.h"
+#include "question_generator.h"
 #include "quillsum_results.h"
 #include "records_location.h"
 #include "sqlite_records.h"
@@ -226,6 +227,8 @@ void TestMastery::CompareWithTool(TfResults& results, const QString& pupil,
 
 void TestMastery::skillsFollowTheWorkingAndPractiseWhatsNext() {
     StartRecording("Mia", "4B");
+    // Questions of a seed of their own, so that the carries forgotten are enough every run.
+    quillsum::SeedRandom(20270102u);
     // Every question: the first carry of the first row forgotten, the other rows right.
     for (int n = 1; n <= 10; ++n) {
         AnswerWith(

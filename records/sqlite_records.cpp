@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "connection_name.h"
+#include "records_journal.h"
 #include "records_salvage.h"
 #include "sqlite_uri.h"
 
@@ -308,9 +309,11 @@ TAttempt OpenForWriting(const QString& path, const QString& connection, bool nar
         return Refuse(connection, Cannot(path, why), damaged);
     }
     // Migrated first, so a file that cannot be brought forward is left exactly as it was. WAL
-    // lets a reader and a writer work at once and keeps every committed answer on a crash.
+    // lets a reader and a writer work at once and keeps every committed answer on a crash; a
+    // file on another computer keeps the rollback journal (JournalModeFor).
     if ((*version < kRecordsVersion && !Migrate(db, error)) ||
-        !Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
+        !Exec(db, QStringLiteral("PRAGMA journal_mode = ") + JournalModeName(JournalModeFor(path)),
+              error) ||
         !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), error) ||
         !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error) ||
         !Exec(db, QString::fromLatin1(kCountingIndex), error)) {

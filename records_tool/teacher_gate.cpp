@@ -54,7 +54,7 @@ int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSou
         case TPasswordVerdict::pvFailed:
             break;
     }
-    std::fprintf(stderr, "quillsum-records: %s\n", check.Problem.Text.toUtf8().constData());
+    WriteToolText(stderr, QStringLiteral("quillsum-records: ") + check.Problem.Text + u'\n');
     return kToolUnreadable;
 }
 

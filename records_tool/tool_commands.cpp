@@ -20,7 +20,7 @@ namespace quillsum {
 namespace {
 
 int Complain(int status, const QString& line) {
-    std::fprintf(stderr, "quillsum-records: %s\n", RedactPasswords(line).toUtf8().constData());
+    WriteToolText(stderr, QStringLiteral("quillsum-records: ") + RedactPasswords(line) + u'\n');
     return status;
 }
 
@@ -51,18 +51,18 @@ int ListPupils(const TCommandRun& run) {
     if (!pupils.Value) {
         return Complain(kToolUnreadable, pupils.Problem.Text);
     }
-    QByteArray text;
+    QString text;
     for (const TPupil& pupil : *pupils.Value) {
         // A tab never occurs in a name or a class, so the two columns cannot be mistaken.
-        text += pupil.Name.toUtf8();
+        text += pupil.Name;
         if (!pupil.Class.isEmpty()) {
-            text += '\t';
-            text += pupil.Class.toUtf8();
+            text += u'\t';
+            text += pupil.Class;
         }
-        text += '\n';
+        text += u'\n';
     }
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
-    return std::fflush(stdout) == 0
+    const bool written = WriteToolText(stdout, text);
+    return std::fflush(stdout) == 0 && written
                ? 0
                : Complain(kToolUnreadable, QStringLiteral("cannot write the list"));
 }
@@ -220,7 +220,7 @@ int Copy(const TCommandRun& run) {
     if (copied.TestsCompleted > 0) {
         line += QStringLiteral(", %1 of them brought up to date").arg(copied.TestsCompleted);
     }
-    std::printf("%s\n", line.toUtf8().constData());
+    WriteToolText(stdout, line + u'\n');
     return 0;
 }
 

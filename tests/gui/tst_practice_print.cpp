@@ -1,6 +1,7 @@
 // Test > Practice ... and Test > Print worksheet ...: the dialogs, the practice test they start,
 // and worksheets printed or saved through them, the same as the sheet tool's.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,11 +15,13 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -26,6 +29,7 @@
 #include <memory>
 
 #include "column_working.h"
+#include "export_output.h"
 #include "gui_fixture.h"
 #include "number_text.h"
 #include "practice.h"
@@ -160,6 +164,8 @@ private slots:
     void failedSaveIsReportedAndTheDialogStays();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
+    void saveDialogOpensWhereExportsGo();
+    void noPrinterOffersSavingAsPdf();
 
 private:
     TfQuillsum& Main() { return fixture_->Main(); }
@@ -850,6 +856,79 @@ void TestPracticePrint::cancelWritesNothing() {
     QCOMPARE(QDir(fixture_->Folder()).entryList(QDir::Files), before);
     QCOMPARE(Main().edQuestion->text(), question);
     QCOMPARE(Main().State().QuestionNumber, 1);
+}
+
+// The PDF's save dialog opens in Documents, as the export dialogs do, not in the home folder
+// (on Windows the user's profile folder, where nobody keeps a document).
+void TestPracticePrint::saveDialogOpensWhereExportsGo() {
+    QString openedIn;
+    std::shared_ptr<bool> files;
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
+        files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
+            openedIn = f->directory().absolutePath();
+            f->reject();
+        });
+        d->btSave->click();
+        d->btCancel->click();
+    });
+    Main().mTestPrint->trigger();
+    QVERIFY(*seen);
+    QVERIFY(files && *files);
+    QCOMPARE(openedIn, QDir(quillsum::ExportFolder()).absolutePath());
+#ifdef Q_OS_WIN
+    QCOMPARE(
+        openedIn,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+#endif
+}
+
+// Windows' print dialog cannot open without a printer: the worksheet dialog says so and saves
+// the sheet as PDF instead, when asked.
+void TestPracticePrint::noPrinterOffersSavingAsPdf() {
+#ifndef Q_OS_WIN
+    QSKIP("Qt's own print dialog offers a PDF file where no printer is set up");
+#endif
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QSKIP("this computer has a printer");
+    }
+    const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("no printer.pdf"));
+    QString said;
+    QStringList buttons;
+    std::shared_ptr<bool> offer;
+    std::shared_ptr<bool> files;
+    bool closed = false;
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
+        offer = AnswerDialog<QMessageBox>([&](QMessageBox* box) {
+            said = box->text();
+            QAbstractButton* save = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                buttons << button->text();
+                if (button->text() == QStringLiteral("Save as PDF ...")) {
+                    save = button;
+                }
+            }
+            files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
+                SaveInFileDialog(f, fixture_->Folder(), QStringLiteral("no printer.pdf"));
+            });
+            if (save != nullptr) {
+                save->click();
+            } else {
+                box->reject();
+            }
+        });
+        d->btPrint->click();
+        closed = !d->isVisible();
+    });
+    Main().mTestPrint->trigger();
+    QVERIFY(*seen);
+    QVERIFY(offer && *offer);
+    QVERIFY2(said.contains(QStringLiteral("No printer is set up")), qPrintable(said));
+    QVERIFY2(buttons.contains(QStringLiteral("Save as PDF ...")), qPrintable(buttons.join(u'|')));
+    QVERIFY(files && *files);
+    QVERIFY(closed);
+    QFile saved(pdf);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.read(5) == "%PDF-");
 }
 
 QTEST_MAIN(TestPracticePrint)

@@ -43,6 +43,7 @@
 #include "results_teacher.h"
 #include "sqlite_records.h"
 #include "test_state.h"
+#include "window_fit.h"
 
 using quillsum::TfResults;
 using quillsum::testing::AnswerModal;
@@ -141,6 +142,7 @@ private slots:
     void classViewExportReadBack();
     void classViewFollowsARecordedTest_data();
     void classViewFollowsARecordedTest();
+    void windowLiesOnTheScreen();
     void practiseThisActsForThePupilOfItsRow();
     void aKnownPupilIsNeverMadeTwice_data();
     void aKnownPupilIsNeverMadeTwice();
@@ -640,6 +642,34 @@ void TestResultsWindow::classViewFollowsARecordedTest() {
         QCOMPARE(table.item(table.currentRow(), 0)->text(), QStringLiteral("Ada"));
         QCOMPARE(table.currentColumn(), 3);
     }
+}
+
+// Placed by the toolkit, centred on the main window, the window's inside kept on the screen
+// and its title bar above it; the program keeps every window's frame on the screen instead.
+void TestResultsWindow::windowLiesOnTheScreen() {
+    quillsum::KeepWindowsOnScreen();  // as the program does as it starts
+    RecordSamples();
+    Main().mTestResults->trigger();
+    TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr && results->isVisible());
+    QVERIFY(results->screen() != nullptr);
+    const QRect area = results->screen()->availableGeometry();
+    const auto onScreen = [&] {
+        const QRect frame = results->frameGeometry();
+        // All of it when it fits, else its top left corner, so the title bar first.
+        return frame.width() <= area.width() && frame.height() <= area.height()
+                   ? area.contains(frame)
+                   : frame.topLeft() == area.topLeft();
+    };
+    QTRY_VERIFY2(onScreen(), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5,%6 %7x%8")
+                                            .arg(results->frameGeometry().x())
+                                            .arg(results->frameGeometry().y())
+                                            .arg(results->frameGeometry().width())
+                                            .arg(results->frameGeometry().height())
+                                            .arg(area.x())
+                                            .arg(area.y())
+                                            .arg(area.width())
+                                            .arg(area.height())));
 }
 
 // Mia has a times table slip to practise; Tom only mistakes in adding the rows (no practice

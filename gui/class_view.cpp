@@ -221,6 +221,7 @@ void TClassView::UpdateFollowed() {
                 row = std::move(*read.Value);
             }
         }
+        wgClassMastery->UpdatePupil(id);
     }
     std::vector<QString> kinds = CountedMistakeKinds(rows_);
     if (kinds != kinds_) {

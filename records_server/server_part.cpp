@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <memory>
 
 namespace quillsum {
 namespace {
@@ -10,6 +11,8 @@ namespace {
 struct TOpened {
     const TServerPart* Part = nullptr;
     TRecordsProblem Problem;
+    // Kept to the program's end; destroying it leaves the library loaded, as what it made must be.
+    std::unique_ptr<QLibrary> Library;
 };
 
 TRecordsProblem Unusable(const QString& why) {
@@ -19,8 +22,9 @@ TRecordsProblem Unusable(const QString& why) {
 
 #ifdef _WIN32
 TOpened Open() {
-    return {nullptr, Unusable(QStringLiteral("the Windows version keeps its records in the file "
-                                             "only"))};
+    return {nullptr,
+            Unusable(QStringLiteral("the Windows version keeps its records in the file only")),
+            nullptr};
 }
 #else
 // Beside the program as installed (<prefix>/lib/quillsum), or, for a program of the build tree,
@@ -44,12 +48,10 @@ TOpened Open() {
         if (!QFileInfo(path).isFile()) {
             continue;
         }
-        // Never unloaded: what it made lives on to the program's end.
-        auto* library = new QLibrary(path);
+        auto library = std::make_unique<QLibrary>(path);
         const auto entry = reinterpret_cast<TEntry>(library->resolve("QuillsumServerPart"));
         if (entry == nullptr) {
             failed = library->errorString();
-            delete library;
             continue;
         }
         const TServerPart* part = entry();
@@ -58,12 +60,14 @@ TOpened Open() {
                          .arg(QDir::toNativeSeparators(path));
             continue;
         }
-        return {part, {}};
+        return {part, {}, std::move(library)};
     }
-    return {nullptr, Unusable(failed.isEmpty()
-                                  ? QStringLiteral("its part of the program (quillsum-server.so) "
+    return {
+        nullptr,
+        Unusable(failed.isEmpty() ? QStringLiteral("its part of the program (quillsum-server.so) "
                                                    "is not installed")
-                                  : failed)};
+                                  : failed),
+        nullptr};
 }
 #endif
 

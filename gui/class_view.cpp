@@ -59,6 +59,18 @@ QTableWidgetItem* NumberCell(std::optional<int> value, int row) {
     return item;
 }
 
+// The success figure on its band's colour, as the chart shows it; blank with nothing answered.
+void ShowSuccess(QTableWidgetItem* item, const TPupilOverview& row) {
+    item->setData(Qt::DisplayRole, row.Answered > 0 ? QVariant(row.Percent) : QVariant());
+    if (row.Band != TSuccessBand::sbNone) {
+        item->setBackground(TResultsChart::BandFill(row.Band));
+        item->setForeground(Qt::black);
+    } else {
+        item->setData(Qt::BackgroundRole, QVariant());
+        item->setData(Qt::ForegroundRole, QVariant());
+    }
+}
+
 std::optional<TPracticeFocus> FocusOf(const QString& kind) {
     const auto known = FindingKindFromName(kind.toStdString());
     return known ? PracticeFocusForFinding(*known) : std::nullopt;
@@ -210,8 +222,33 @@ void TClassView::UpdateFollowed() {
             }
         }
     }
-    kinds_ = CountedMistakeKinds(rows_);
-    Fill();
+    std::vector<QString> kinds = CountedMistakeKinds(rows_);
+    if (kinds != kinds_) {
+        kinds_ = std::move(kinds);
+        Fill();
+        return;
+    }
+    // The same columns: only the followed pupils' figures change, in their cells, so the
+    // teacher's place and chosen cell stay; the order is made again once all are in.
+    tbClass->setSortingEnabled(false);
+    for (int r = 0; r < tbClass->rowCount(); ++r) {
+        const auto index =
+            static_cast<std::size_t>(tbClass->item(r, fcPupil)->data(kRowRole).toInt());
+        if (index >= rows_.size() ||
+            std::find(followed.begin(), followed.end(), rows_[index].Pupil.Id) == followed.end()) {
+            continue;
+        }
+        const TPupilOverview& row = rows_[index];
+        tbClass->item(r, fcTests)->setData(Qt::DisplayRole, row.Tests);
+        ShowSuccess(tbClass->item(r, fcSuccess), row);
+        for (std::size_t k = 0; k < kinds_.size(); ++k) {
+            const auto count = row.Mistakes.find(kinds_[k]);
+            tbClass->item(r, fcFixed + static_cast<int>(k))
+                ->setData(Qt::DisplayRole, count == row.Mistakes.end() ? 0 : count->second);
+        }
+    }
+    tbClass->setSortingEnabled(true);
+    UpdatePractise();
 }
 
 bool TClassView::ChooseClass(const std::optional<QString>& className) {
@@ -298,13 +335,8 @@ void TClassView::Fill() {
         tbClass->setItem(r, fcPupil, TextCell(row.Pupil.Name, r));
         tbClass->setItem(r, fcClass, TextCell(row.Pupil.Class, r));
         tbClass->setItem(r, fcTests, NumberCell(row.Tests, r));
-        QTableWidgetItem* success =
-            NumberCell(row.Answered > 0 ? std::optional(row.Percent) : std::nullopt, r);
-        if (row.Band != TSuccessBand::sbNone) {
-            // The band's colour behind the figure, as the chart shows it.
-            success->setBackground(TResultsChart::BandFill(row.Band));
-            success->setForeground(Qt::black);
-        }
+        QTableWidgetItem* success = NumberCell(std::nullopt, r);
+        ShowSuccess(success, row);
         tbClass->setItem(r, fcSuccess, success);
         for (std::size_t k = 0; k < kinds_.size(); ++k) {
             const auto count = row.Mistakes.find(kinds_[k]);

@@ -41,8 +41,10 @@ std::optional<TExportChoice> AskExportPath(QWidget* parent, QString suggestedNam
     }
     TExportChoice choice;
     choice.Path = dialog.selectedFiles().first();
-    choice.Format = ExportFormatOfName(choice.Path).value_or(
-        dialog.selectedNameFilter() == CsvFilter() ? TExportFormat::efCsv : TExportFormat::efXlsx);
+    choice.Format =
+        ExportFormatOfName(choice.Path)
+            .value_or(dialog.selectedNameFilter() == CsvFilter() ? TExportFormat::efCsv
+                                                                 : TExportFormat::efXlsx);
     return choice;
 }
 

@@ -12,17 +12,20 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <stdexcept>
 
+#include "export_output.h"
 #include "number_text.h"
 #include "options_summary.h"
 #include "question_generator.h"
 #include "question_limits.h"
 #include "sheet_document.h"
+#include "sheet_file_name.h"
 #include "sheet_questions.h"
 
 namespace quillsum {
@@ -99,6 +102,8 @@ TfPrintSheet::TfPrintSheet(const TTestState& state, std::optional<TPracticeFocus
     cbKey->setObjectName(QStringLiteral("cbKey"));
     cbKey->addItem(QStringLiteral("after all sheets"), static_cast<int>(TSheetKey::skAfterAll));
     cbKey->addItem(QStringLiteral("after each sheet"), static_cast<int>(TSheetKey::skAfterEach));
+    cbKey->addItem(QStringLiteral("answers only, one list after all sheets"),
+                   static_cast<int>(TSheetKey::skAnswers));
     cbKey->addItem(QStringLiteral("none"), static_cast<int>(TSheetKey::skNone));
     form->addRow(QStringLiteral("Answer key"), cbKey);
 
@@ -146,6 +151,25 @@ void TfPrintSheet::ShowFailure(const QString& reason) {
 }
 
 void TfPrintSheet::btPrintClick() {
+#ifdef Q_OS_WIN
+    // Windows' print dialog without a printer closes before it opens, saying nothing; Qt's own
+    // dialog elsewhere offers a PDF file itself.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Print worksheet"),
+                        QStringLiteral("No printer is set up on this computer. You can save the "
+                                       "worksheet as PDF and print it elsewhere."),
+                        QMessageBox::Cancel, this);
+        box.setObjectName(QStringLiteral("mbNoPrinter"));
+        QPushButton* save =
+            box.addButton(QStringLiteral("Save as PDF ..."), QMessageBox::AcceptRole);
+        box.setDefaultButton(save);
+        box.exec();
+        if (box.clickedButton() == save) {
+            btSaveClick();
+        }
+        return;
+    }
+#endif
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(
         QPageSize(static_cast<QPageSize::PageSizeId>(cbPaper->currentData().toInt())));
@@ -182,8 +206,9 @@ void TfPrintSheet::btPrintClick() {
 }
 
 void TfPrintSheet::btSaveClick() {
+    // In Documents, where the exports go too (the home folder when there is none).
     QFileDialog files(this, QStringLiteral("Save worksheet as PDF"),
-                      QDir::home().filePath(QStringLiteral("worksheet.pdf")),
+                      QDir(ExportFolder()).filePath(SheetFileName(Title(), QStringLiteral(".pdf"))),
                       QStringLiteral("PDF files (*.pdf)"));
     files.setObjectName(QStringLiteral("dSaveSheet"));
     files.setAcceptMode(QFileDialog::AcceptSave);

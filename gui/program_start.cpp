@@ -10,6 +10,7 @@
 #include "quillsum_help.h"
 #include "quillsum_main.h"
 #include "records_location.h"
+#include "window_fit.h"
 
 namespace quillsum {
 
@@ -37,6 +38,9 @@ int RunProgram() {
     SetRecordsApplicationNames();
     // Lets the desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillsum.quillsum"));
+    // The results window and the dialogs are placed by the toolkit, which may leave a title bar
+    // above the screen.
+    KeepWindowsOnScreen();
     // Built on first use; declared first so that it outlives the main window.
     std::unique_ptr<TfHelp> fHelp;
     TfQuillsum fQuillsum;

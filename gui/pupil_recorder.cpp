@@ -63,7 +63,10 @@ void TPupilRecorder::Use(std::unique_ptr<TRecordsWriter> writer) {
             [self] {
                 if (self) {
                     self->ReportProblem();
-                    emit self->recordsChanged();
+                    if (self) {
+                        self->FollowWriter();
+                        emit self->recordsChanged();
+                    }
                 }
             },
             Qt::QueuedConnection);
@@ -140,6 +143,7 @@ void TPupilRecorder::OnTestStarted() {
         GiveUp();
         return;
     }
+    FollowWriter();
     // A damaged file set aside and mended while writing is told once.
     ReportProblem();
     emit recordsChanged();
@@ -167,6 +171,7 @@ void TPupilRecorder::OnAnswerJudged(bool correct) {
         GiveUp();
         return;
     }
+    FollowWriter();
     // A damaged file set aside and mended while writing is told once.
     ReportProblem();
     emit recordsChanged();
@@ -180,13 +185,33 @@ void TPupilRecorder::OnTestFinished() {
         GiveUp();
         return;
     }
+    FollowWriter();
     // A damaged file set aside and mended while writing is told once.
     ReportProblem();
     emit recordsChanged();
 }
 
+void TPupilRecorder::FollowWriter() {
+    if (!writer_ || !pupil_) {
+        return;
+    }
+    // Renamed or merged into another pupil by another program: the title names the pupil the
+    // tests are now recorded for.
+    if (const std::optional<TPupil> now = writer_->TakePupilChange()) {
+        pupil_ = now->Name;
+        class_ = now->Class;
+        emit pupilChanged();
+    }
+}
+
 void TPupilRecorder::GiveUp() {
-    const QString problem = writer_->TakeProblem().Text;
+    const TRecordsProblem taken = writer_->TakeProblem();
+    if (taken.Kind == TProblemKind::pkPupilGone) {
+        Stop();
+        Report(taken.Text);
+        return;
+    }
+    const QString problem = taken.Text;
     writer_.reset();
     test_.clear();
     Report(messages::RecordsCannotBeWritten(problem));
@@ -199,6 +224,10 @@ void TPupilRecorder::ReportProblem() {
         return;
     }
     const TRecordsProblem problem = writer_ ? writer_->TakeProblem() : TRecordsProblem{};
+    if (problem.Kind == TProblemKind::pkPupilGone) {
+        // Recording on would bring the deleted pupil back.
+        Stop();
+    }
     if (problem.Kind != TProblemKind::pkNone) {
         Report(problem.Text);
     }

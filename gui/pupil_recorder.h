@@ -61,6 +61,8 @@ private:
     // After a call the writer could not carry out: says so once and stops writing; the pupil's
     // name stays for the test under way.
     void GiveUp();
+    // Takes the pupil's new name or class when another program changed it.
+    void FollowWriter();
     // Shows what the writer has to say, if anything.
     void ReportProblem();
     void Report(const QString& message);

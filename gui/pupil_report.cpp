@@ -5,11 +5,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
-#include <QSaveFile>
 
+#include "export_output.h"
 #include "mastery_colour.h"
 #include "mastery_sentence.h"
 #include "pupil_name.h"
+#include "records_location.h"
 #include "results_chart.h"
 
 namespace quillsum {
@@ -147,32 +148,28 @@ void DrawPupilReport(QPainter& painter, QPagedPaintDevice& device, const TPupilR
 
 QString WritePupilReportPdf(const TPupilReport& report, const QString& path,
                             QPageSize::PageSizeId paper) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    {
-        QPdfWriter pdf(&file);
-        pdf.setCreator(QStringLiteral("Quillsum"));
-        pdf.setTitle(QStringLiteral("Report: ") +
-                     PupilLabel(report.Pupil.Name, report.Pupil.Class));
-        pdf.setResolution(kPdfResolution);
-        pdf.setPageLayout(QPageLayout(QPageSize(paper), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter;
-        if (!painter.begin(&pdf)) {
-            file.cancelWriting();
-            return QStringLiteral("the PDF could not be started");
-        }
-        DrawPupilReport(painter, pdf, report);
-        if (!painter.end()) {
-            file.cancelWriting();
-            return QStringLiteral("the PDF could not be finished");
-        }
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return {};
+    // A pupil's report is an export of the records: written as every export is, its owner's only.
+    const TRecordsProblem problem =
+        WriteExport(path, RecordsFilePath(), [&report, paper](QIODevice& out) {
+            QPdfWriter pdf(&out);
+            pdf.setCreator(QStringLiteral("Quillsum"));
+            pdf.setTitle(QStringLiteral("Report: ") +
+                         PupilLabel(report.Pupil.Name, report.Pupil.Class));
+            pdf.setResolution(kPdfResolution);
+            pdf.setPageLayout(QPageLayout(QPageSize(paper), QPageLayout::Portrait, QMarginsF()));
+            QPainter painter;
+            if (!painter.begin(&pdf)) {
+                return TRecordsProblem{TProblemKind::pkFailed,
+                                       QStringLiteral("the PDF could not be started")};
+            }
+            DrawPupilReport(painter, pdf, report);
+            if (!painter.end()) {
+                return TRecordsProblem{TProblemKind::pkFailed,
+                                       QStringLiteral("the PDF could not be finished")};
+            }
+            return TRecordsProblem{};
+        });
+    return problem.Text;
 }
 
 }  // namespace quillsum

@@ -1,6 +1,10 @@
 #include "window_fit.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -11,6 +15,32 @@ int FitAxis(int start, int length, int areaStart, int areaLength) {
     const int latest = areaStart + areaLength - length;
     return std::max(areaStart, std::min(start, latest));
 }
+
+class TWindowFitter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog)) {
+            return false;
+        }
+        // Moved only: a window's own layout decides its size.
+        FitOnScreen(*widget, widget->size());
+        // The frame's size is known only once the window is on screen; fit again with it.
+        QTimer::singleShot(0, widget, [window = QPointer<QWidget>(widget)] {
+            if (window && window->isVisible()) {
+                FitOnScreen(*window, window->size());
+            }
+        });
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -55,6 +85,14 @@ void FitOnScreen(QWidget& window, const QSize& least) {
     const QPoint fitted = FitWithin(window.frameGeometry(), area);
     if (fitted != window.frameGeometry().topLeft()) {
         window.move(fitted);
+    }
+}
+
+void KeepWindowsOnScreen() {
+    static TWindowFitter* fitter = nullptr;
+    if (fitter == nullptr && qApp != nullptr) {
+        fitter = new TWindowFitter(qApp);
+        qApp->installEventFilter(fitter);
     }
 }
 

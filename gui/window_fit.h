@@ -21,4 +21,9 @@ void FitOnScreen(QWidget& window, const QSize& least = QSize());
 // room, covering as little of the window as it can. Tops are level where the area lets them be.
 QPoint BesideWithin(const QRect& frame, const QRect& beside, const QRect& area, int gap);
 
+// From now on every window and dialog of the program is moved onto the screen as it appears
+// (FitOnScreen, keeping its size): the toolkit places a window by its inside, which can leave the
+// title bar above the screen.
+void KeepWindowsOnScreen();
+
 }  // namespace quillsum

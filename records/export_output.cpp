@@ -122,7 +122,8 @@ TRecordsProblem WriteExport(const QString& target, const QString& recordsFile,
         return OutputFailed(out);
     }
     if (!MakeOwnerOnly(out)) {
-        TRecordsProblem failed{TProblemKind::pkFailed, QString::fromLocal8Bit(std::strerror(errno))};
+        TRecordsProblem failed{TProblemKind::pkFailed,
+                               QString::fromLocal8Bit(std::strerror(errno))};
         out.cancelWriting();
         return failed;
     }

@@ -50,11 +50,11 @@ QString TwoDigits(int value) {
 
 const std::vector<QString>& AnswersHeader() {
     static const std::vector<QString> header{
-        QStringLiteral("pupil"),      QStringLiteral("class"),         QStringLiteral("test start"),
-        QStringLiteral("number"),     QStringLiteral("question"),      QStringLiteral("expected"),
-        QStringLiteral("given"),      QStringLiteral("correct"),       QStringLiteral("seconds"),
-        QStringLiteral("findings"),   QStringLiteral("mistakes"),      QStringLiteral("local time"),
-        QStringLiteral("practice"),   QStringLiteral("questions set")};
+        QStringLiteral("pupil"),    QStringLiteral("class"),        QStringLiteral("test start"),
+        QStringLiteral("number"),   QStringLiteral("question"),     QStringLiteral("expected"),
+        QStringLiteral("given"),    QStringLiteral("correct"),      QStringLiteral("seconds"),
+        QStringLiteral("findings"), QStringLiteral("mistakes"),     QStringLiteral("local time"),
+        QStringLiteral("practice"), QStringLiteral("questions set")};
     return header;
 }
 

@@ -137,12 +137,16 @@ QSqlDatabase TRecordsDb::Database() const {
 bool TRecordsDb::Fail(const QString& message) {
     lastError_ = message;
     damaged_ = false;
+    busy_ = false;
+    gone_ = false;
     return false;
 }
 
 bool TRecordsDb::Fail(const QSqlError& error) {
     lastError_ = error.text();
     damaged_ = repair_.IsDamage && repair_.IsDamage(error);
+    busy_ = isBusy_ && isBusy_(error);
+    gone_ = false;
     return false;
 }
 
@@ -169,6 +173,59 @@ bool TRecordsDb::RecordAnswer(qint64 testId, const TAnswerRecord& answer) {
 
 bool TRecordsDb::FinishTest(qint64 testId, const QDateTime& finished) {
     return Repaired([this, testId, &finished] { return FinishTestOnce(testId, finished); });
+}
+
+std::optional<qint64> TRecordsDb::StartTestAfter(qint64 earlierTest, const TTestStart& test) {
+    return Repaired([this, earlierTest, &test] {
+        QSqlDatabase db = Database();
+        if (!db.transaction()) {
+            Fail(db.lastError());
+            return std::optional<qint64>();
+        }
+        // The pupil is found from the test in the same statement, so that no other program's
+        // change can come between.
+        return AddTest(db,
+                       QStringLiteral("INSERT INTO tests (pupil_id, started, finished, questions, "
+                                      "multiplicand_max, multiplier_max, decimals, practice) "
+                                      "SELECT pupil_id, ?, NULL, ?, ?, ?, ?, ? FROM tests WHERE "
+                                      "id = ? AND started = COALESCE(?, started) RETURNING id"),
+                       test, {earlierTest, StartedOf(earlierTest)});
+    });
+}
+
+std::optional<qint64> TRecordsDb::AddTest(QSqlDatabase& db, const QString& statement,
+                                          const TTestStart& test, const QVariantList& after) {
+    QSqlQuery insert(db);
+    insert.prepare(statement);
+    insert.addBindValue(IsoUtc(test.Started));
+    insert.addBindValue(test.Questions);
+    insert.addBindValue(test.MultiplicandMax);
+    insert.addBindValue(test.MultiplierMax);
+    insert.addBindValue(test.Decimals ? 1 : 0);
+    insert.addBindValue(OptionalText(test.Practice));
+    for (const QVariant& value : after) {
+        insert.addBindValue(value);
+    }
+    if (!insert.exec()) {
+        Fail(insert.lastError());
+        db.rollback();
+        return std::nullopt;
+    }
+    if (!insert.next()) {
+        insert.finish();
+        db.rollback();
+        Gone(after.isEmpty() ? 0 : after.front().toLongLong());
+        return std::nullopt;
+    }
+    const qint64 testId = insert.value(0).toLongLong();
+    insert.finish();
+    if (!db.commit()) {
+        Fail(db.lastError());
+        db.rollback();
+        return std::nullopt;
+    }
+    started_[testId] = IsoUtc(test.Started);
+    return testId;
 }
 
 std::optional<qint64> TRecordsDb::StartTestOnce(const TTestStart& test) {
@@ -207,28 +264,11 @@ std::optional<qint64> TRecordsDb::StartTestOnce(const TTestStart& test) {
     }
     const qint64 pupilId = find.value(0).toLongLong();
     find.finish();
-    QSqlQuery insert(db);
-    insert.prepare(QStringLiteral(
-        "INSERT INTO tests (pupil_id, started, finished, questions, multiplicand_max, "
-        "multiplier_max, decimals, practice) VALUES (?, ?, NULL, ?, ?, ?, ?, ?) RETURNING id"));
-    insert.addBindValue(pupilId);
-    insert.addBindValue(IsoUtc(test.Started));
-    insert.addBindValue(test.Questions);
-    insert.addBindValue(test.MultiplicandMax);
-    insert.addBindValue(test.MultiplierMax);
-    insert.addBindValue(test.Decimals ? 1 : 0);
-    insert.addBindValue(OptionalText(test.Practice));
-    if (!insert.exec() || !insert.next()) {
-        return abandon(insert);
-    }
-    const qint64 testId = insert.value(0).toLongLong();
-    insert.finish();
-    if (!db.commit()) {
-        Fail(db.lastError());
-        db.rollback();
-        return std::nullopt;
-    }
-    return testId;
+    return AddTest(db,
+                   QStringLiteral("INSERT INTO tests (started, finished, questions, "
+                                  "multiplicand_max, multiplier_max, decimals, practice, "
+                                  "pupil_id) VALUES (?, NULL, ?, ?, ?, ?, ?, ?) RETURNING id"),
+                   test, {pupilId});
 }
 
 bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
@@ -236,11 +276,13 @@ bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
     if (!db.transaction()) {
         return Fail(db.lastError());
     }
+    // Written only into the test started here: into nothing once it was deleted, even when a
+    // later test was given its id.
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral(
         "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
-        "findings, working) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    insert.addBindValue(testId);
+        "findings, working) SELECT id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE id = ? AND "
+        "started = COALESCE(?, started)"));
     insert.addBindValue(answer.Number);
     insert.addBindValue(Text(answer.Question));
     insert.addBindValue(Text(answer.Expected));
@@ -249,10 +291,16 @@ bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
     insert.addBindValue(answer.Seconds);
     insert.addBindValue(Text(answer.Findings));
     insert.addBindValue(OptionalText(answer.Working));
+    insert.addBindValue(testId);
+    insert.addBindValue(StartedOf(testId));
     if (!insert.exec()) {
         Fail(insert.lastError());
         db.rollback();
         return false;
+    }
+    if (insert.numRowsAffected() == 0) {
+        db.rollback();
+        return Gone(testId);
     }
     if (!db.commit()) {
         Fail(db.lastError());
@@ -264,13 +312,48 @@ bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
 
 bool TRecordsDb::FinishTestOnce(qint64 testId, const QDateTime& finished) {
     QSqlQuery update(Database());
-    update.prepare(QStringLiteral("UPDATE tests SET finished = ? WHERE id = ?"));
+    update.prepare(QStringLiteral(
+        "UPDATE tests SET finished = ? WHERE id = ? AND started = COALESCE(?, started)"));
     update.addBindValue(IsoUtc(finished));
     update.addBindValue(testId);
+    update.addBindValue(StartedOf(testId));
     if (!update.exec()) {
         return Fail(update.lastError());
     }
+    if (update.numRowsAffected() == 0) {
+        return Gone(testId);
+    }
     return true;
+}
+
+QVariant TRecordsDb::StartedOf(qint64 testId) const {
+    const auto started = started_.find(testId);
+    return started != started_.end() ? QVariant(started->second)
+                                     : QVariant(QMetaType(QMetaType::QString));
+}
+
+bool TRecordsDb::Gone(qint64 testId) {
+    Fail(QStringLiteral("the test %1 is no longer in the records.").arg(testId));
+    gone_ = true;
+    return false;
+}
+
+TRecordsRead<TPupil> TRecordsDb::PupilOfTest(qint64 testId) {
+    QSqlQuery query(Database());
+    query.prepare(QStringLiteral(
+        "SELECT p.id, p.name, p.class FROM tests t JOIN pupils p ON p.id = t.pupil_id WHERE "
+        "t.id = ? AND t.started = COALESCE(?, t.started)"));
+    query.addBindValue(testId);
+    query.addBindValue(StartedOf(testId));
+    if (!query.exec()) {
+        return {std::nullopt, ReadFailed(query.lastError().text())};
+    }
+    if (!query.next()) {
+        return {std::nullopt, {}};
+    }
+    return {
+        TPupil{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()},
+        {}};
 }
 
 TRecordsRead<std::vector<TPupil>> TRecordsDb::Pupils() {

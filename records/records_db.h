@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,10 +36,17 @@ public:
 
     // The pupil (added when new) and a new unfinished test, in one transaction; the test's id.
     std::optional<qint64> StartTest(const TTestStart& test);
+    // A new unfinished test of the pupil the earlier test belongs to now, whatever that pupil is
+    // called now (the test's pupil is not looked at); its id. Fails as gone when the earlier test
+    // is no longer there.
+    std::optional<qint64> StartTestAfter(qint64 earlierTest, const TTestStart& test);
     // One answer of the test in its own transaction.
     bool RecordAnswer(qint64 testId, const TAnswerRecord& answer);
     // Marks the test finished at that time.
     bool FinishTest(qint64 testId, const QDateTime& finished);
+    // The pupil the test belongs to now (renamed or merged into another by any program); no
+    // value with pkNone when the test is gone, its pupil deleted.
+    TRecordsRead<TPupil> PupilOfTest(qint64 testId);
 
     // Every pupil, by name.
     TRecordsRead<std::vector<TPupil>> Pupils();
@@ -70,6 +78,12 @@ public:
 
     // The database's message for the last failed write.
     QString LastError() const { return lastError_; }
+    // The last write failed only because another connection held the lock too long.
+    bool LastFailureWasBusy() const { return busy_; }
+    // The last write failed because its test is no longer there (its pupil was deleted).
+    bool LastFailureWasGone() const { return gone_; }
+    // Tells a failure to wait for another connection's lock from every other.
+    void SetBusyCheck(std::function<bool(const QSqlError&)> isBusy) { isBusy_ = std::move(isBusy); }
     // A write that fails on damage is repaired this way and tried once more.
     void SetDamageRepair(TDamageRepair repair) { repair_ = std::move(repair); }
     // pkRecovered with what the user should be told about a repair that happened (once), else
@@ -83,6 +97,11 @@ private:
     TRecordsRead<std::vector<TTestSummary>> TestSummaries(const QString& whereAndOrder,
                                                           const QVariantList& values);
     bool Fail(const QSqlError& error);
+    // When the test started here began, as stored; null (matching any) for a test started
+    // elsewhere.
+    QVariant StartedOf(qint64 testId) const;
+    // Fails the write of a test that is no longer there.
+    bool Gone(qint64 testId);
     // The conditions on pupils p that the filter sets, joined by AND (empty for none), with the
     // values to bind in turn.
     TRecordsProblem FilterConditions(const TExportFilter& filter, QString& where,
@@ -93,12 +112,22 @@ private:
     template <typename TWrite>
     auto Repaired(const TWrite& write) -> decltype(write());
     std::optional<qint64> StartTestOnce(const TTestStart& test);
+    // Adds the test in the open transaction with the statement, which takes the test's fields
+    // and then `after`; commits, or rolls back (gone when the statement added nothing).
+    std::optional<qint64> AddTest(QSqlDatabase& db, const QString& statement,
+                                  const TTestStart& test, const QVariantList& after);
     bool RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer);
     bool FinishTestOnce(qint64 testId, const QDateTime& finished);
 
     QString connection_;
     QString lastError_;
     bool damaged_ = false;  // the last failure was damage of the file
+    bool busy_ = false;
+    bool gone_ = false;
+    std::function<bool(const QSqlError&)> isBusy_;
+    // When each test started here began, as stored: a test given the same id after this one was
+    // deleted began at another time, so it is never written into as if it were this one.
+    std::map<qint64, QString> started_;
     TDamageRepair repair_;
     TRecordsProblem notice_;
 };

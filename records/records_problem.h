@@ -14,6 +14,7 @@ enum class TProblemKind {
     pkFailed,           // the database refused or failed a step
     pkRecovered,        // the file was damaged and a new one started: it works, the user is told
     pkInvalid,          // what was typed or configured cannot be taken: nothing was tried
+    pkPupilGone,        // the pupil recorded was deleted elsewhere: nothing more is recorded
 };
 
 struct TRecordsProblem {

@@ -12,7 +12,9 @@
 #include <limits>
 #include <optional>
 #include <vector>
+
 #include "connection_name.h"
+#include "leaf_rows.h"
 
 namespace quillsum {
 namespace {
@@ -70,16 +72,18 @@ public:
         columns_ = static_cast<int>(columns.size());
     }
 
-    void Run() {
+    // True when every row was read; false when pages were stepped over or never reached.
+    bool Run() {
         qint64 after = kNoRow;
         for (;;) {
             const std::optional<qint64> last = Scan(after);
             if (!last) {
-                return;  // read to the end
+                return !stepped_;  // read to the end
             }
+            stepped_ = true;
             const std::optional<qint64> resume = NextReadable(*last);
             if (!resume) {
-                return;
+                return false;
             }
             after = *resume;
         }
@@ -149,7 +153,132 @@ private:
     QString select_;
     QString insert_;
     int columns_ = 0;
+    bool stepped_ = false;
 };
+
+// A table's columns as the damaged file declares them, for telling its rows on the leaf pages.
+struct TColumn {
+    QString Name;
+    QString Type;  // upper case
+    bool NotNull = false;
+    bool RowId = false;  // the INTEGER PRIMARY KEY: the row id, stored as null
+};
+
+struct TTableShape {
+    QString Table;
+    std::vector<TColumn> Columns;
+    bool Incomplete = false;  // SQLite could not read every row of it
+};
+
+std::vector<TColumn> ShapeOf(QSqlDatabase& db, const QString& table) {
+    QSqlQuery query(db);
+    std::vector<TColumn> columns;
+    if (query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)))) {
+        while (query.next()) {
+            TColumn column;
+            column.Name = query.value(1).toString();
+            column.Type = query.value(2).toString().toUpper();
+            column.NotNull = query.value(3).toInt() != 0;
+            column.RowId = query.value(5).toInt() == 1 && column.Type == QStringLiteral("INTEGER");
+            columns.push_back(column);
+        }
+    }
+    return columns;
+}
+
+// True when the record's values fit the table's columns in number and kind. A record may lack
+// trailing columns added later (they read as null or their default).
+bool Fits(const std::vector<TColumn>& columns, const QVariantList& values) {
+    if (values.isEmpty() || values.size() > static_cast<qsizetype>(columns.size())) {
+        return false;
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const TColumn& column = columns[i];
+        if (static_cast<qsizetype>(i) >= values.size()) {
+            if (column.NotNull) {
+                return false;
+            }
+            continue;
+        }
+        const QVariant& value = values[static_cast<qsizetype>(i)];
+        const int type = value.metaType().id();
+        if (column.RowId) {
+            if (!value.isNull()) {
+                return false;
+            }
+        } else if (value.isNull()) {
+            if (column.NotNull) {
+                return false;
+            }
+        } else if (column.Type.contains(QStringLiteral("INT"))) {
+            if (type != QMetaType::LongLong) {
+                return false;
+            }
+        } else if (column.Type.contains(QStringLiteral("TEXT"))) {
+            if (type != QMetaType::QString) {
+                return false;
+            }
+        } else if (column.Type.contains(QStringLiteral("REAL"))) {
+            if (type != QMetaType::Double && type != QMetaType::LongLong) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Carries the rows of the incomplete tables that their leaf pages still hold, read from the
+// file's bytes. The file is a private copy that nothing else opens, so reading it beside the
+// connection costs no one a lock. A row that would fit two tables is left out.
+void CopyLeafRows(const QString& file, const std::vector<TTableShape>& shapes, QSqlDatabase& into) {
+    std::vector<std::optional<QSqlQuery>> inserts(shapes.size());
+    std::vector<std::vector<int>> positions(shapes.size());  // record position of each column
+    const QStringList intoTables = Tables(into);
+    for (std::size_t t = 0; t < shapes.size(); ++t) {
+        if (!shapes[t].Incomplete || !intoTables.contains(shapes[t].Table)) {
+            continue;
+        }
+        const QStringList theirs = Columns(into, shapes[t].Table);
+        QStringList names;
+        for (std::size_t c = 0; c < shapes[t].Columns.size(); ++c) {
+            if (theirs.contains(shapes[t].Columns[c].Name)) {
+                names << shapes[t].Columns[c].Name;
+                positions[t].push_back(static_cast<int>(c));
+            }
+        }
+        if (names.isEmpty()) {
+            continue;
+        }
+        inserts[t].emplace(into);
+        inserts[t]->prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                                .arg(Quoted(shapes[t].Table), names.join(u','),
+                                     QStringList(names.size(), QStringLiteral("?")).join(u',')));
+    }
+    ForEachLeafRow(file, [&](const TLeafRow& row) {
+        std::optional<std::size_t> only;
+        for (std::size_t t = 0; t < shapes.size(); ++t) {
+            if (Fits(shapes[t].Columns, row.Values)) {
+                if (only) {
+                    return;
+                }
+                only = t;
+            }
+        }
+        if (!only || !inserts[*only]) {
+            return;
+        }
+        QSqlQuery& insert = *inserts[*only];
+        const TTableShape& shape = shapes[*only];
+        for (std::size_t i = 0; i < positions[*only].size(); ++i) {
+            const int c = positions[*only][i];
+            QVariant value = shape.Columns[static_cast<std::size_t>(c)].RowId
+                                 ? QVariant(row.RowId)
+                                 : (c < row.Values.size() ? row.Values[c] : QVariant());
+            insert.bindValue(static_cast<int>(i), value);
+        }
+        insert.exec();
+    });
+}
 
 // A file cut short is given back its missing pages as zeros, up to the size its header names,
 // so that SQLite reads the pages that are there (a lost page reads as damaged, not the file).
@@ -243,6 +372,13 @@ TSalvaged SalvageRecords(const QString& damagedFile, QSqlDatabase& into) {
         pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         if (from.open() && into.transaction()) {
             const QStringList present = Tables(from);
+            // Every table of the damaged file, so that a leaf row is given only to the one
+            // table it can belong to.
+            std::vector<TTableShape> shapes;
+            for (const QString& table : present) {
+                shapes.push_back({table, ShapeOf(from, table), false});
+            }
+            bool incomplete = false;
             for (const QString& table : Tables(into)) {
                 if (!present.contains(table)) {
                     continue;
@@ -254,9 +390,13 @@ TSalvaged SalvageRecords(const QString& damagedFile, QSqlDatabase& into) {
                         common << column;
                     }
                 }
-                if (!common.isEmpty()) {
-                    TTableCopy(from, into, table, common).Run();
+                if (!common.isEmpty() && !TTableCopy(from, into, table, common).Run()) {
+                    shapes[static_cast<std::size_t>(present.indexOf(table))].Incomplete = true;
+                    incomplete = true;
                 }
+            }
+            if (incomplete) {
+                CopyLeafRows(copy, shapes, into);
             }
             JoinDoubledPupils(from, into);
             QSqlQuery orphans(into);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "records_problem.h"
 #include "records_types.h"
@@ -26,6 +27,10 @@ public:
     // Called, from any thread, when something happens on its own (not as the answer to a call):
     // a problem arrived for TakeProblem(), or records were delivered.
     virtual void SetChangeListener(std::function<void()> listener) { (void)listener; }
+
+    // The pupil recorded under another name or class now, once per change: renamed, or merged
+    // into another pupil, by any program. The tests that follow are recorded for that pupil.
+    virtual std::optional<TPupil> TakePupilChange() { return std::nullopt; }
 
     // The records file written, empty when the records go elsewhere.
     virtual QString FilePath() const = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "connection_name.h"
+#include "records_journal.h"
 #include "records_salvage.h"
 #include "sqlite_uri.h"
 
@@ -23,6 +24,9 @@ constexpr int kBusyTimeoutMs = 10000;
 // SQLite's primary result codes for a file that is not, or no longer, a database.
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADatabase = 26;
+// Another connection holds the lock (of the file, or of a table in this process).
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
 
 // One list of statements per step; step n takes user_version n to n + 1. Steps are only ever
 // added at the end, so every older file can be brought forward.
@@ -91,6 +95,11 @@ void Discard(const QString& connection) {
 bool IsDamage(const QSqlError& error) {
     const int primary = error.nativeErrorCode().toInt() & 0xff;
     return primary == kSqliteCorrupt || primary == kSqliteNotADatabase;
+}
+
+bool IsBusy(const QSqlError& error) {
+    const int primary = error.nativeErrorCode().toInt() & 0xff;
+    return primary == kSqliteBusy || primary == kSqliteLocked;
 }
 
 // A connection opened for writing, or why not.
@@ -201,14 +210,16 @@ bool MakeFolders(const QString& folder) {
     return QFileInfo(folder).isDir();
 }
 
-// A file made wider by hand or by an older program is narrowed to its owner, journals too.
+// A file made wider by hand or by an older program is narrowed to its owner, journals too: the
+// group's and others' bits are taken away, the owner's never added (a read-only file stays so).
 void NarrowToOwner(const QString& path) {
+    constexpr QFile::Permissions kOwners = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         const QString file = path + suffix;
         const QFile::Permissions now = QFile::permissions(file);
-        if ((now & ~(kOwnerOnly | QFile::ReadUser | QFile::WriteUser)) != 0 &&
-            QFileInfo(file).isFile()) {
-            QFile::setPermissions(file, kOwnerOnly);
+        if ((now & ~kOwners) != 0 && QFileInfo(file).isFile()) {
+            QFile::setPermissions(file, now & kOwners);
         }
     }
 }
@@ -244,14 +255,20 @@ bool PassesQuickCheck(QSqlDatabase& db, QSqlError& error) {
 }
 
 // Opens the file for writing under the connection name, which is removed again on failure.
-TAttempt OpenForWriting(const QString& path, const QString& connection) {
+TAttempt OpenForWriting(const QString& path, const QString& connection, bool narrow) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir() && !MakeFolders(folder)) {
         return Refuse(QString(), Cannot(folder, QStringLiteral("the folder cannot be created.")));
     }
+    if (info.isFile() && (!info.isWritable() || !info.permission(QFile::WriteOwner))) {
+        // SQLite would open it read-only without a word; nothing of it is changed.
+        return Refuse(QString(), Cannot(path, QStringLiteral("the file is read-only.")));
+    }
     if (info.exists()) {
-        NarrowToOwner(path);
+        if (narrow) {
+            NarrowToOwner(path);
+        }
     } else {
         QFile file(path);
         // Another program starting at the same moment may have made it first; that one will do.
@@ -292,9 +309,11 @@ TAttempt OpenForWriting(const QString& path, const QString& connection) {
         return Refuse(connection, Cannot(path, why), damaged);
     }
     // Migrated first, so a file that cannot be brought forward is left exactly as it was. WAL
-    // lets a reader and a writer work at once and keeps every committed answer on a crash.
+    // lets a reader and a writer work at once and keeps every committed answer on a crash; a
+    // file on another computer keeps the rollback journal (JournalModeFor).
     if ((*version < kRecordsVersion && !Migrate(db, error)) ||
-        !Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) ||
+        !Exec(db, QStringLiteral("PRAGMA journal_mode = ") + JournalModeName(JournalModeFor(path)),
+              error) ||
         !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), error) ||
         !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error) ||
         !Exec(db, QString::fromLatin1(kCountingIndex), error)) {
@@ -343,26 +362,35 @@ TRecordsOpen OpenReadOnly(const QString& path) {
     }
     const QString connection = NewConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(path);
-    db.setConnectOptions(
-        QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    QSqlError error;
-    std::optional<int> version;
-    if (!db.open()) {
-        error = db.lastError();
-    } else {
-        version = ReadVersion(db, error);
-    }
     // A WAL file needs its -shm file beside it, which a read-only mount or another user's
     // folder does not let this user make. Without a -wal file no program has the file open for
-    // writing, so it is read as it lies: immutable, with no journal, lock or -shm at all.
-    if (!version && !IsDamage(error) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+    // writing, so it is read as it lies: immutable, with no journal, lock or -shm at all. A
+    // read-only file, which nobody writes, is read so at once: reading it leaves nothing beside
+    // it.
+    const QFileInfo info(path);
+    const bool unused = !QFileInfo::exists(path + QStringLiteral("-wal"));
+    const bool readOnly = unused && (!info.isWritable() || !info.permission(QFile::WriteOwner));
+    QSqlError error;
+    std::optional<int> version;
+    if (!readOnly) {
+        db.setDatabaseName(path);
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        if (!db.open()) {
+            error = db.lastError();
+        } else {
+            version = ReadVersion(db, error);
+        }
+    }
+    if (readOnly || (!version && !IsDamage(error) && unused)) {
         db.close();
         db.setDatabaseName(ImmutableSqliteUri(path));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         QSqlError immutableError;
         if (db.open()) {
             version = ReadVersion(db, immutableError);
+        } else {
+            error = db.lastError();
         }
     }
     const auto refuse = [&](const QString& why, TProblemKind kind = TProblemKind::pkFailed) {
@@ -416,7 +444,7 @@ TRecordsOpen OpenReadOnly(const QString& path) {
 
 // Moves the damaged file aside, starts a new one under the connection name and carries into it
 // what can still be read.
-TAttempt Recover(const QString& path, const QString& connection) {
+TAttempt Recover(const QString& path, const QString& connection, bool narrow) {
     const std::optional<QString> keptAs = MoveAside(path);
     if (!keptAs) {
         TAttempt failed;
@@ -426,7 +454,7 @@ TAttempt Recover(const QString& path, const QString& connection) {
                               .arg(QDir::toNativeSeparators(path))};
         return failed;
     }
-    TAttempt started = OpenForWriting(path, connection);
+    TAttempt started = OpenForWriting(path, connection, narrow);
     if (!started.Opened) {
         return started;
     }
@@ -450,14 +478,20 @@ TAttempt Recover(const QString& path, const QString& connection) {
 
 }  // namespace
 
+void WaitForLocks(TRecordsDb& records, bool wait) {
+    QSqlQuery query(records.Database());
+    query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait ? kBusyTimeoutMs : 0));
+}
+
 TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access) {
     if (access == TRecordsAccess::raReadOnly) {
         return OpenReadOnly(path);
     }
     const QString connection = NewConnectionName();
-    TAttempt attempt = OpenForWriting(path, connection);
+    const bool narrow = access == TRecordsAccess::raWrite;
+    TAttempt attempt = OpenForWriting(path, connection, narrow);
     if (attempt.Damaged) {
-        attempt = Recover(path, connection);
+        attempt = Recover(path, connection, narrow);
     }
     TRecordsOpen result;
     result.Problem = attempt.Problem;
@@ -465,11 +499,12 @@ TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access) {
         return result;
     }
     result.Db = std::make_unique<TRecordsDb>(connection);
+    result.Db->SetBusyCheck(IsBusy);
     // Damage that shows only later, in the middle of a test, is dealt with the same way: the
     // connection is closed, the file set aside, and the same connection name opens the new one.
-    result.Db->SetDamageRepair({IsDamage, [path, connection]() -> std::optional<QString> {
+    result.Db->SetDamageRepair({IsDamage, [path, connection, narrow]() -> std::optional<QString> {
                                     Discard(connection);
-                                    const TAttempt again = Recover(path, connection);
+                                    const TAttempt again = Recover(path, connection, narrow);
                                     if (!again.Opened) {
                                         return std::nullopt;
                                     }

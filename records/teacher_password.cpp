@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 #include <algorithm>
 
@@ -70,18 +71,106 @@ int WrongTries(TRecordsDb& records) {
     return tries && *tries ? std::max(0, (*tries)->toInt()) : 0;
 }
 
+// How far ahead of now the turn of the last of that many tries counted in a row can lie: each
+// waits the pause the ones before it earned. A time further ahead is another computer's clock.
+qint64 LongestAheadMs(int wrongTries) {
+    qint64 ahead = 0;
+    for (int i = 1; i < wrongTries; ++i) {
+        ahead += PasswordPauseMs(i);
+    }
+    return ahead;
+}
+
+// When the next try may be checked, after that many tries in a row, the last one's turn at
+// `last`; null when at once.
+QDateTime NextTurn(int wrongTries, const QDateTime& last, const QDateTime& now) {
+    const int pause = PasswordPauseMs(wrongTries);
+    if (pause == 0 || !last.isValid()) {
+        return QDateTime();
+    }
+    // A clock behind another computer's counts as no time passed, never as a longer pause.
+    const QDateTime turn = std::min(last, now.addMSecs(LongestAheadMs(wrongTries)));
+    return turn.addMSecs(pause);
+}
+
+QDateTime LastTurn(TRecordsDb& records) {
+    const auto at = Setting(records, kWrongAtKey);
+    return at && *at ? QDateTime::fromString(**at, Qt::ISODateWithMs) : QDateTime();
+}
+
+// Runs change in one write transaction, taken before anything is read, so that tries made at
+// once (by other runs, on other computers) are counted one after another: SQLite's write lock
+// at once, the count's row locked on a server. False when the records may not be written.
+bool InWriteTransaction(TRecordsDb& writer, const std::function<bool()>& change) {
+    QSqlDatabase db = writer.Database();
+    QSqlQuery query(db);
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            return false;
+        }
+    } else {
+        // The row must be there to be locked; a password set always left it.
+        query.prepare(QStringLiteral(
+            "INSERT INTO settings (key, value) VALUES (?, '0') ON CONFLICT (key) DO NOTHING"));
+        query.addBindValue(kWrongTriesKey);
+        if (!query.exec() || !db.transaction()) {
+            return false;
+        }
+        query.prepare(QStringLiteral("SELECT value FROM settings WHERE key = ? FOR UPDATE"));
+        query.addBindValue(kWrongTriesKey);
+        if (!query.exec()) {
+            db.rollback();
+            return false;
+        }
+    }
+    query.finish();
+    if (!change() || !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+// A try's place among the tries in a row, counted as wrong until it proves right, and how long
+// it waits for its turn.
+struct TTurn {
+    int Position = 0;
+    int WaitMs = 0;
+};
+
+// Counts the try before it is checked and gives it the turn after the last one counted, the
+// pause those earned between them; false when the count cannot be kept.
+bool TakeTurn(TRecordsDb& writer, TTurn& turn) {
+    return InWriteTransaction(writer, [&writer, &turn] {
+        const int before = WrongTries(writer);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime after = NextTurn(before, LastTurn(writer), now);
+        const QDateTime next = after.isValid() && after > now ? after : now;
+        turn.Position = before + 1;
+        turn.WaitMs = static_cast<int>(now.msecsTo(next));
+        return PutSetting(writer, kWrongTriesKey, QString::number(turn.Position)).Kind ==
+                   TProblemKind::pkNone &&
+               PutSetting(writer, kWrongAtKey, next.toString(Qt::ISODateWithMs)).Kind ==
+                   TProblemKind::pkNone;
+    });
+}
+
+// A right try clears the count of the tries before it and itself; tries counted after it keep
+// their places.
+void ClearTriesUpTo(TRecordsDb& writer, int position) {
+    InWriteTransaction(writer, [&writer, position] {
+        const int now = WrongTries(writer);
+        return PutSetting(writer, kWrongTriesKey, QString::number(std::max(0, now - position)))
+                   .Kind == TProblemKind::pkNone;
+    });
+}
+
 }  // namespace
 
 int PasswordWaitMs(TRecordsDb& records) {
-    const int pause = PasswordPauseMs(WrongTries(records));
-    const auto at = Setting(records, kWrongAtKey);
-    const QDateTime last = at && *at ? QDateTime::fromString(**at, Qt::ISODateWithMs) : QDateTime();
-    if (pause == 0 || !last.isValid()) {
-        return 0;
-    }
-    // A clock behind another computer's counts as no time passed, never as a longer pause.
-    const qint64 passed = std::max<qint64>(0, last.msecsTo(QDateTime::currentDateTimeUtc()));
-    return static_cast<int>(std::max<qint64>(0, pause - passed));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime next = NextTurn(WrongTries(records), LastTurn(records), now);
+    return next.isValid() ? static_cast<int>(std::max<qint64>(0, now.msecsTo(next))) : 0;
 }
 
 int PasswordPauseMs(int wrongTries) {
@@ -110,9 +199,10 @@ std::optional<bool> TeacherPasswordSet(TRecordsDb& records) {
     return hash->has_value();
 }
 
-TPasswordCheck CheckTeacherPassword(
-    TRecordsDb& reader, const QByteArray& password, TRecordsDb* writer,
-    const std::function<std::unique_ptr<TRecordsDb>()>& openWriter) {
+TPasswordCheck CheckTeacherPassword(TRecordsDb& reader, const QByteArray& password,
+                                    TRecordsDb* writer,
+                                    const std::function<std::unique_ptr<TRecordsDb>()>& openWriter,
+                                    const std::function<void(int)>& wait) {
     TPasswordCheck check;
     const auto hash = Setting(reader, kHashKey);
     if (!hash) {
@@ -127,28 +217,34 @@ TPasswordCheck CheckTeacherPassword(
         check.Problem = {TProblemKind::pkFailed, QStringLiteral("The password cannot be checked.")};
         return check;
     }
+    std::unique_ptr<TRecordsDb> opened;
+    if (writer == nullptr && openWriter) {
+        opened = openWriter();
+        writer = opened.get();
+    }
+    // Counted before it is checked: no try is checked before the pause the tries counted before
+    // it earned is over. Where the count cannot be kept (a read-only copy), the pause the records
+    // hold is still waited out.
+    TTurn turn;
+    const bool counted = writer != nullptr && TakeTurn(*writer, turn);
+    const int before = counted ? turn.Position - 1 : WrongTries(reader);
+    const int waitMs = counted ? turn.WaitMs : PasswordWaitMs(reader);
+    if (waitMs > 0) {
+        if (wait) {
+            wait(waitMs);
+        } else {
+            QThread::msleep(static_cast<unsigned long>(waitMs));
+        }
+    }
     const QByteArray stored = (*hash)->toLatin1();
     const bool right =
         crypto_pwhash_str_verify(stored.constData(), password.constData(),
                                  static_cast<unsigned long long>(password.size())) == 0;
-    const int before = WrongTries(reader);
-    const int after = right ? 0 : before + 1;
-    std::unique_ptr<TRecordsDb> opened;
-    if (after != before && writer == nullptr && openWriter) {
-        opened = openWriter();
-        writer = opened.get();
-    }
-    if (after != before && writer != nullptr) {
-        // Counted where it may be written (as an update, which a teacher's role may do); a
-        // count that cannot be kept still pauses this try.
-        PutSetting(*writer, kWrongTriesKey, QString::number(after));
-        if (!right) {
-            PutSetting(*writer, kWrongAtKey,
-                       QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-        }
+    if (right && counted) {
+        ClearTriesUpTo(*writer, turn.Position);
     }
     check.Verdict = right ? TPasswordVerdict::pvRight : TPasswordVerdict::pvWrong;
-    check.PauseMs = PasswordPauseMs(after);
+    check.PauseMs = right ? 0 : PasswordPauseMs(before + 1);
     return check;
 }
 

@@ -30,13 +30,17 @@ struct TPasswordCheck {
 // Whether a password is set; nothing when the records cannot be read.
 std::optional<bool> TeacherPasswordSet(TRecordsDb& records);
 
-// Checks a typed password (UTF-8) against the stored hash. Wrong tries in a row are counted in
-// the records through writer (a connection that may write; may be reader itself, or null when
-// none can), so each one doubles the pause; a right one clears the count.
-// Without a writer, openWriter (when given) opens one, only when the count must change.
+// Checks a typed password (UTF-8) against the stored hash. Each try is counted in the records
+// through writer (a connection that may write; may be reader itself, or null when none can)
+// before it is checked, in one write transaction that also gives it its turn: it is checked only
+// once the pause the tries counted before it earned is over (waited with wait(ms), else by
+// sleeping), so each wrong one doubles the pause, also for tries made at once; a right one clears
+// the count. Without a writer, openWriter (when given) opens one. A copy or a read-only file keeps
+// no count: its tries wait only the pause the file already holds.
 TPasswordCheck CheckTeacherPassword(
     TRecordsDb& reader, const QByteArray& password, TRecordsDb* writer,
-    const std::function<std::unique_ptr<TRecordsDb>()>& openWriter = {});
+    const std::function<std::unique_ptr<TRecordsDb>()>& openWriter = {},
+    const std::function<void(int)>& wait = {});
 
 // Stores the hash of a new password, or removes the password (nothing); pkInvalid for an empty
 // one, pkFailed when the records or the hashing fail.
@@ -44,8 +48,8 @@ TRecordsProblem StoreTeacherPassword(TRecordsDb& writer, const std::optional<QBy
 
 // The pause after that many wrong tries in a row: 1 s, doubled each time, at most 64 s.
 int PasswordPauseMs(int wrongTries);
-// What is left of the pause after the last wrong try in a row, as the records keep them: a try
-// is not checked before it is over, wherever and whenever it is made.
+// What is left of the pause after the last try in a row, as the records keep them (from that
+// try's turn): a try is not checked before it is over, wherever and whenever it is made.
 int PasswordWaitMs(TRecordsDb& records);
 
 // Overwrites a password's bytes once it is no longer needed.

@@ -1,16 +1,16 @@
 #include "xlsx_table.h"
 
+#include <xlsxwriter.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <xlsxwriter.h>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <clocale>
 #include <locale.h>
+#include <clocale>
 #endif
 
 namespace quillsum {
@@ -113,8 +113,8 @@ TXlsxTable::TXlsxTable(std::vector<QString> header, const QString& sheetName, in
         p.Widths.push_back(std::clamp(static_cast<double>(title.size()) + 2, kNarrowest, kWidest));
     }
     if (!p.Folder.isValid()) {
-        p.Problem = QStringLiteral("no temporary folder for the workbook: %1")
-                        .arg(p.Folder.errorString());
+        p.Problem =
+            QStringLiteral("no temporary folder for the workbook: %1").arg(p.Folder.errorString());
         return;
     }
     p.File = p.Folder.filePath(QStringLiteral("export.xlsx"));
@@ -194,8 +194,8 @@ void TXlsxTable::Text(QStringView text) {
         Check(worksheet_write_string(p.Sheet, static_cast<lxw_row_t>(p.Row), p.Column,
                                      CellText(text).constData(), nullptr));
         if (p.Column < p.Widths.size()) {
-            p.Widths[p.Column] = std::clamp(static_cast<double>(text.size()) + 2,
-                                            p.Widths[p.Column], kWidest);
+            p.Widths[p.Column] =
+                std::clamp(static_cast<double>(text.size()) + 2, p.Widths[p.Column], kWidest);
         }
     }
     ++p.Column;
@@ -204,9 +204,9 @@ void TXlsxTable::Text(QStringView text) {
 void TXlsxTable::Number(double value, TNumberStyle style) {
     TParts& p = *parts_;
     if (Good()) {
-        Check(worksheet_write_number(p.Sheet, static_cast<lxw_row_t>(p.Row), p.Column, value,
-                                     style == TNumberStyle::nsThreeDecimals ? p.ThreeDecimals
-                                                                            : nullptr));
+        Check(worksheet_write_number(
+            p.Sheet, static_cast<lxw_row_t>(p.Row), p.Column, value,
+            style == TNumberStyle::nsThreeDecimals ? p.ThreeDecimals : nullptr));
     }
     ++p.Column;
 }
@@ -217,12 +217,13 @@ void TXlsxTable::Time(const QDateTime& time, TTimeStyle style) {
         const QDateTime wall = style == TTimeStyle::tsUtc ? time.toUTC() : time.toLocalTime();
         const QDate date = wall.date();
         const QTime clock = wall.time();
-        lxw_datetime cell{date.year(),   date.month(),  date.day(),
-                          clock.hour(),  clock.minute(), clock.second() + clock.msec() / 1000.0};
+        lxw_datetime cell{date.year(),  date.month(),   date.day(),
+                          clock.hour(), clock.minute(), clock.second() + clock.msec() / 1000.0};
         Check(worksheet_write_datetime(p.Sheet, static_cast<lxw_row_t>(p.Row), p.Column, &cell,
                                        style == TTimeStyle::tsUtc ? p.UtcTime : p.LocalTime));
         if (p.Column < p.Widths.size()) {
-            p.Widths[p.Column] = std::max(p.Widths[p.Column], kTimeWidth + 4 * (style == TTimeStyle::tsUtc));
+            p.Widths[p.Column] =
+                std::max(p.Widths[p.Column], kTimeWidth + 4 * (style == TTimeStyle::tsUtc));
         }
     }
     ++p.Column;
@@ -247,7 +248,8 @@ TRecordsProblem TXlsxTable::Finish(QIODevice& out) {
     p.Workbook = nullptr;
     Check(closed);
     if (!Good()) {
-        return {TProblemKind::pkFailed, QStringLiteral("the workbook cannot be made: %1").arg(p.Problem)};
+        return {TProblemKind::pkFailed,
+                QStringLiteral("the workbook cannot be made: %1").arg(p.Problem)};
     }
     QFile made(p.File);
     if (!made.open(QIODevice::ReadOnly)) {

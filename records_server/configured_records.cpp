@@ -41,6 +41,7 @@ TRecordsPlace FindRecordsPlace(const std::optional<QString>& file, bool fileOnly
     TRecordsPlace place;
     if (file) {
         place.File = *file;
+        place.Named = true;
         return place;
     }
     if (!fileOnly) {
@@ -64,8 +65,11 @@ TRecordsOpen OpenRecordsAt(const TRecordsPlace& place, bool change) {
         const TServerPart* part = ServerPart(&opened.Problem);
         return part != nullptr ? part->OpenReader(*place.Server, change) : std::move(opened);
     }
+    if (!change) {
+        return OpenSqliteRecords(place.File, TRecordsAccess::raReadOnly);
+    }
     return OpenSqliteRecords(place.File,
-                             change ? TRecordsAccess::raWrite : TRecordsAccess::raReadOnly);
+                             place.Named ? TRecordsAccess::raWriteNamed : TRecordsAccess::raWrite);
 }
 
 TConfiguredRecords OpenConfiguredRecords() {

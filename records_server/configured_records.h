@@ -30,6 +30,7 @@ struct TConfiguredRecords {
 struct TRecordsPlace {
     std::optional<TServerUri> Server;
     QString File;             // when not on the server; empty when the system names no folder
+    bool Named = false;       // File was named by the user: written only as it is, never narrowed
     TRecordsProblem Problem;  // pkInvalid: the server's setting is wrong (one line, no password)
 };
 TRecordsPlace FindRecordsPlace(const std::optional<QString>& file = std::nullopt,

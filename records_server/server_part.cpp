@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <memory>
+#include <vector>
 
 namespace quillsum {
 namespace {
@@ -11,8 +11,6 @@ namespace {
 struct TOpened {
     const TServerPart* Part = nullptr;
     TRecordsProblem Problem;
-    // Kept to the program's end; destroying it leaves the library loaded, as what it made must be.
-    std::unique_ptr<QLibrary> Library;
 };
 
 TRecordsProblem Unusable(const QString& why) {
@@ -22,9 +20,8 @@ TRecordsProblem Unusable(const QString& why) {
 
 #ifdef _WIN32
 TOpened Open() {
-    return {nullptr,
-            Unusable(QStringLiteral("the Windows version keeps its records in the file only")),
-            nullptr};
+    return {nullptr, Unusable(QStringLiteral("the Windows version keeps its records in the file "
+                                             "only"))};
 }
 #else
 // Beside the program as installed (<prefix>/lib/quillsum), or, for a program of the build tree,
@@ -48,10 +45,15 @@ TOpened Open() {
         if (!QFileInfo(path).isFile()) {
             continue;
         }
-        auto library = std::make_unique<QLibrary>(path);
+        // Never unloaded nor destroyed: what it made lives on to the program's end. The list
+        // keeps it reachable, so that a leak check does not take it for lost.
+        static auto* const loaded = new std::vector<QLibrary*>;
+        auto* library = loaded->emplace_back(new QLibrary(path));
         const auto entry = reinterpret_cast<TEntry>(library->resolve("QuillsumServerPart"));
         if (entry == nullptr) {
             failed = library->errorString();
+            loaded->pop_back();
+            delete library;
             continue;
         }
         const TServerPart* part = entry();
@@ -60,14 +62,12 @@ TOpened Open() {
                          .arg(QDir::toNativeSeparators(path));
             continue;
         }
-        return {part, {}, std::move(library)};
+        return {part, {}};
     }
-    return {
-        nullptr,
-        Unusable(failed.isEmpty() ? QStringLiteral("its part of the program (quillsum-server.so) "
+    return {nullptr, Unusable(failed.isEmpty()
+                                  ? QStringLiteral("its part of the program (quillsum-server.so) "
                                                    "is not installed")
-                                  : failed),
-        nullptr};
+                                  : failed)};
 }
 #endif
 

@@ -14,8 +14,8 @@ namespace quillsum {
 namespace {
 
 int Say(std::FILE* stream, int status, const QString& line) {
-    std::fprintf(stream, "%s%s\n", stream == stderr ? "quillsum-records: " : "",
-                 line.toUtf8().constData());
+    WriteToolText(stream, (stream == stderr ? QStringLiteral("quillsum-records: ") : QString()) +
+                              line + u'\n');
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "configured_records.h"
+#include "console_text.h"
 #include "password_redaction.h"
 #include "pupil_name.h"
 #include "records_location.h"
@@ -18,7 +19,7 @@ namespace quillsum {
 namespace {
 
 int Complain(int status, const QString& line) {
-    std::fprintf(stderr, "quillsum-records: %s\n", RedactPasswords(line).toUtf8().constData());
+    WriteToolText(stderr, QStringLiteral("quillsum-records: ") + RedactPasswords(line) + u'\n');
     return status;
 }
 
@@ -122,6 +123,12 @@ const TOptionHelp kOptions[] = {
 
 }  // namespace
 
+bool WriteToolText(std::FILE* stream, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return WriteText(stream,
+                     std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
 int RunRecordsCommand(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(Description());
@@ -149,7 +156,7 @@ int RunRecordsCommand(const QStringList& arguments) {
         return Complain(kToolBadArguments, parser.errorText());
     }
     if (parser.isSet(help)) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        WriteToolText(stdout, parser.helpText());
         return 0;
     }
     const QStringList positional = parser.positionalArguments();

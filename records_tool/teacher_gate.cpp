@@ -39,8 +39,7 @@ int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSou
                    stderr);
         return kToolBadArguments;
     }
-    // A try right after a wrong one (another run, another computer) waits out its pause.
-    QThread::msleep(static_cast<unsigned long>(PasswordWaitMs(records)));
+    // A try right after a wrong one (another run, another computer) waits out its pause there.
     const TPasswordCheck check = CheckTeacherPassword(records, *typed, writer, openWriter);
     ForgetPassword(*typed);
     switch (check.Verdict) {
@@ -55,7 +54,7 @@ int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSou
         case TPasswordVerdict::pvFailed:
             break;
     }
-    std::fprintf(stderr, "quillsum-records: %s\n", check.Problem.Text.toUtf8().constData());
+    WriteToolText(stderr, QStringLiteral("quillsum-records: ") + check.Problem.Text + u'\n');
     return kToolUnreadable;
 }
 

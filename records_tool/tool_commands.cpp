@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "export_output.h"
-#include "mastery_csv.h"
+#include "mastery_export.h"
 #include "password_redaction.h"
 #include "pupil_commands.h"
 #include "pupil_name.h"
@@ -20,7 +20,7 @@ namespace quillsum {
 namespace {
 
 int Complain(int status, const QString& line) {
-    std::fprintf(stderr, "quillsum-records: %s\n", RedactPasswords(line).toUtf8().constData());
+    WriteToolText(stderr, QStringLiteral("quillsum-records: ") + RedactPasswords(line) + u'\n');
     return status;
 }
 
@@ -51,18 +51,18 @@ int ListPupils(const TCommandRun& run) {
     if (!pupils.Value) {
         return Complain(kToolUnreadable, pupils.Problem.Text);
     }
-    QByteArray text;
+    QString text;
     for (const TPupil& pupil : *pupils.Value) {
         // A tab never occurs in a name or a class, so the two columns cannot be mistaken.
-        text += pupil.Name.toUtf8();
+        text += pupil.Name;
         if (!pupil.Class.isEmpty()) {
-            text += '\t';
-            text += pupil.Class.toUtf8();
+            text += u'\t';
+            text += pupil.Class;
         }
-        text += '\n';
+        text += u'\n';
     }
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stdout);
-    return std::fflush(stdout) == 0
+    const bool written = WriteToolText(stdout, text);
+    return std::fflush(stdout) == 0 && written
                ? 0
                : Complain(kToolUnreadable, QStringLiteral("cannot write the list"));
 }
@@ -156,7 +156,8 @@ int WriteAnswersOrMastery(const TCommandRun& run, bool mastery) {
     const TRecordsProblem problem =
         WriteExport(output, run.LocalFile, [&records, &filter, mastery, workbook](QIODevice& out) {
             if (mastery) {
-                return WriteMasteryCsv(records, out, filter);
+                return workbook ? WriteMasteryXlsx(records, out, filter)
+                                : WriteMasteryCsv(records, out, filter);
             }
             return workbook ? WriteAnswersXlsx(records, out, filter)
                             : WriteAnswersCsv(records, out, filter);
@@ -210,17 +211,16 @@ int Copy(const TCommandRun& run) {
         return Complain(kToolUnreadable, QStringLiteral("cannot copy to %1: %2")
                                              .arg(ServerUriDisplay(server), copied.Problem.Text));
     }
-    QString line = QStringLiteral(
-                       "copied %1 tests with %2 answers to %3; %4 tests were there "
-                       "already")
-                       .arg(copied.TestsAdded)
-                       .arg(copied.AnswersAdded)
-                       .arg(ServerUriDisplay(server))
-                       .arg(copied.TestsThere);
+    // One substitution for all: a value put in is never searched for place markers again (the
+    // shown server's %2F would be).
+    QString line =
+        QStringLiteral("copied %1 tests with %2 answers to %3; %4 tests were there already")
+            .arg(QString::number(copied.TestsAdded), QString::number(copied.AnswersAdded),
+                 ServerUriDisplay(server), QString::number(copied.TestsThere));
     if (copied.TestsCompleted > 0) {
         line += QStringLiteral(", %1 of them brought up to date").arg(copied.TestsCompleted);
     }
-    std::printf("%s\n", line.toUtf8().constData());
+    WriteToolText(stdout, line + u'\n');
     return 0;
 }
 
@@ -289,12 +289,13 @@ const std::vector<TToolCommand>& ToolCommands() {
          CheckExport,
          Export},
         {"mastery",
-         "[--pupil NAME [--class C] | --class C] [--output FILE]",
-         "writes as CSV, for every pupil and every skill of the working and every times-table "
+         "[--pupil NAME [--class C] | --class C] [--output FILE] [--format csv|xlsx]",
+         "writes as CSV (or xlsx), for every pupil and every skill of the working and every "
+         "times-table "
          "fact: pupil, class, skill, opportunities, slips, level (over its last 20 "
          "opportunities: not seen, too few, practising or secure), then the last 20's "
          "opportunities and slips",
-         {"database", "pupil", "class", "output", "password-stdin"},
+         {"database", "pupil", "class", "output", "format", "password-stdin"},
          {},
          W::cwNo,
          false,

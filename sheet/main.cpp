@@ -14,22 +14,42 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 
+#include "console_text.h"
 #include "number_text.h"
 #include "practice_focus.h"
 #include "question_generator.h"
 #include "sheet_document.h"
 #include "sheet_options.h"
 #include "sheet_questions.h"
+#include "tool_arguments.h"
 
 namespace {
+
+// Windows' arguments arrive as UTF-8 (ToolArguments), and its console is written in UTF-16 from
+// UTF-8; elsewhere both are in the locale's own encoding, as the system hands them over.
+QString FromArgument(const std::string& argument) {
+#ifdef _WIN32
+    return QString::fromStdString(argument);
+#else
+    return QString::fromLocal8Bit(argument.c_str());
+#endif
+}
+
+void Say(std::FILE* stream, const QString& line) {
+#ifdef _WIN32
+    const QByteArray text = (line + u'\n').toUtf8();
+#else
+    const QByteArray text = (line + u'\n').toLocal8Bit();
+#endif
+    quillsum::WriteText(stream, std::string_view(text.constData(), text.size()));
+}
 
 // Qt's notices about its runtime folder mean nothing to a PDF writer; everything else is shown.
 void ShowQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg && message.startsWith(QStringLiteral("QStandardPaths:"))) {
         return;
     }
-    std::fprintf(stderr, "%s\n",
-                 qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+    Say(stderr, qFormatLogMessage(type, context, message));
 }
 
 // The whole PDF is made first so that a failure never leaves half a file in a pipe.
@@ -60,10 +80,10 @@ int main(int argc, char* argv[]) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = ToolArguments(argc, argv);
     const TSheetArguments parsed = ParseSheetArguments(args);
     if (parsed.Command == TSheetCommand::scHelp) {
-        std::fputs(SheetUsage().c_str(), stdout);
+        WriteText(stdout, SheetUsage());
         return 0;
     }
     if (parsed.Command == TSheetCommand::scVersion) {
@@ -71,7 +91,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (parsed.Command == TSheetCommand::scFail) {
-        std::fprintf(stderr, "quillsum-sheet: %s\n", parsed.Error.c_str());
+        WriteText(stderr, "quillsum-sheet: " + parsed.Error + '\n');
         return 2;
     }
     const TSheetOptions& options = parsed.Options;
@@ -104,16 +124,15 @@ int main(int argc, char* argv[]) {
 
     try {
         const auto sheets = DrawSheets(options, seed, separator);
-        const QString error = toStandardOutput
-                                  ? WriteToStandardOutput(sheets, layout, paper)
-                                  : WriteSheetPdf(sheets, layout, paper,
-                                                  QString::fromLocal8Bit(options.Output.c_str()));
+        const QString error =
+            toStandardOutput ? WriteToStandardOutput(sheets, layout, paper)
+                             : WriteSheetPdf(sheets, layout, paper, FromArgument(options.Output));
         if (!error.isEmpty()) {
-            std::fprintf(stderr, "quillsum-sheet: %s\n", error.toLocal8Bit().constData());
+            Say(stderr, QStringLiteral("quillsum-sheet: ") + error);
             return 1;
         }
     } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "quillsum-sheet: %s\n", e.what());
+        WriteText(stderr, std::string("quillsum-sheet: ") + e.what() + '\n');
         return 1;
     }
     return 0;

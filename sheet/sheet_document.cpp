@@ -221,6 +221,110 @@ void DrawFooter(QPainter& painter, const QSizeF& page, const QString& numbering,
     }
 }
 
+// The compact list of answers: lines in columns, each sheet's heading then one line a question.
+constexpr int kListLine = 28;
+constexpr int kListColumnWidth = 380;
+constexpr int kListTop = 130;
+
+struct TListLine {
+    const TSheetCopy* Sheet;
+    int Question;  // 0 for the sheet's heading
+    int Page = 0;
+    int Column = 0;
+    int Row = 0;
+};
+
+// Places every sheet's heading and answers in columns from the left, page after page; a sheet
+// that fits in a column is never split across two.
+std::vector<TListLine> PlaceAnswers(const std::vector<TSheetCopy>& sheets, int columns, int rows) {
+    std::vector<TListLine> lines;
+    int page = 0;
+    int column = 0;
+    int row = 0;
+    const auto nextColumn = [&] {
+        row = 0;
+        if (++column == columns) {
+            column = 0;
+            ++page;
+        }
+    };
+    for (const TSheetCopy& sheet : sheets) {
+        const int needed = 1 + static_cast<int>(sheet.Questions.size());
+        // A blank line between sheets; a new column when the sheet would fit in one but not in
+        // what is left here, or when not even its heading and one answer are left.
+        if (row > 0) {
+            ++row;
+            if ((row + needed > rows && needed <= rows) || row + 2 > rows) {
+                nextColumn();
+            }
+        }
+        for (int q = 0; q < needed; ++q) {
+            if (row >= rows) {
+                nextColumn();
+            }
+            lines.push_back({&sheet, q, page, column, row});
+            ++row;
+        }
+    }
+    return lines;
+}
+
+void DrawListHeader(QPainter& painter, double width, const QString& title) {
+    painter.setPen(Qt::black);
+    painter.setFont(PixelFont(26, true));
+    const QRectF box(kMargin, kTitleTop, width - 2 * kMargin, kTitleHeight);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Answers"));
+    painter.setFont(PixelFont(17, false));
+    const double titleWidth = (width - 2 * kMargin) / 2;
+    painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, Elided(painter, title, titleWidth));
+}
+
+// The list's pages after the page drawn last (none yet when first).
+void DrawAnswers(QPainter& painter, QPagedPaintDevice& device, const QSizeF& page,
+                 const std::vector<TSheetCopy>& sheets, const QString& title, bool first) {
+    const double usable = page.width() - 2 * kMargin;
+    const int columns = std::max(1, static_cast<int>(usable / kListColumnWidth));
+    const double pitch = usable / columns;
+    const int rows =
+        std::max(2, static_cast<int>((page.height() - kFooterGap - 20 - kListTop) / kListLine));
+    const std::vector<TListLine> lines = PlaceAnswers(sheets, columns, rows);
+    const int pages = lines.empty() ? 1 : lines.back().Page + 1;
+    std::size_t next = 0;
+    for (int p = 0; p < pages; ++p) {
+        if (!first || p > 0) {
+            device.newPage();
+        }
+        DrawListHeader(painter, page.width(), title);
+        DrawFooter(painter, page, QStringLiteral("Answers, page %1 of %2").arg(p + 1).arg(pages),
+                   QString());
+        for (; next < lines.size() && lines[next].Page == p; ++next) {
+            const TListLine& line = lines[next];
+            const QRectF box(kMargin + line.Column * pitch, kListTop + line.Row * kListLine,
+                             pitch - 12, kListLine);
+            painter.setPen(Qt::black);
+            if (line.Question == 0) {
+                QString heading = QStringLiteral("seed: %1").arg(line.Sheet->Seed);
+                if (line.Sheet->Number > 0) {
+                    heading = SheetLabel(line.Sheet->Number) + QStringLiteral("   ") + heading;
+                }
+                painter.setFont(PixelFont(17, true));
+                painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, heading);
+                continue;
+            }
+            const TSheetQuestion& question =
+                line.Sheet->Questions[static_cast<std::size_t>(line.Question - 1)];
+            const std::string& result = question.Working.ResultRow;
+            painter.setFont(PixelFont(17, false));
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                             Elided(painter,
+                                    QString::number(line.Question) + QStringLiteral(".  ") +
+                                        Latin(question.Text) + QStringLiteral(" = ") +
+                                        Latin(result.substr(result.find_first_not_of(' '))),
+                                    box.width()));
+        }
+    }
+}
+
 double DeviceScale(const QPagedPaintDevice& device) {
     return device.logicalDpiX() / 72.0 * kPointsPerPixel;
 }
@@ -296,6 +400,9 @@ void DrawSheet(QPainter& painter, QPagedPaintDevice& device, const std::vector<T
         for (const TSheetCopy& sheet : sheets) {
             drawPart(sheet, true);
         }
+    }
+    if (layout.Key == TSheetKey::skAnswers) {
+        DrawAnswers(painter, device, page, sheets, layout.Title, firstPage);
     }
     painter.restore();
 }

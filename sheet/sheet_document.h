@@ -35,8 +35,9 @@ int SheetQuestionsPerPage(QSizeF pagePoints, bool largeBoxes);
 // current one. Each sheet's pupil pages (header with title, sheet number, name, class and date
 // lines, score box on the first, each question an empty grid with its factors), layout.Copies
 // times; its answer-key pages (the full working and the seed) after each copy, or every sheet's
-// key once after all the pupil pages, or none, as layout.Key says. Each part numbers its own
-// pages.
+// key once after all the pupil pages, or only the answers of every sheet in one list of columns
+// after them (each sheet headed by its number and seed), or none, as layout.Key says. Each part
+// numbers its own pages.
 void DrawSheet(QPainter& painter, QPagedPaintDevice& device, const std::vector<TSheetCopy>& sheets,
                const TSheetLayout& layout);
 

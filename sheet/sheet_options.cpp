@@ -154,9 +154,11 @@ TSheetArguments ParseSheetArguments(const std::vector<std::string>& args) {
                 options.Key = TSheetKey::skAfterEach;
             } else if (value == "none") {
                 options.Key = TSheetKey::skNone;
+            } else if (value == "answers") {
+                options.Key = TSheetKey::skAnswers;
             } else {
-                return Failure("--key must be after-all, after-each or none, not \"" + value +
-                               "\"");
+                return Failure("--key must be after-all, after-each, answers or none, not \"" +
+                               value + "\"");
             }
         } else if (name == "--multiplicand-max" || name == "--multiplier-max") {
             const auto max = ReadMaximum(value);
@@ -230,7 +232,7 @@ std::string SheetUsage() {
            "                      [--multiplier-max 99|999|9999] [--decimals] [--seed S]\n"
            "                      [--separator CHAR] [--paper a4|letter] [--boxes normal|large]\n"
            "                      [--practice FOCUS] [--title TEXT] [--copies N] [--different]\n"
-           "                      [--key after-all|after-each|none] [--no-key]\n"
+           "                      [--key after-all|after-each|answers|none] [--no-key]\n"
            "                      --output FILE.pdf|-\n"
            "\n"
            "Writes a printable sheet of column multiplication questions, followed by\n"
@@ -253,7 +255,9 @@ std::string SheetUsage() {
            "  --different           each copy its own questions: copy K is drawn from seed\n"
            "                        S+K-1 and headed \"Sheet K\", as is its answer key\n"
            "  --key WHERE           where the answer key goes: after-all (default, after\n"
-           "                        every pupil copy), after-each (after each copy) or none\n"
+           "                        every pupil copy), after-each (after each copy),\n"
+           "                        answers (only the answers of every sheet, one compact\n"
+           "                        list after every pupil copy) or none\n"
            "  --no-key              leave out the answer key (the same as --key none)\n"
            "  --output FILE.pdf     where to write the sheet (required); - for standard output\n"
            "  --version             show the version\n"

@@ -16,8 +16,9 @@ inline constexpr std::int32_t kSheetMostCopies = 100;
 
 enum class TSheetPaper { spA4, spLetter };
 
-// Where the answer key goes among the pupils' sheets.
-enum class TSheetKey { skAfterAll, skAfterEach, skNone };
+// Where the answer key goes among the pupils' sheets: the full working after all sheets or after
+// each, none, or only the answers, one compact list for all sheets after them.
+enum class TSheetKey { skAfterAll, skAfterEach, skNone, skAnswers };
 
 struct TSheetOptions {
     std::int32_t Questions = 10;          // kFewestSheetQuestions..kMostDrawnQuestions

@@ -181,9 +181,9 @@ std::shared_ptr<TModalSeen> AnswerMessageBox(int button) {
 QStringList WorkbookDisagreements(const QString& workbook, const QString& csv, int numbersFrom,
                                   QStringList* sheets) {
     QProcess python;
-    python.start(QStringLiteral(QUILLSUM_SYSTEM_PYTHON),
-                 {QStringLiteral(QUILLSUM_XLSX_AGAINST_CSV), workbook, csv,
-                  QString::number(numbersFrom)});
+    python.start(
+        QStringLiteral(QUILLSUM_SYSTEM_PYTHON),
+        {QStringLiteral(QUILLSUM_XLSX_AGAINST_CSV), workbook, csv, QString::number(numbersFrom)});
     if (!python.waitForStarted(30000) || !python.waitForFinished(60000)) {
         return {QStringLiteral("the reader did not run: %1").arg(python.errorString())};
     }

@@ -280,6 +280,9 @@ void TestMastery::skillsFollowTheWorkingAndPractiseWhatsNext() {
     QTRY_VERIFY(files && files->seen);
     QVERIFY2(QFile::exists(pdf), qPrintable(QDir(fixture_->Folder()).entryList().join(u' ')));
 #ifndef Q_OS_WIN
+    // As private as the records it comes from.
+    QCOMPARE(QFile::permissions(pdf) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY(info.waitForFinished(30000));

@@ -1,6 +1,7 @@
 // Test > Practice ... and Test > Print worksheet ...: the dialogs, the practice test they start,
 // and worksheets printed or saved through them, the same as the sheet tool's.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,11 +15,13 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -26,6 +29,7 @@
 #include <memory>
 
 #include "column_working.h"
+#include "export_output.h"
 #include "gui_fixture.h"
 #include "number_text.h"
 #include "practice.h"
@@ -160,6 +164,8 @@ private slots:
     void failedSaveIsReportedAndTheDialogStays();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
+    void saveDialogOpensWhereExportsGo();
+    void noPrinterOffersSavingAsPdf();
 
 private:
     TfQuillsum& Main() { return fixture_->Main(); }
@@ -436,17 +442,28 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet_data() {
     QTest::addColumn<bool>("different");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("toolArguments");
+    QTest::addColumn<QString>("proposedFile");  // the name the save dialog proposes
     QTest::newRow("a practice with a title")
         << QStringLiteral("Week 3") << 5 << QStringLiteral("Practice: Carrying") << false << 1
         << false << QStringLiteral("after all sheets")
-        << QStringList{"--questions", "5", "--practice", "carries", "--title", "Week 3"};
+        << QStringList{"--questions", "5", "--practice", "carries", "--title", "Week 3"}
+        << QStringLiteral("Week 3.pdf");
     QTest::newRow("large boxes, three different copies, the key after each")
         << QString() << 5 << QString() << true << 3 << true << QStringLiteral("after each sheet")
         << QStringList{"--questions", "5",           "--boxes", "large",     "--copies",
-                       "3",           "--different", "--key",   "after-each"};
+                       "3",           "--different", "--key",   "after-each"}
+        << QStringLiteral("Column multiplication.pdf");
     QTest::newRow("two copies alike, one key after them")
         << QString() << 4 << QString() << false << 2 << false << QStringLiteral("after all sheets")
-        << QStringList{"--questions", "4", "--copies", "2"};
+        << QStringList{"--questions", "4", "--copies", "2"}
+        << QStringLiteral("Column multiplication.pdf");
+    QTest::newRow("a class's different sheets, only their answers after them")
+        << QStringLiteral("Übung für 4a: Woche 3") << 6 << QString() << false << 4 << true
+        << QStringLiteral("answers only, one list after all sheets")
+        << QStringList{"--questions", "6",           "--copies",
+                       "4",           "--different", "--key",
+                       "answers",     "--title",     "Übung für 4a: Woche 3"}
+        << QStringLiteral("Übung für 4a- Woche 3.pdf");
 }
 
 void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
@@ -458,8 +475,10 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
     QFETCH(bool, different);
     QFETCH(QString, key);
     QFETCH(QStringList, toolArguments);
+    QFETCH(QString, proposedFile);
     const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("week3.pdf"));
     QStringList proposed;
+    QString proposedName;
     std::shared_ptr<bool> files;
     const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
         proposed << d->edTitle->text() << QString::number(d->seQuestions->value())
@@ -481,6 +500,7 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
         d->cbDifferent->setChecked(different);
         d->cbKey->setCurrentIndex(d->cbKey->findText(key));
         files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
+            proposedName = QFileInfo(f->selectedFiles().value(0)).fileName();
             // The suffix comes by itself.
             SaveInFileDialog(f, fixture_->Folder(), QStringLiteral("week3"));
         });
@@ -494,6 +514,7 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
                           "Current options: multiplicand up to 9999, multiplier up to 99, whole "
                           "numbers",
                           "Normal", "1", "alike", "after all sheets"}));
+    QCOMPARE(proposedName, proposedFile);
     QVERIFY2(QFile::exists(pdf), qPrintable(QDir(fixture_->Folder()).entryList().join(u' ')));
 #ifdef Q_OS_WIN
     QSKIP("reading the PDF back needs pdftotext, a Linux program that Wine cannot wait for");
@@ -504,7 +525,9 @@ void TestPracticePrint::saveAsPdfIsTheSheetToolsSheet() {
     const auto m = seedLine.match(text);
     QVERIFY2(m.hasMatch(), qPrintable(text));
     QVERIFY(text.contains(title.isEmpty() ? QStringLiteral("Column multiplication") : title));
-    QVERIFY(text.contains(QStringLiteral("Answer key, page 1 of ")));
+    QVERIFY(text.contains(key.startsWith(QStringLiteral("answers"))
+                              ? QStringLiteral("Answers, page 1 of ")
+                              : QStringLiteral("Answer key, page 1 of ")));
 
     // The tool draws the same sheets from the same seed and choices.
     const QString toolPdf = QDir(fixture_->Folder()).filePath(QStringLiteral("tool.pdf"));
@@ -833,6 +856,79 @@ void TestPracticePrint::cancelWritesNothing() {
     QCOMPARE(QDir(fixture_->Folder()).entryList(QDir::Files), before);
     QCOMPARE(Main().edQuestion->text(), question);
     QCOMPARE(Main().State().QuestionNumber, 1);
+}
+
+// The PDF's save dialog opens in Documents, as the export dialogs do, not in the home folder
+// (on Windows the user's profile folder, where nobody keeps a document).
+void TestPracticePrint::saveDialogOpensWhereExportsGo() {
+    QString openedIn;
+    std::shared_ptr<bool> files;
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
+        files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
+            openedIn = f->directory().absolutePath();
+            f->reject();
+        });
+        d->btSave->click();
+        d->btCancel->click();
+    });
+    Main().mTestPrint->trigger();
+    QVERIFY(*seen);
+    QVERIFY(files && *files);
+    QCOMPARE(openedIn, QDir(quillsum::ExportFolder()).absolutePath());
+#ifdef Q_OS_WIN
+    QCOMPARE(
+        openedIn,
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+#endif
+}
+
+// Windows' print dialog cannot open without a printer: the worksheet dialog says so and saves
+// the sheet as PDF instead, when asked.
+void TestPracticePrint::noPrinterOffersSavingAsPdf() {
+#ifndef Q_OS_WIN
+    QSKIP("Qt's own print dialog offers a PDF file where no printer is set up");
+#endif
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QSKIP("this computer has a printer");
+    }
+    const QString pdf = QDir(fixture_->Folder()).filePath(QStringLiteral("no printer.pdf"));
+    QString said;
+    QStringList buttons;
+    std::shared_ptr<bool> offer;
+    std::shared_ptr<bool> files;
+    bool closed = false;
+    const auto seen = AnswerDialog<TfPrintSheet>([&](TfPrintSheet* d) {
+        offer = AnswerDialog<QMessageBox>([&](QMessageBox* box) {
+            said = box->text();
+            QAbstractButton* save = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                buttons << button->text();
+                if (button->text() == QStringLiteral("Save as PDF ...")) {
+                    save = button;
+                }
+            }
+            files = AnswerDialog<QFileDialog>([&](QFileDialog* f) {
+                SaveInFileDialog(f, fixture_->Folder(), QStringLiteral("no printer.pdf"));
+            });
+            if (save != nullptr) {
+                save->click();
+            } else {
+                box->reject();
+            }
+        });
+        d->btPrint->click();
+        closed = !d->isVisible();
+    });
+    Main().mTestPrint->trigger();
+    QVERIFY(*seen);
+    QVERIFY(offer && *offer);
+    QVERIFY2(said.contains(QStringLiteral("No printer is set up")), qPrintable(said));
+    QVERIFY2(buttons.contains(QStringLiteral("Save as PDF ...")), qPrintable(buttons.join(u'|')));
+    QVERIFY(files && *files);
+    QVERIFY(closed);
+    QFile saved(pdf);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.read(5) == "%PDF-");
 }
 
 QTEST_MAIN(TestPracticePrint)

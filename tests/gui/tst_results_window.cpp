@@ -43,6 +43,7 @@
 #include "results_teacher.h"
 #include "sqlite_records.h"
 #include "test_state.h"
+#include "window_fit.h"
 
 using quillsum::TfResults;
 using quillsum::testing::AnswerModal;
@@ -139,7 +140,9 @@ private slots:
     void classViewPractiseThis_data();
     void classViewPractiseThis();
     void classViewExportReadBack();
+    void classViewFollowsARecordedTest_data();
     void classViewFollowsARecordedTest();
+    void windowLiesOnTheScreen();
     void practiseThisActsForThePupilOfItsRow();
     void aKnownPupilIsNeverMadeTwice_data();
     void aKnownPupilIsNeverMadeTwice();
@@ -599,11 +602,27 @@ void TestResultsWindow::classViewExportReadBack() {
     QCOMPARE(sheets, QStringList{"class"});
 }
 
+void TestResultsWindow::classViewFollowsARecordedTest_data() {
+    QTest::addColumn<QString>("className");  // as the list names it; null: every pupil
+    QTest::newRow("the pupils without a class") << "No class";
+    QTest::newRow("every pupil") << QString();
+}
+
 void TestResultsWindow::classViewFollowsARecordedTest() {
+    QFETCH(QString, className);
     RecordClass();
-    quillsum::TClassView* view = OpenClassView("No class");
+    quillsum::TClassView* view = OpenClassView(className);
     QVERIFY(view != nullptr);
-    QCOMPARE(ShownRows(*view->tbClass).value(0).section(u'|', 0, 2), QStringLiteral("=Dan||1"));
+    QTableWidget& table = *view->tbClass;
+    const auto danRow = [&table] {
+        return ShownRows(table).value(RowOf(table, "=Dan")).section(u'|', 0, 3);
+    };
+    QCOMPARE(danRow(), QStringLiteral("=Dan||1|50"));
+    // The teacher's chosen cell, another pupil's, stays chosen while Dan's row changes.
+    const int ada = RowOf(table, "Ada");
+    if (ada >= 0) {
+        table.setCurrentCell(ada, 3);
+    }
     StartRecording("=Dan");
     // The test counts once it is finished: its ten right answers join the one of two before.
     const int questions = Main().State().TestQuestions;
@@ -617,7 +636,40 @@ void TestResultsWindow::classViewFollowsARecordedTest() {
     QVERIFY(view->isVisible());
     const QString success =
         QString::number(quillsum::ScoreAnswers(2 + questions, 1 + questions).SuccessPercent);
-    QTRY_COMPARE(ShownRows(*view->tbClass).value(0).section(u'|', 0, 3), "=Dan||2|" + success);
+    QTRY_COMPARE(danRow(), "=Dan||2|" + success);
+    if (ada >= 0) {
+        QVERIFY(table.currentItem() != nullptr);
+        QCOMPARE(table.item(table.currentRow(), 0)->text(), QStringLiteral("Ada"));
+        QCOMPARE(table.currentColumn(), 3);
+    }
+}
+
+// Placed by the toolkit, centred on the main window, the window's inside kept on the screen
+// and its title bar above it; the program keeps every window's frame on the screen instead.
+void TestResultsWindow::windowLiesOnTheScreen() {
+    quillsum::KeepWindowsOnScreen();  // as the program does as it starts
+    RecordSamples();
+    Main().mTestResults->trigger();
+    TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr && results->isVisible());
+    QVERIFY(results->screen() != nullptr);
+    const QRect area = results->screen()->availableGeometry();
+    const auto onScreen = [&] {
+        const QRect frame = results->frameGeometry();
+        // All of it when it fits, else its top left corner, so the title bar first.
+        return frame.width() <= area.width() && frame.height() <= area.height()
+                   ? area.contains(frame)
+                   : frame.topLeft() == area.topLeft();
+    };
+    QTRY_VERIFY2(onScreen(), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5,%6 %7x%8")
+                                            .arg(results->frameGeometry().x())
+                                            .arg(results->frameGeometry().y())
+                                            .arg(results->frameGeometry().width())
+                                            .arg(results->frameGeometry().height())
+                                            .arg(area.x())
+                                            .arg(area.y())
+                                            .arg(area.width())
+                                            .arg(area.height())));
 }
 
 // Mia has a times table slip to practise; Tom only mistakes in adding the rows (no practice

@@ -232,6 +232,11 @@ private slots:
     void aToolRunDoesNotHideTheProgramsAnswers_data();
     void aToolRunDoesNotHideTheProgramsAnswers();
     void twoProgramsInOneHomeKeepEachOthersAnswers();
+    void aLongLockKeepsTheAnswersUntilTheFileIsFree();
+    void aChangeElsewhereIsFollowed_data();
+    void aChangeElsewhereIsFollowed();
+    void aPupilDeletedElsewhereIsNoLongerRecorded();
+    void twoProgramsAndTheToolStoreEveryAnswerUnderTheLastName();
 
 private:
     QString Path() const { return home_->path() + QStringLiteral("/quillsum/records.sqlite"); }
@@ -327,6 +332,129 @@ void TestSharedRecords::twoProgramsInOneHomeKeepEachOthersAnswers() {
     }
     QVERIFY(a.Exit());
     QCOMPARE(Stored(), (QStringList{"Anna|2", "Kim|2", "Lee|3", "Tom|4"}));
+    QCOMPARE(Rows(Path(), "PRAGMA integrity_check"), QStringList{"ok"});
+}
+
+// Another program holds the write lock longer than a write waits for it (as a long delete or
+// merge does): what the pupil answers meanwhile is written once the file is free, said once.
+void TestSharedRecords::aLongLockKeepsTheAnswersUntilTheFileIsFree() {
+    TProgram program(home_->path());
+    program.Do("pupil Ada");
+    program.Answer(2);
+    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "lock-holder");
+    holder.setDatabaseName(Path());
+    QVERIFY(holder.open());
+    {
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec("BEGIN IMMEDIATE"));
+        QCOMPARE(program.Answer(), QStringLiteral("Arithmetic trainer - Ada"));
+        QCOMPARE(program.TakeBoxes(),
+                 QStringList{"The records file is busy: another program has been changing it for "
+                             "a while. The answers are kept and written into it as soon as it is "
+                             "free."});
+        QCOMPARE(program.Answer(2), QStringLiteral("Arithmetic trainer - Ada"));
+        QCOMPARE(Stored(), QStringList{"Ada|2"});
+        QVERIFY(lock.exec("COMMIT"));
+    }
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase("lock-holder");
+    QTRY_COMPARE_WITH_TIMEOUT(Stored(), QStringList{"Ada|5"}, 20000);
+    program.Answer(2);
+    program.Kill();
+    QCOMPARE(program.TakeBoxes(), QStringList());
+    QCOMPARE(Rows(Path(),
+                  "SELECT group_concat(number) FROM (SELECT number FROM answers ORDER "
+                  "BY id)"),
+             QStringList{"1,2,3,4,5,6,7"});
+}
+
+void TestSharedRecords::aChangeElsewhereIsFollowed_data() {
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("rename") << QStringList{"rename", "--pupil", "Tom", "--to", "Tim"}
+                            << "Arithmetic trainer - Tim" << QStringList{"Anna|1", "Tim|5"};
+    QTest::newRow("rename into a class")
+        << QStringList{"rename", "--pupil", "Tom", "--to", "Tom", "--to-class", "4b"}
+        << "Arithmetic trainer - Tom (4b)" << QStringList{"Anna|1", "Tom|5"};
+    QTest::newRow("merge") << QStringList{"merge", "--pupil", "Tom", "--into", "Anna"}
+                           << "Arithmetic trainer - Anna" << QStringList{"Anna|6"};
+}
+
+// Renamed or merged by the tool while the program records the pupil: the title says so at the
+// next answer, and the program's next test goes to that pupil, never bringing the old name back.
+void TestSharedRecords::aChangeElsewhereIsFollowed() {
+    QFETCH(QStringList, change);
+    QFETCH(QString, title);
+    QFETCH(QStringList, stored);
+    TProgram program(home_->path());
+    program.Do("pupil Anna");
+    program.Answer();
+    program.Do("pupil Tom");
+    program.Answer(2);
+    QCOMPARE(Tool(change), 0);
+    QCOMPARE(program.Answer(), title);
+    QCOMPARE(program.Do("practice"), title + " - practice: One-digit multiplier");
+    QCOMPARE(program.Answer(2), title + " - practice: One-digit multiplier");
+    QVERIFY(program.Exit());
+    QCOMPARE(program.TakeBoxes(), QStringList());
+    QCOMPARE(Stored(), stored);
+    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM tests WHERE practice IS NOT NULL"),
+             QStringList{"1"});
+}
+
+// Deleted by the tool while the program records the pupil: said plainly, once, and nothing more
+// is recorded for them (nor is the pupil brought back).
+void TestSharedRecords::aPupilDeletedElsewhereIsNoLongerRecorded() {
+    TProgram program(home_->path());
+    program.Do("pupil Kim");
+    program.Answer();
+    program.Do("pupil Sam");
+    program.Answer(2);
+    QCOMPARE(Tool({"delete", "--pupil", "Sam", "--yes"}), 0);
+    QCOMPARE(program.Answer(), QStringLiteral("Arithmetic trainer"));
+    QCOMPARE(program.TakeBoxes(),
+             QStringList{"The records of Sam were deleted by another program or on another "
+                         "computer; this pupil's tests are no longer recorded."});
+    program.Answer(2);
+    QVERIFY(program.Exit());
+    QCOMPARE(program.TakeBoxes(), QStringList());
+    QCOMPARE(Stored(), QStringList{"Kim|1"});
+}
+
+// Two programs and the tool on one file, with renames, merges, deletes and kills in between:
+// every answer judged is stored, under the name its pupil has at the end.
+void TestSharedRecords::twoProgramsAndTheToolStoreEveryAnswerUnderTheLastName() {
+    TProgram a(home_->path());
+    auto b = std::make_unique<TProgram>(home_->path());
+    a.Do("pupil Anna");
+    a.Answer(2);
+    b->Do("pupil Tom");
+    b->Answer(2);
+    QCOMPARE(Tool({"rename", "--pupil", "Tom", "--to", "Tim"}), 0);
+    QCOMPARE(b->Answer(2), QStringLiteral("Arithmetic trainer - Tim"));
+    a.Answer();
+    QCOMPARE(Tool({"merge", "--pupil", "Anna", "--into", "Tim"}), 0);
+    QCOMPARE(a.Answer(2), QStringLiteral("Arithmetic trainer - Tim"));
+    a.Do("practice");
+    a.Answer(2);
+    b->Answer();
+    b->Kill();
+    b = std::make_unique<TProgram>(home_->path());
+    b->Do("pupil Kim");
+    b->Answer(2);
+    QCOMPARE(Tool({"rename", "--pupil", "Tim", "--to", "Max", "--to-class", "4a"}), 0);
+    QCOMPARE(a.Answer(),
+             QStringLiteral("Arithmetic trainer - Max (4a) - practice: One-digit multiplier"));
+    b->Answer();
+    QCOMPARE(Tool({"delete", "--pupil", "Kim", "--yes"}), 0);
+    QCOMPARE(b->Answer(), QStringLiteral("Arithmetic trainer"));
+    a.Answer(2);
+    a.Kill();
+    QVERIFY(b->Exit());
+    // Anna's 2 + 1 + 2 + 2 + 1 + 2 and Tom's 2 + 2 + 1, all now Max's; Kim's went with Kim.
+    QCOMPARE(Stored(), QStringList{"Max|15"});
+    QCOMPARE(Rows(Path(), "SELECT name, class FROM pupils"), QStringList{"Max|4a"});
     QCOMPARE(Rows(Path(), "PRAGMA integrity_check"), QStringList{"ok"});
 }
 

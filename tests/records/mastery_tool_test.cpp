@@ -117,7 +117,7 @@ QStringList ReadCsv(const QByteArray& csv, const QString& folder) {
     file.close();
     QByteArray out;
     QByteArray err;
-    EXPECT_EQ(RunProgram("python3",
+    EXPECT_EQ(RunProgram(QStringLiteral(QUILLSUM_SYSTEM_PYTHON),
                          {"-c",
                           "import csv,sys\n"
                           "for r in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):"
@@ -177,6 +177,48 @@ TEST_F(MasteryToolTest, EveryPupilAndSkillWithTheReviewsCountsAndTheLevel) {
     EXPECT_TRUE(rows.contains("Cy||Decimal separator|0|0|not seen|0|0"));
     EXPECT_TRUE(rows.contains("Ada|4B|Carry in a row|24|4|practising|20|3"));
     EXPECT_EQ(Fingerprint(), before);
+}
+
+// The workbook holds the CSV's table: the same texts, the counts as numbers.
+TEST_F(MasteryToolTest, TheWorkbookHoldsTheCsvsTable) {
+#ifdef _WIN32
+    GTEST_SKIP() << "reading the workbook back needs Python's openpyxl, which Wine cannot run";
+#endif
+    QByteArray out;
+    QByteArray err;
+    ASSERT_EQ(RunProgram(kTool, {"mastery", "--class", "4B"}, &out, &err), 0) << err.toStdString();
+    const QStringList csv = ReadCsv(out, DataHome());
+    const QString book = DataHome() + "/mastery.xlsx";
+    ASSERT_EQ(RunProgram(kTool, {"mastery", "--class", "4B", "--format", "xlsx", "--output", book},
+                         &out, &err),
+              0)
+        << err.toStdString();
+    ASSERT_EQ(RunProgram(QStringLiteral(QUILLSUM_SYSTEM_PYTHON),
+                         {"-c",
+                          "import openpyxl,sys\n"
+                          "b = openpyxl.load_workbook(sys.argv[1])\n"
+                          "print(b.sheetnames[0])\n"
+                          "for r in b.worksheets[0].iter_rows(values_only=True):\n"
+                          "  print('|'.join('' if v is None else (str(v) + ('#' if isinstance(v, "
+                          "(int, float)) else '')) for v in r))",
+                          book},
+                         &out, &err),
+              0)
+        << err.toStdString();
+    QStringList rows = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.takeFirst(), "Mastery");
+    ASSERT_EQ(rows.size(), csv.size());
+    EXPECT_EQ(rows[0], csv[0]);
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        QStringList cells = csv[i].split('|');
+        for (int c = 3; c < cells.size(); ++c) {
+            if (c != 5) {
+                cells[c] += '#';  // a number cell
+            }
+        }
+        EXPECT_EQ(rows[i], cells.join('|'));
+    }
 }
 
 struct TFilterCase {

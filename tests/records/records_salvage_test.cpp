@@ -64,6 +64,18 @@ int FlipLeafHeader(RecordsTest& test, const QString& path) {
     return 600 - 200;  // one page of answers is lost at most
 }
 
+// Eight bytes of the answers table's root page: SQLite reaches none of its rows any more, though
+// every leaf page holding them is sound.
+int FlipRootHeader(RecordsTest& test, const QString& path) {
+    const int page = test.Rows(path, "SELECT rootpage FROM sqlite_master WHERE name = 'answers'")
+                         .value(0)
+                         .toInt();
+    EXPECT_EQ(PageOf(test, path, "answers", "internal", false), page)
+        << "the root is no inner page";
+    Overwrite(path, static_cast<qint64>(page - 1) * kPageSize, QByteArray(8, '\xEE'));
+    return 600;
+}
+
 // One byte cut off the end.
 int CutOneByte(RecordsTest&, const QString& path) {
     Cut(path, QFileInfo(path).size() - 1);
@@ -174,6 +186,7 @@ TEST_P(SalvageTest, WhatCanBeReadIsCarriedIntoTheNewFile) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, SalvageTest,
                          ::testing::Values(TSalvageCase{"leaf_header", FlipLeafHeader, 0},
+                                           TSalvageCase{"root_header", FlipRootHeader, 0},
                                            TSalvageCase{"one_byte_cut", CutOneByte, 1},
                                            TSalvageCase{"index_page_cut", CutTheLastIndexPage, 0}),
                          [](const auto& info) { return std::string(info.param.name); });

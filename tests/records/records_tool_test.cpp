@@ -28,6 +28,25 @@ const QString kTool = QStringLiteral(QUILLSUM_RECORDS_TOOL);
 
 class ToolTest : public RecordsTest {
 protected:
+    // Runs the tool with that standard input; its exit status.
+    int RunProgramWithInput(const QStringList& arguments, const QByteArray& input,
+                            QByteArray* err = nullptr) {
+        QProcess tool;
+        tool.start(kTool, arguments);
+        tool.write(input);
+        tool.waitForBytesWritten();
+        tool.closeWriteChannel();
+        if (!tool.waitForFinished(60000)) {
+            tool.kill();
+            tool.waitForFinished();
+            return -1;
+        }
+        if (err != nullptr) {
+            *err = tool.readAllStandardError();
+        }
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    }
+
     void SetUp() override {
         RecordsTest::SetUp();
         auto db = OpenWritable(RecordsPath());
@@ -103,8 +122,10 @@ TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
     garbage.close();
     QStringList arguments;
     for (const char* a : GetParam().arguments) {
-        arguments
-            << QString::fromUtf8(a).replace("@DB", RecordsPath()).replace("@HOME", DataHome()).replace("@FULL", device);
+        arguments << QString::fromUtf8(a)
+                         .replace("@DB", RecordsPath())
+                         .replace("@HOME", DataHome())
+                         .replace("@FULL", device);
     }
     const QByteArray before = Fingerprint();
     QByteArray out;
@@ -178,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "--format: csv or xlsx, not \"ods\""},
         TToolCase{"format_on_pupils", {"pupils", "--format", "csv"}, 2,
-                  "--format belongs to export only"},
+                  "--format belongs to export and mastery only"},
         TToolCase{"workbook_into_a_folder",
                   {"export", "--format", "xlsx", "--output", "@DB/x.xlsx"},
                   1,
@@ -380,6 +401,109 @@ TEST_F(ToolTest, FindsTheRecordsOnlyInAnAbsoluteFolder) {
 
 // A file this user may read but not write beside (a backup on a read-only mount, another
 // user's records) is exported all the same, and nothing is made or changed there.
+// A read-only records file, the program's own or one named with --database, is never written,
+// narrowed or given journals; a writable named one keeps its permissions.
+struct TReadOnlyCase {
+    const char* name;
+    bool named;  // a copy named with --database, else the program's own file
+    QFile::Permissions mode;
+    std::vector<const char*> arguments;
+    const char* password;
+    int status;
+    const char* message;  // stderr
+    bool unchanged;       // the file's bytes
+};
+
+class ReadOnlyFileTest : public ToolTest, public ::testing::WithParamInterface<TReadOnlyCase> {};
+
+TEST_P(ReadOnlyFileTest, IsLeftAsItIs) {
+    const TReadOnlyCase& c = GetParam();
+    ASSERT_EQ(RunProgramWithInput({"set-password", "--password-stdin"}, "Kreide 7\n"), 0);
+    {
+        // Checkpointed and closed, so the file alone holds the records.
+        auto db = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db);
+    }
+    QString file = RecordsPath();
+    if (c.named) {
+        file = DataHome() + "/copy/records.sqlite";
+        ASSERT_TRUE(QDir().mkpath(DataHome() + "/copy"));
+        ASSERT_TRUE(QFile::copy(RecordsPath(), file));
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, c.mode));
+    const auto bytes = [&file] { return FileBytes(file) + FileBytes(file + "-wal"); };
+    const QByteArray before = bytes();
+    QStringList arguments;
+    for (const char* a : c.arguments) {
+        arguments << QString::fromUtf8(a);
+    }
+    if (c.named) {
+        arguments << "--database" << file;
+    }
+    QByteArray err;
+    EXPECT_EQ(RunProgramWithInput(arguments, QByteArray(c.password) + "\n", &err), c.status)
+        << err.toStdString();
+    EXPECT_EQ(err, QByteArray(c.message).replace("@FILE", QDir::toNativeSeparators(file).toUtf8()));
+    // The owner's, group's and others' bits; the user's depend on who runs the test.
+    EXPECT_EQ(QFile::permissions(file) & 0x7077, c.mode);
+    EXPECT_EQ(bytes() == before, c.unchanged);
+    if (c.unchanged) {
+        EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files),
+                  QStringList{"records.sqlite"});
+    }
+}
+
+constexpr QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions kWritable = kReadOnly | QFile::WriteOwner;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOnlyFileTest,
+    ::testing::Values(
+        TReadOnlyCase{"named_copy_wrong_password",
+                      true,
+                      kReadOnly,
+                      {"pupils", "--password-stdin"},
+                      "not it",
+                      3,
+                      "quillsum-records: wrong password\n",
+                      true},
+        TReadOnlyCase{"named_copy_changed",
+                      true,
+                      kReadOnly,
+                      {"rename", "--pupil", "Ada", "--to", "Bea", "--password-stdin"},
+                      "Kreide 7",
+                      1,
+                      "quillsum-records: The records cannot be kept in @FILE: the file is "
+                      "read-only.\n",
+                      true},
+        TReadOnlyCase{"own_file_wrong_password",
+                      false,
+                      kReadOnly,
+                      {"pupils", "--password-stdin"},
+                      "not it",
+                      3,
+                      "quillsum-records: wrong password\n",
+                      true},
+        TReadOnlyCase{"own_file_changed",
+                      false,
+                      kReadOnly,
+                      {"delete", "--pupil", "Ada", "--yes", "--password-stdin"},
+                      "Kreide 7",
+                      1,
+                      "quillsum-records: The records cannot be kept in @FILE: the file is "
+                      "read-only.\n",
+                      true},
+        // The user's own writable copy counts the try, and keeps its permissions.
+        TReadOnlyCase{"named_writable_copy",
+                      true,
+                      kWritable,
+                      {"pupils", "--password-stdin"},
+                      "not it",
+                      3,
+                      "quillsum-records: wrong password\n",
+                      false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ToolTest, ReadsAFileItMayNotWrite) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "a read-only mount and another user need root";

@@ -28,7 +28,8 @@ QJsonObject Compare(const QString& workbook, const QString& csv, int numbersFrom
     }
     QByteArray out;
     QByteArray err;
-    EXPECT_EQ(RunProgram(QStringLiteral(QUILLSUM_SYSTEM_PYTHON), arguments, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(RunProgram(QStringLiteral(QUILLSUM_SYSTEM_PYTHON), arguments, &out, &err), 0)
+        << err.toStdString();
     return QJsonDocument::fromJson(out).object();
 }
 
@@ -60,8 +61,9 @@ void RecordHostileClass(TRecordsDb& db) {
     };
     int day = 0;
     for (const auto& c : cases) {
-        TTestStart test{QString::fromUtf8(c.name), start.addDays(day++), 3, 999, 99, true,
-                        std::nullopt, QString::fromUtf8(c.className)};
+        TTestStart test{
+            QString::fromUtf8(c.name),     start.addDays(day++), 3, 999, 99, true, std::nullopt,
+            QString::fromUtf8(c.className)};
         if (c.practice != nullptr) {
             test.Practice = QString::fromUtf8(c.practice);
         }
@@ -122,9 +124,8 @@ TEST_F(XlsxTest, TheToolsWorkbookReadsBackEqualToItsCsv) {
     // Asked for by --format, and by the name alone.
     const QString byFormat = DataHome() + "/answers";
     const QString byName = DataHome() + "/Answers.XLSX";
-    ASSERT_EQ(RunProgram(kTool, {"export", "--format", "xlsx", "--output", byFormat}, nullptr,
-                         &err),
-              0)
+    ASSERT_EQ(
+        RunProgram(kTool, {"export", "--format", "xlsx", "--output", byFormat}, nullptr, &err), 0)
         << err.toStdString();
     ASSERT_EQ(RunProgram(kTool, {"export", "--output", byName}, nullptr, &err), 0)
         << err.toStdString();
@@ -176,9 +177,8 @@ TEST_F(XlsxTest, TheToolsWorkbookInFoldersNamedWithUmlauts) {
         }
         EXPECT_TRUE(FileBytes(workbook).startsWith("PK\x03\x04")) << user;
         // The workbook's working files are gone with it.
-        EXPECT_EQ(
-            QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList())
+        EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList())
             << user;
     }
 #ifdef _WIN32
@@ -226,7 +226,8 @@ TEST_F(XlsxTest, ALongExportGoesOnInFurtherSheets) {
         const QString workbook = DataHome() + QStringLiteral("/rows-%1.xlsx").arg(c.rowsPerSheet);
         QFile file(workbook);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const TRecordsProblem written = WriteAnswersXlsx(*db, file, TExportFilter{}, c.rowsPerSheet);
+        const TRecordsProblem written =
+            WriteAnswersXlsx(*db, file, TExportFilter{}, c.rowsPerSheet);
         ASSERT_EQ(written.Kind, TProblemKind::pkNone) << written.Text.toStdString();
         file.close();
         const QJsonObject compared = Compare(workbook, csv);

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -549,6 +553,97 @@ TEST_P(TeacherPassword, RightWrongChangedAndRemovedNeverInTheClear) {
     run = Tool({"set-password", "--remove", "--password-stdin"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "quillsum-records: no teacher password is set\n");
+}
+
+// Tries made at once, as a pupil might script them: each is counted once, before it is checked,
+// and none is checked before the pause the tries counted before it earned is over.
+TEST_P(TeacherPassword, TriesAtOnceAreEachCountedAndWaitTheirTurns) {
+    Prepare(GetParam());
+    if (IsSkipped()) {
+        return;
+    }
+    Seed();
+    const QByteArray right = "Kreide-und-Tafel 7";
+    ASSERT_EQ(Tool({"set-password", "--password-stdin"}, right + "\n").status, 0);
+    const auto wrongTries = [this] {
+        auto db = Open();
+        QSqlQuery query(db->Database());
+        EXPECT_TRUE(
+            query.exec("SELECT value FROM settings WHERE key = 'teacher_password_wrong_tries'"));
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    // Started and waiting for their passwords, which then come all at once.
+    const auto waitingTries = [this](int count) {
+        std::vector<std::unique_ptr<QProcess>> tries;
+        for (int i = 0; i < count; ++i) {
+            tries.push_back(std::make_unique<QProcess>());
+            Start(*tries.back(), {"pupils", "--password-stdin"});
+            EXPECT_TRUE(tries.back()->waitForStarted());
+        }
+        return tries;
+    };
+    const auto running = [](const std::vector<std::unique_ptr<QProcess>>& tries) {
+        return std::any_of(tries.begin(), tries.end(), [](const auto& p) {
+            return !p->waitForFinished(0) && p->state() != QProcess::NotRunning;
+        });
+    };
+    const auto countedOrEnded = [&](const std::vector<std::unique_ptr<QProcess>>& tries) {
+        const auto wanted = static_cast<int>(tries.size());
+        QElapsedTimer waited;
+        waited.start();
+        while (wrongTries() != wanted && running(tries) && waited.elapsed() < 20000) {
+            QThread::msleep(20);
+        }
+        return wrongTries();
+    };
+
+    // Every wrong try counted once, each before it is checked.
+    {
+        auto tries = waitingTries(8);
+        QThread::msleep(500);  // each has the records open and reads its standard input
+        for (auto& p : tries) {
+            p->write("not it\n");
+            p->waitForBytesWritten();
+            p->closeWriteChannel();
+        }
+        EXPECT_EQ(countedOrEnded(tries), 8);
+        for (auto& p : tries) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+    // The killed tries keep their turns, over two minutes ahead; the test starts afresh.
+    {
+        auto db = Open();
+        QSqlQuery reset(db->Database());
+        ASSERT_TRUE(reset.exec("DELETE FROM settings WHERE key LIKE 'teacher_password_wrong_%'"));
+    }
+
+    // The right one after four wrong ones made at once waits the four turns: 1 + 2 + 4 + 8 s.
+    auto tries = waitingTries(4);
+    QProcess teacher;
+    Start(teacher, {"pupils", "--password-stdin"});
+    ASSERT_TRUE(teacher.waitForStarted());
+    QThread::msleep(500);
+    QElapsedTimer since;
+    since.start();
+    for (auto& p : tries) {
+        p->write("not it\n");
+        p->waitForBytesWritten();
+        p->closeWriteChannel();
+    }
+    ASSERT_EQ(countedOrEnded(tries), 4);
+    teacher.write(right + "\n");
+    teacher.waitForBytesWritten();
+    teacher.closeWriteChannel();
+    ASSERT_TRUE(teacher.waitForFinished(60000));
+    EXPECT_GE(since.elapsed(), 15000);
+    EXPECT_EQ(teacher.exitCode(), 0) << teacher.readAllStandardError().toStdString();
+    for (auto& p : tries) {
+        ASSERT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 3);
+    }
+    EXPECT_EQ(wrongTries(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Where, TeacherPassword, testing::Values(TWhere::File, TWhere::Server),

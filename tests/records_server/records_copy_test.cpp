@@ -249,12 +249,19 @@ TEST_F(RecordsCopy, ACopyDuringATestIsCompletedByTheNextCopy) {
         const char* said;
         int answers;        // on the server afterwards
         int finishedThere;  // tests with an end there
+        const char* there;  // the end of the line
     } steps[] = {
-        {"while running", 0, -1, false, "copied 1 tests with 3 answers", 3, 0},
+        {"while running", 0, -1, false, "copied 1 tests with 3 answers", 3, 0,
+         "; 0 tests were there already\n"},
         {"after its end", 4, 10, true, "copied 0 tests with 7 answers to postgresql://quillsum@/",
-         10, 1},
-        {"once more", 0, -1, false, "copied 0 tests with 0 answers", 10, 1},
+         10, 1, "; 1 tests were there already, 1 of them brought up to date\n"},
+        {"once more", 0, -1, false, "copied 0 tests with 0 answers", 10, 1,
+         "; 1 tests were there already\n"},
     };
+    // The server as shown, its socket folder's slashes escaped: never taken for place markers.
+    const QString shown =
+        ServerUriDisplay(*ParseServerUri(UriText(QStringLiteral("quillsum"))).Uri);
+    ASSERT_TRUE(shown.contains("%2F")) << shown.toStdString();
     for (const auto& step : steps) {
         for (int n = step.firstAnswer; n <= step.lastAnswer; ++n) {
             answer(n);
@@ -265,6 +272,8 @@ TEST_F(RecordsCopy, ACopyDuringATestIsCompletedByTheNextCopy) {
         const auto [code, said] = CopyFile(file);
         EXPECT_EQ(code, 0) << step.step;
         EXPECT_TRUE(said.contains(step.said)) << step.step << ": " << said.toStdString();
+        EXPECT_TRUE(said.endsWith(" to " + shown.toUtf8() + step.there))
+            << step.step << ": " << said.toStdString();
         EXPECT_EQ(Count("SELECT COUNT(*) FROM answers"), step.answers) << step.step;
         EXPECT_EQ(Count("SELECT COUNT(*) FROM tests WHERE finished IS NOT NULL"),
                   step.finishedThere)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -16,8 +17,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "answer_working.h"
 #include "class_overview.h"
 #include "configured_records.h"
+#include "mastery_export.h"
 #include "pg_test_database.h"
 #include "server_connection.h"
 #include "server_schema.h"
@@ -210,6 +213,64 @@ TEST_F(ServerRecords, ClassOverviewAsTheFileGivesIt) {
         EXPECT_EQ(newest->back().Answered, 3);
         EXPECT_EQ(newest->back().Correct, 1);
     }
+}
+
+// The mastery read from the server as from the file: the same workings give the same table.
+TEST_F(ServerRecords, MasteryAsTheFileGivesIt) {
+    // Workings as a pupil writes them: 47 x 8 with the carry into the tens forgotten, and
+    // 47 x 38 worked right in two rows.
+    const auto working = [](const std::vector<std::string>& rows, const std::string& result) {
+        TWorksheet sheet;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (int c = 1; c <= 8; ++c) {
+                const char ch = rows[r][static_cast<std::size_t>(c - 1)];
+                sheet.Table(static_cast<int>(r) + 1, c)
+                    .SetText(ch == ' ' ? std::string() : std::string(1, ch));
+            }
+        }
+        for (int c = 1; c <= 8; ++c) {
+            const char ch = result[static_cast<std::size_t>(c - 1)];
+            sheet.ResultRow(c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
+        }
+        return WorkingText(sheet);
+    };
+    std::vector<TAnswerRecord> answers;
+    for (int n = 1; n <= 12; ++n) {
+        if (n % 2 == 0) {
+            answers.push_back({n, "47 x 8", "376", "326", false, 5, "fkCarry",
+                               working({"      47", "       8", "     326"}, "     326")});
+        } else {
+            answers.push_back(
+                {n, "47 x 38", "1786", "1786", true, 5, "",
+                 working({"      47", "      38", "     376", "    141 "}, "    1786")});
+        }
+    }
+    TRecordsOpen file = OpenSqliteRecords(local_.filePath("same.sqlite"), TRecordsAccess::raWrite);
+    ASSERT_TRUE(file.Db) << file.Problem.Text.toStdString();
+    {
+        TServerRecords server(uri_, QueueFile());
+        const QString uid = server.StartTest(MakeTest("Anna", nullptr));
+        const auto id = file.Db->StartTest(MakeTest("Anna", nullptr));
+        ASSERT_TRUE(id);
+        for (const TAnswerRecord& a : answers) {
+            ASSERT_TRUE(server.RecordAnswer(uid, a));
+            ASSERT_TRUE(file.Db->RecordAnswer(*id, a));
+        }
+        EXPECT_EQ(server.Queued(), 0);
+    }
+    auto server = Reader();
+    ASSERT_TRUE(server);
+    QByteArray fromServer;
+    QByteArray fromFile;
+    QBuffer serverOut(&fromServer);
+    QBuffer fileOut(&fromFile);
+    ASSERT_TRUE(serverOut.open(QIODevice::WriteOnly) && fileOut.open(QIODevice::WriteOnly));
+    ASSERT_EQ(WriteMasteryCsv(*server, serverOut, TExportFilter{}).Kind, TProblemKind::pkNone);
+    ASSERT_EQ(WriteMasteryCsv(*file.Db, fileOut, TExportFilter{}).Kind, TProblemKind::pkNone);
+    EXPECT_EQ(fromServer, fromFile);
+    EXPECT_TRUE(fromServer.contains("Anna,,Carry in a row,36,6,practising,20,4\r\n"))
+        << fromServer.toStdString();
+    EXPECT_TRUE(fromServer.contains("Anna,,Shifting the rows,6,0,too few,6,0\r\n"));
 }
 
 TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {

@@ -105,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptedCase{"key_none", {"--key", "none", "--output", "s.pdf"}, With([](TSheetOptions& o) {
                          o.Key = TSheetKey::skNone;
                      })},
+        AcceptedCase{"only_the_answers",
+                     {"--copies", "28", "--different", "--key=answers", "--output", "s.pdf"},
+                     With([](TSheetOptions& o) {
+                         o.Copies = 28;
+                         o.DifferentCopies = true;
+                         o.Key = TSheetKey::skAnswers;
+                     })},
         AcceptedCase{"smallest_count_and_seed_zero",
                      {"--output", "s.pdf", "--questions", "1", "--seed", "0"},
                      With([](TSheetOptions& o) {
@@ -189,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--copies needs"},
         RefusedCase{"key_place_not_offered",
                     {"--key", "after-some", "--output", "s.pdf"},
-                    "after-all, after-each or none"},
+                    "after-all, after-each, answers or none"},
         RefusedCase{"key_and_no_key",
                     {"--key", "none", "--no-key", "--output", "s.pdf"},
                     "--no-key and --key"},

@@ -543,6 +543,151 @@ INSTANTIATE_TEST_SUITE_P(
                    "P1:1/1 P2:1/1 K1:1/1 K2:1/1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct AnswersCase {
+    const char* name;
+    QStringList args;  // besides --seed, --separator and --key answers
+    int questions;
+    int sheets;  // different sheets, numbered when more than one
+    // The pupil pages, then the answers' pages: "P1/1 ... A1/3 A2/3 A3/3".
+    const char* pages;
+};
+
+void PrintTo(const AnswersCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SheetAnswers : public ::testing::TestWithParam<AnswersCase> {};
+
+// The page's lines as its columns hold them: words side by side on one line make a line, and
+// the lines read column by column, each from the top (pdftotext reads across the columns).
+QStringList LinesByColumn(const Page& page) {
+    std::vector<Word> words = page.words;
+    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) {
+        return std::abs(a.yMin - b.yMin) > 1 ? a.yMin < b.yMin : a.xMin < b.xMin;
+    });
+    struct Line {
+        double x, y, right;
+        QString text;
+    };
+    std::vector<Line> lines;
+    for (const Word& w : words) {
+        if (!lines.empty() && std::abs(lines.back().y - w.yMin) <= 1 &&
+            w.xMin - lines.back().right < 15) {
+            lines.back().text += u' ' + w.text;
+            lines.back().right = w.xMax;
+        } else {
+            lines.push_back({w.xMin, w.yMin, w.xMax, w.text});
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return std::abs(a.x - b.x) > 1 ? a.x < b.x : a.y < b.y;
+    });
+    QStringList out;
+    for (const Line& line : lines) {
+        out << line.text;
+    }
+    return out;
+}
+
+// Only the answers, one compact list after all the pupil pages: every sheet's heading with its
+// seed, then each of its questions once with the right product, nothing of the working, in
+// columns that stay on the page.
+TEST_P(SheetAnswers, OneCompactListOfEverySheetsAnswers) {
+    const AnswersCase& c = GetParam();
+    constexpr std::uint32_t kSeed = 4242;
+    const auto sheet = MakeSheet(
+        c.args + QStringList{QStringLiteral("--seed"), QString::number(kSeed),
+                             QStringLiteral("--questions"), QString::number(c.questions),
+                             QStringLiteral("--separator"), QStringLiteral("."),
+                             QStringLiteral("--key"), QStringLiteral("answers"),
+                             QStringLiteral("--title"), QStringLiteral("Practice for 4a")});
+    static const QRegularExpression pupilNumbering(QStringLiteral(R"( Page (\d+) of (\d+))"));
+    static const QRegularExpression listNumbering(
+        QStringLiteral(R"(Answers, page (\d+) of (\d+))"));
+    static const QRegularExpression entry(
+        QStringLiteral(R"((?:Sheet (\d+) )?seed: (\d+)|(\d+)\. (\S+ x \S+) = (\S+))"));
+    QStringList got;
+    QString list;
+    for (std::size_t i = 0; i < sheet->pages.size(); ++i) {
+        const Page& page = sheet->pages[i];
+        const QString text = page.Text();
+        const std::string where = std::string(c.name) + ", page " + std::to_string(i + 1);
+        if (!text.startsWith(QStringLiteral("Answers"))) {
+            const auto numbering = pupilNumbering.match(text);
+            ASSERT_TRUE(numbering.hasMatch()) << where << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("seed"))) << where;
+            got << QStringLiteral("P%1/%2").arg(numbering.captured(1), numbering.captured(2));
+            continue;
+        }
+        const auto numbering = listNumbering.match(text);
+        ASSERT_TRUE(numbering.hasMatch()) << where << ": " << text.toStdString();
+        got << QStringLiteral("A%1/%2").arg(numbering.captured(1), numbering.captured(2));
+        EXPECT_TRUE(text.contains(QStringLiteral("Practice for 4a"))) << where;
+        // Every word on the paper, inside the margins.
+        for (const Word& w : page.words) {
+            EXPECT_GT(w.xMin, 20) << where << ": " << w.text.toStdString();
+            EXPECT_LT(w.xMax, page.width - 20) << where << ": " << w.text.toStdString();
+            EXPECT_LT(w.yMax, page.height - 20) << where << ": " << w.text.toStdString();
+        }
+        list += LinesByColumn(page).join(u'\n') + u'\n';
+    }
+    EXPECT_EQ(got.join(u' ').toStdString(), c.pages);
+
+    // Every sheet in order, each with all its answers once.
+    QStringList expected;
+    for (int k = 1; k <= c.sheets; ++k) {
+        const std::uint32_t seed = kSeed + static_cast<std::uint32_t>(k - 1);
+        expected << (c.sheets > 1 ? QStringLiteral("Sheet %1 ").arg(k) : QString()) +
+                        QStringLiteral("seed: %1").arg(seed);
+        std::vector<std::string> texts;
+        const auto workings = DefaultQuestions(seed, c.questions, texts);
+        for (int n = 1; n <= c.questions; ++n) {
+            const std::string& result = workings[static_cast<std::size_t>(n - 1)].ResultRow;
+            expected << QStringLiteral("%1. %2 = %3")
+                            .arg(n)
+                            .arg(QString::fromStdString(texts[static_cast<std::size_t>(n - 1)]),
+                                 QString::fromStdString(
+                                     result.substr(result.find_first_not_of(' '))));
+        }
+    }
+    QStringList read;
+    for (auto it = entry.globalMatch(list); it.hasNext();) {
+        read << it.next().captured(0);
+    }
+    EXPECT_EQ(read.join(u'|').toStdString(), expected.join(u'|').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ForAClass, SheetAnswers,
+    ::testing::Values(
+        AnswersCase{
+            "a_class_of_28_different_sheets",
+            {QStringLiteral("--copies"), QStringLiteral("28"), QStringLiteral("--different")},
+            10,
+            28,
+            "P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 "
+            "P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 P1/1 "
+            "A1/3 A2/3 A3/3"},
+        AnswersCase{"copies_of_one_sheet_list_it_once",
+                    {QStringLiteral("--copies"), QStringLiteral("3")},
+                    10,
+                    1,
+                    "P1/1 P1/1 P1/1 A1/1"},
+        AnswersCase{"a_sheet_longer_than_a_column_goes_on_in_the_next",
+                    {},
+                    200,
+                    1,
+                    "P1/17 P2/17 P3/17 P4/17 P5/17 P6/17 P7/17 P8/17 P9/17 P10/17 P11/17 "
+                    "P12/17 P13/17 P14/17 P15/17 P16/17 P17/17 A1/2 A2/2"},
+        AnswersCase{"letter_paper_and_large_boxes",
+                    {QStringLiteral("--copies"), QStringLiteral("2"), QStringLiteral("--different"),
+                     QStringLiteral("--paper"), QStringLiteral("letter"), QStringLiteral("--boxes"),
+                     QStringLiteral("large")},
+                    12,
+                    2,
+                    "P1/3 P2/3 P3/3 P1/3 P2/3 P3/3 A1/1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SheetOutput, DashWritesThePdfToStandardOutputAndTheSeedToStandardError) {
     const ToolRun r = Execute(g_tool, {QStringLiteral("--seed"), QStringLiteral("5"),
                                        QStringLiteral("--output"), QStringLiteral("-")});

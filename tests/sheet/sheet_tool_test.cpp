@@ -344,6 +344,60 @@ TEST(SheetToolFailures, UnwritableOutputExitsOneAndLeavesNoFile) {
     }
 }
 
+// Names as teachers write them: the title and the file's name reach the sheet as typed, also
+// where Windows' ANSI code page has no form for a letter.
+struct NameCase {
+    const char* name;
+    const char* text;  // UTF-8
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SheetToolNames : public ::testing::TestWithParam<NameCase> {};
+
+// On a German teacher's computer (Windows' ANSI code page 1252 there, under Wine too).
+TEST_P(SheetToolNames, TitleAndFileNameKeepEveryLetter) {
+    if (QProcess::execute(QStringLiteral("sh"),
+                          {QStringLiteral("-c"), QStringLiteral("locale -a | grep -qi de_DE")}) !=
+        0) {
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    const QString text = QString::fromUtf8(GetParam().text);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(text + QStringLiteral(".pdf"));
+    const ToolRun r = Execute(g_tool,
+                              {QStringLiteral("--seed"), QStringLiteral("3"),
+                               QStringLiteral("--title"), text, QStringLiteral("--output"), pdf},
+                              env);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(Entries(dir.path()), QStringList{text + QStringLiteral(".pdf")});
+    EXPECT_TRUE(PdfText(pdf).contains(text)) << PdfText(pdf).toStdString();
+
+    // A folder that is not there is named in the message as it was given.
+    const QString missing = dir.filePath(text + QStringLiteral("/s.pdf"));
+    const ToolRun failed = Execute(g_tool, {QStringLiteral("--output"), missing}, env);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains(text)) << failed.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SheetToolNames,
+                         ::testing::Values(NameCase{"umlauts",
+                                                    "\xC3\x9C"
+                                                    "bung f\xC3\xBC"
+                                                    "r die 4a"},
+                                           NameCase{"beyond_western_code_pages",
+                                                    "\xC5\x81\xC3\xB3"
+                                                    "d\xC5\xBA \xE2\x80\x93 Zo\xC3\xAB "
+                                                    "\xC3\x98rjan"}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(SheetToolHelp, PrintsUsageAndExitsZero) {
     const ToolRun r = Execute(g_tool, {QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);

@@ -279,7 +279,7 @@ bool TServerSender::Send(const TServerEvent& event) {
         if (query.exec()) {
             return true;
         }
-        why_ = query.lastError().databaseText().simplified();
+        why_ = PlainServerText(query.lastError().databaseText());
         return false;
     };
     switch (event.Kind) {

@@ -29,9 +29,10 @@
 #include "pupil_name.h"
 #include "pupil_report_dialog.h"
 #include "records_csv.h"
-#include "records_xlsx.h"
 #include "records_db.h"
 #include "records_location.h"
+#include "records_messages.h"
+#include "records_xlsx.h"
 #include "results_accessible.h"
 #include "results_chart.h"
 #include "results_teacher.h"
@@ -225,12 +226,12 @@ void TfResults::Reload() {
     QString status;
     if (!db_) {
         status = opened.Problem.Kind == TProblemKind::pkNothingRecorded
-                     ? QStringLiteral("No pupil has been recorded yet.")
+                     ? messages::NothingRecorded()
                      : opened.Problem.Text;
     } else if (auto pupils = db_->Pupils(); pupils.Value) {
         pupils_ = std::move(*pupils.Value);
         if (pupils_.empty()) {
-            status = QStringLiteral("No pupil has been recorded yet.");
+            status = messages::NothingRecorded();
         }
     } else {
         status = pupils.Problem.Text;

@@ -67,6 +67,11 @@ public:
 private:
     void Hand(const TServerEvent& event);
 
+    // The last test started and its pupil as named then: the next test of that name follows it.
+    QString lastTest_;
+    QString lastPupil_;
+    QString lastClass_;
+
     QString shown_;
     std::shared_ptr<TProblemPost> problems_;
     QThread queueThread_;

@@ -57,6 +57,19 @@ void TProblemPost::Notify() {
     }
 }
 
+void TProblemPost::PostGone(const QString& testUid) {
+    {
+        std::lock_guard lock(mutex_);
+        gone_ << testUid;
+    }
+    Notify();
+}
+
+bool TProblemPost::TakeGone(const QString& testUid) {
+    std::lock_guard lock(mutex_);
+    return gone_.removeAll(testUid) > 0;
+}
+
 TRecordsProblem TProblemPost::Take() {
     std::lock_guard lock(mutex_);
     return std::exchange(problem_, TRecordsProblem{});
@@ -271,6 +284,22 @@ bool TServerSender::SendBatch(const std::vector<TQueuedEvent>& batch) {
     return true;
 }
 
+bool TServerSender::CheckThere(const QString& testUid) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.prepare(QString::fromLatin1(kServerCountTest));
+    query.addBindValue(testUid);
+    TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
+    if (!query.exec() || !query.next()) {
+        why_ = PlainServerText(query.lastError().databaseText());
+        return false;
+    }
+    if (query.value(0).toInt() == 0) {
+        problems_->PostGone(testUid);
+    }
+    return true;
+}
+
 bool TServerSender::Send(const TServerEvent& event) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
@@ -285,6 +314,19 @@ bool TServerSender::Send(const TServerEvent& event) {
     switch (event.Kind) {
         case TServerEvent::TKind::ekStart: {
             const TTestStart& t = event.Start;
+            if (!event.Follows.isEmpty()) {
+                // The pupil of the earlier test, whatever another computer made of it since.
+                query.prepare(QString::fromLatin1(kServerAddTestAfter));
+                query.addBindValue(event.Uid);
+                query.addBindValue(IsoUtc(t.Started));
+                query.addBindValue(t.Questions);
+                query.addBindValue(t.MultiplicandMax);
+                query.addBindValue(t.MultiplierMax);
+                query.addBindValue(t.Decimals ? 1 : 0);
+                query.addBindValue(OptionalText(t.Practice));
+                query.addBindValue(event.Follows);
+                return run() && (query.numRowsAffected() > 0 || CheckThere(event.Uid));
+            }
             query.prepare(QString::fromLatin1(kServerAddPupil));
             query.addBindValue(t.Pupil);
             query.addBindValue(t.Class.isNull() ? QStringLiteral("") : t.Class);
@@ -316,7 +358,7 @@ bool TServerSender::Send(const TServerEvent& event) {
             query.addBindValue(a.Findings.isNull() ? QStringLiteral("") : a.Findings);
             query.addBindValue(OptionalText(a.Working));
             query.addBindValue(event.TestUid);
-            return run();
+            return run() && (query.numRowsAffected() > 0 || CheckThere(event.TestUid));
         }
         case TServerEvent::TKind::ekFinish:
             query.prepare(QString::fromLatin1(kServerFinishTest));

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -32,6 +33,10 @@ class TProblemPost {
 public:
     void Post(const TRecordsProblem& problem);
     void Notify();
+    // The test is no longer on the server: its pupil was deleted there.
+    void PostGone(const QString& testUid);
+    // True once, when the test was found gone.
+    bool TakeGone(const QString& testUid);
     TRecordsProblem Take();
     void SetListener(std::function<void()> listener);
 
@@ -39,6 +44,7 @@ private:
     std::mutex mutex_;
     TRecordsProblem problem_;
     std::function<void()> listener_;
+    QStringList gone_;
 };
 
 class TServerSender final : public QObject {
@@ -64,6 +70,8 @@ private:
     void Disconnect(const QString& why);
     bool SendBatch(const std::vector<TQueuedEvent>& batch);
     bool Send(const TServerEvent& event);
+    // After a write that added nothing: tells the test gone when the server no longer has it.
+    bool CheckThere(const QString& testUid);
     // The problem of a failed attempt, told once per outage (and once more when the queue can
     // no longer be kept in the file).
     void ReportFailure();

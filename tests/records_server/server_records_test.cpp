@@ -22,6 +22,7 @@
 #include "configured_records.h"
 #include "mastery_export.h"
 #include "pg_test_database.h"
+#include "pupil_changes.h"
 #include "server_connection.h"
 #include "server_schema.h"
 #include "sqlite_records.h"
@@ -658,6 +659,76 @@ TEST_F(ServerRecords, AnUnreadableQueuedEventHoldsTheRestBackAndSaysSo) {
 
 // The pupils' class column, made fresh or added to the first version's table, is never NULL and
 // is '' for a pupil recorded without one.
+// A pupil renamed, merged into another or deleted on another computer while this one records
+// them: the next test goes to the pupil as they are now, never bringing the old name back, and a
+// deleted pupil is said once and no longer recorded.
+struct TChangeElsewhere {
+    const char* name;
+    TChangeOutcome (*change)(TRecordsDb& db, qint64 tom, qint64 anna);
+    const char* pupils;  // "name|tests" after the next test, by name
+    bool gone;
+};
+
+class ServerFollows : public ServerRecords, public testing::WithParamInterface<TChangeElsewhere> {};
+
+TEST_P(ServerFollows, TheNextTestGoesToThePupilAsTheyAreNow) {
+    const TChangeElsewhere& c = GetParam();
+    TServerRecords server(uri_, QueueFile());
+    TAnswerRecord answer = MakeAnswers().front();
+    ASSERT_TRUE(server.RecordAnswer(server.StartTest(MakeTest("Anna")), answer));
+    const QString first = server.StartTest(MakeTest("Tom"));
+    ASSERT_TRUE(server.RecordAnswer(first, answer));
+    EXPECT_EQ(server.Queued(), 0);
+    {
+        // The other computer's change, on a connection of its own.
+        TRecordsOpen other = TServerRecords::OpenReader(uri_, TSchemaUse::suWrite);
+        ASSERT_TRUE(other.Db) << other.Problem.Text.toStdString();
+        const TPupil tom = *other.Db->FindPupil("Tom").Value;
+        const TPupil anna = *other.Db->FindPupil("Anna").Value;
+        ASSERT_EQ(c.change(*other.Db, tom.Id, anna.Id), TChangeOutcome::coDone);
+    }
+    const QString next = server.StartTest(MakeTest("Tom"));
+    answer.Number = 2;
+    ASSERT_TRUE(server.RecordAnswer(next, answer));
+    EXPECT_EQ(server.Queued(), 0);
+    const TRecordsProblem problem = server.TakeProblem();
+    if (c.gone) {
+        EXPECT_EQ(problem.Kind, TProblemKind::pkPupilGone);
+        EXPECT_EQ(problem.Text,
+                  "The records of Tom were deleted by another program or on another "
+                  "computer; this pupil's tests are no longer recorded.");
+    } else {
+        EXPECT_EQ(problem.Kind, TProblemKind::pkNone) << problem.Text.toStdString();
+    }
+    EXPECT_EQ(server.TakeProblem().Kind, TProblemKind::pkNone);
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    QStringList pupils;
+    for (const TPupil& pupil : reader->Pupils().Value.value_or(std::vector<TPupil>{})) {
+        pupils << pupil.Name + u'|' + QString::number(reader->Tests(pupil.Id).Value->size());
+    }
+    EXPECT_EQ(pupils.join(' '), QString::fromUtf8(c.pupils));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ServerFollows,
+    testing::Values(TChangeElsewhere{"rename",
+                                     [](TRecordsDb& db, qint64 tom, qint64) {
+                                         return RenamePupil(db, tom, "Tim", "").Outcome;
+                                     },
+                                     "Anna|1 Tim|2", false},
+                    TChangeElsewhere{"merge",
+                                     [](TRecordsDb& db, qint64 tom, qint64 anna) {
+                                         return MergePupils(db, tom, anna).Outcome;
+                                     },
+                                     "Anna|3", false},
+                    TChangeElsewhere{"delete",
+                                     [](TRecordsDb& db, qint64 tom, qint64) {
+                                         return DeletePupil(db, tom).Outcome;
+                                     },
+                                     "Anna|1", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class ServerClassColumn : public ServerRecords, public testing::WithParamInterface<bool> {};
 
 TEST_P(ServerClassColumn, IsNotNullWithAnEmptyDefault) {

@@ -265,3 +265,32 @@ test("a number of questions that is no number: the program's error, and the test
     await removeFolder(profile);
   }
 });
+
+test("the help window and a practice chosen in its dialog", async () => {
+  const profile = await temporaryFolder("profile-help");
+  const browser = await launch({ profile });
+  try {
+    const page = await openProgram(browser, address);
+    await chooseMenu(page, "Help", "Help");
+    const help = await waitForWindow(page, "fHelp", (w) => control(w, "Memo1")?.text);
+    assert.match(control(help, "Memo1").text, /column multiplication/i);
+    await clickControl(page, "fHelp", "btClose");
+    await waitFor(async () => findWindow(await windows(page), "fHelp"), (w) => w === undefined, "the help window to close");
+
+    await chooseMenu(page, "Test", "Practice ...");
+    await waitForWindow(page, "dPractice", (w) => w.modal);
+    await clickControl(page, "dPractice", (c) => c.class === "QPushButton" && c.text.replace("&", "") === "OK");
+    // The practice's focus in the title, then a practice question asked and answered.
+    await waitForWindow(page, "fQuillsum", (w) => w.title.includes(" - practice: "));
+    await answerQuestion(page, ".", false);
+    const main = await waitForWindow(
+      page,
+      "fQuillsum",
+      (w) => control(w, "edQuestions").text === "1" && control(w, "btQuestion").text === "Question",
+    );
+    assert.equal(control(main, "imSuccess").accessibleName, "Correct");
+  } finally {
+    await browser.close();
+    await removeFolder(profile);
+  }
+});

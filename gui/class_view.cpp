@@ -18,6 +18,9 @@
 
 #include "class_mastery_view.h"
 #include "export_dialog.h"
+#ifdef __EMSCRIPTEN__
+#include "browser_download.h"
+#endif
 #include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
@@ -427,6 +430,11 @@ void TClassView::ExportCsv() {
                        ? WriteTableXlsx(out, QStringLiteral("class"), header, lines)
                        : WriteTableCsv(out, header, lines);
         });
+#ifdef __EMSCRIPTEN__
+    if (problem.Kind == TProblemKind::pkNone) {
+        OfferDownload(path);
+    }
+#endif
     if (problem.Kind != TProblemKind::pkNone) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export"),
                         QStringLiteral("The table could not be written to %1: %2")

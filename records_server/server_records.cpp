@@ -113,6 +113,18 @@ void TServerRecords::SetStatementLimit(int milliseconds) {
     sender_->SetStatementLimit(milliseconds);
 }
 
+std::optional<TPupil> TServerRecords::TakePupilChange() {
+    const std::optional<TPupil> now =
+        lastTest_.isEmpty() ? std::nullopt : problems_->TakePupil(lastTest_);
+    if (!now || (now->Name == lastPupil_ && now->Class == lastClass_)) {
+        return std::nullopt;
+    }
+    // The recording goes on under the new name, still following the same tests.
+    lastPupil_ = now->Name;
+    lastClass_ = now->Class;
+    return now;
+}
+
 TRecordsProblem TServerRecords::TakeProblem() {
     if (!lastTest_.isEmpty() && problems_->TakeGone(lastTest_)) {
         lastTest_.clear();

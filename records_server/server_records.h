@@ -41,6 +41,7 @@ public:
     bool RecordAnswer(const QString& testUid, const TAnswerRecord& answer) override;
     bool FinishTest(const QString& testUid, const QDateTime& finished) override;
     TRecordsProblem TakeProblem() override;
+    std::optional<TPupil> TakePupilChange() override;
     void SetChangeListener(std::function<void()> listener) override;
     QString FilePath() const override { return QString(); }
     bool OnServer() const override { return true; }

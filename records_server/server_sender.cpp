@@ -70,6 +70,20 @@ bool TProblemPost::TakeGone(const QString& testUid) {
     return gone_.removeAll(testUid) > 0;
 }
 
+void TProblemPost::PostPupil(const QString& testUid, const TPupil& pupil) {
+    std::lock_guard lock(mutex_);
+    pupilOf_ = testUid;
+    pupil_ = pupil;
+}
+
+std::optional<TPupil> TProblemPost::TakePupil(const QString& testUid) {
+    std::lock_guard lock(mutex_);
+    if (pupilOf_ != testUid) {
+        return std::nullopt;
+    }
+    return std::exchange(pupil_, std::nullopt);
+}
+
 TRecordsProblem TProblemPost::Take() {
     std::lock_guard lock(mutex_);
     return std::exchange(problem_, TRecordsProblem{});
@@ -155,6 +169,7 @@ bool TServerSender::Deliver() {
         // Sent before it leaves the queue: a crash in between means a resend, which the
         // server's unique id turns into nothing.
         CallAndWait(&queue_, TRecordsThread::rtQueue, [this, last] { queue_.Delivered(last); });
+        LearnPupil(last.Event.TestUid);
         problems_->Notify();
     }
 }
@@ -282,6 +297,17 @@ bool TServerSender::SendBatch(const std::vector<TQueuedEvent>& batch) {
         return lost(ServerErrorText(db));
     }
     return true;
+}
+
+void TServerSender::LearnPupil(const QString& testUid) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.prepare(QString::fromLatin1(kServerPupilOfTest));
+    query.addBindValue(testUid);
+    TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
+    if (query.exec() && query.next()) {
+        problems_->PostPupil(testUid, {0, query.value(0).toString(), query.value(1).toString()});
+    }
 }
 
 bool TServerSender::CheckThere(const QString& testUid) {

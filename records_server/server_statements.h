@@ -22,6 +22,9 @@ inline constexpr const char* kServerAddTestAfter =
     "INSERT INTO tests (uid, pupil_id, started, questions, multiplicand_max, multiplier_max, "
     "decimals, practice) SELECT ?, pupil_id, CAST(? AS timestamptz), ?, ?, ?, ?, ? FROM tests "
     "WHERE uid = ? ON CONFLICT (uid) DO NOTHING";
+// the test's uid: its pupil's name and class now
+inline constexpr const char* kServerPupilOfTest =
+    "SELECT p.name, p.class FROM tests t JOIN pupils p ON p.id = t.pupil_id WHERE t.uid = ?";
 // the test's uid
 inline constexpr const char* kServerCountTest = "SELECT COUNT(*) FROM tests WHERE uid = ?";
 // uid, number, question, expected, given, correct, seconds, findings, working, then the test's uid

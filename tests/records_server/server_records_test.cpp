@@ -660,13 +660,13 @@ TEST_F(ServerRecords, AnUnreadableQueuedEventHoldsTheRestBackAndSaysSo) {
 // The pupils' class column, made fresh or added to the first version's table, is never NULL and
 // is '' for a pupil recorded without one.
 // A pupil renamed, merged into another or deleted on another computer while this one records
-// them: the next test goes to the pupil as they are now, never bringing the old name back, and a
-// deleted pupil is said once and no longer recorded.
+// them: the title's name follows once the next answer is sent, the next test goes to the pupil as
+// they are now (never bringing the old name back), and a deleted pupil is said once.
 struct TChangeElsewhere {
     const char* name;
     TChangeOutcome (*change)(TRecordsDb& db, qint64 tom, qint64 anna);
-    const char* pupils;  // "name|tests" after the next test, by name
-    bool gone;
+    const char* now;     // the pupil's name after it; null: deleted
+    const char* pupils;  // "name|tests" in the end, by name
 };
 
 class ServerFollows : public ServerRecords, public testing::WithParamInterface<TChangeElsewhere> {};
@@ -679,6 +679,7 @@ TEST_P(ServerFollows, TheNextTestGoesToThePupilAsTheyAreNow) {
     const QString first = server.StartTest(MakeTest("Tom"));
     ASSERT_TRUE(server.RecordAnswer(first, answer));
     EXPECT_EQ(server.Queued(), 0);
+    EXPECT_EQ(server.TakePupilChange(), std::nullopt);
     {
         // The other computer's change, on a connection of its own.
         TRecordsOpen other = TServerRecords::OpenReader(uri_, TSchemaUse::suWrite);
@@ -687,18 +688,26 @@ TEST_P(ServerFollows, TheNextTestGoesToThePupilAsTheyAreNow) {
         const TPupil anna = *other.Db->FindPupil("Anna").Value;
         ASSERT_EQ(c.change(*other.Db, tom.Id, anna.Id), TChangeOutcome::coDone);
     }
-    const QString next = server.StartTest(MakeTest("Tom"));
     answer.Number = 2;
-    ASSERT_TRUE(server.RecordAnswer(next, answer));
+    ASSERT_TRUE(server.RecordAnswer(first, answer));
     EXPECT_EQ(server.Queued(), 0);
-    const TRecordsProblem problem = server.TakeProblem();
-    if (c.gone) {
+    if (c.now == nullptr) {
+        const TRecordsProblem problem = server.TakeProblem();
         EXPECT_EQ(problem.Kind, TProblemKind::pkPupilGone);
         EXPECT_EQ(problem.Text,
                   "The records of Tom were deleted by another program or on another "
                   "computer; this pupil's tests are no longer recorded.");
     } else {
-        EXPECT_EQ(problem.Kind, TProblemKind::pkNone) << problem.Text.toStdString();
+        const std::optional<TPupil> now = server.TakePupilChange();
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->Name, QString::fromUtf8(c.now));
+        EXPECT_EQ(server.TakePupilChange(), std::nullopt);  // once
+        // The program records under the name it was told.
+        const QString next = server.StartTest(MakeTest(now->Name));
+        answer.Number = 1;
+        ASSERT_TRUE(server.RecordAnswer(next, answer));
+        EXPECT_EQ(server.Queued(), 0);
+        EXPECT_EQ(server.TakeProblem().Kind, TProblemKind::pkNone);
     }
     EXPECT_EQ(server.TakeProblem().Kind, TProblemKind::pkNone);
     auto reader = Reader();
@@ -716,17 +725,17 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](TRecordsDb& db, qint64 tom, qint64) {
                                          return RenamePupil(db, tom, "Tim", "").Outcome;
                                      },
-                                     "Anna|1 Tim|2", false},
+                                     "Tim", "Anna|1 Tim|2"},
                     TChangeElsewhere{"merge",
                                      [](TRecordsDb& db, qint64 tom, qint64 anna) {
                                          return MergePupils(db, tom, anna).Outcome;
                                      },
-                                     "Anna|3", false},
+                                     "Anna", "Anna|3"},
                     TChangeElsewhere{"delete",
                                      [](TRecordsDb& db, qint64 tom, qint64) {
                                          return DeletePupil(db, tom).Outcome;
                                      },
-                                     "Anna|1", true}),
+                                     nullptr, "Anna|1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ServerClassColumn : public ServerRecords, public testing::WithParamInterface<bool> {};

@@ -1,10 +1,23 @@
 #include "bench_records_file.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QVariant>
 #include <cstdio>
 
+#include "sqlite_records.h"
+
 namespace quillsum {
+
+std::unique_ptr<TRecordsDb> FreshBenchFile(const QString& path) {
+    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
+    QFile::remove(path);
+    TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raWrite);
+    if (!opened.Db) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
+    }
+    return std::move(opened.Db);
+}
 
 TBenchRecordsFile::TBenchRecordsFile(QSqlDatabase db)
     : db_(db), pupil_(db), test_(db), answer_(db) {

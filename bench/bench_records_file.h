@@ -5,8 +5,15 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <memory>
+
+#include "records_db.h"
 
 namespace quillsum {
+
+// A new records file at path (an earlier one removed) open for writing; null, with the reason on
+// standard error, when it cannot be made.
+std::unique_ptr<TRecordsDb> FreshBenchFile(const QString& path);
 
 class TBenchRecordsFile {
 public:

@@ -59,18 +59,14 @@ QString NameOf(int pupil) {
 
 bool Generate() {
     const QString path = quillsum::RecordsFilePath();
-    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
-    QFile::remove(path);
-    quillsum::TRecordsOpen opened =
-        quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
-    if (!opened.Db) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
+    const std::unique_ptr<quillsum::TRecordsDb> fresh = quillsum::FreshBenchFile(path);
+    if (!fresh) {
         return false;
     }
     std::mt19937 random(20270102u);
     const char* const kinds[] = {"fkFact", "fkCarry", "fkShift", "fkAdditionCarry", "fkPoint"};
     const QDateTime first(QDate(2025, 9, 1), QTime(8, 0), QTimeZone::utc());
-    quillsum::TBenchRecordsFile rows(opened.Db->Database());
+    quillsum::TBenchRecordsFile rows(fresh->Database());
     qint64 testId = 0;
     for (int p = 0; p < kPupils; ++p) {
         if (!rows.AddPupil(p + 1, NameOf(p), ClassOf(p))) {

@@ -51,18 +51,14 @@ QString Folder() {
 
 bool Generate() {
     const QString path = quillsum::RecordsFilePath();
-    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
-    QFile::remove(path);
-    quillsum::TRecordsOpen opened =
-        quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
-    if (!opened.Db) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
+    const std::unique_ptr<quillsum::TRecordsDb> fresh = quillsum::FreshBenchFile(path);
+    if (!fresh) {
         return false;
     }
     std::mt19937 random(20261224u);
     const QDateTime first(QDate(2016, 9, 1), QTime(8, 0), QTimeZone::utc());
     const char* const kinds[] = {"fkFact", "fkCarry", "fkShift", "fkAdditionCarry", "fkPoint"};
-    quillsum::TBenchRecordsFile rows(opened.Db->Database());
+    quillsum::TBenchRecordsFile rows(fresh->Database());
     qint64 testId = 0;
     int pupilId = 0;
     for (const TBenchPupil& who : {kLong, kMiddle}) {

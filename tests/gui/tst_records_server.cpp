@@ -17,7 +17,6 @@
 #include <memory>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -52,9 +51,9 @@ public:
             return;
         }
         std::copy(path.begin(), path.end(), address.sun_path);
-        listening_ = ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) ==
-                         0 &&
-                     ::listen(listener_, 8) == 0;
+        listening_ =
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(listener_, 8) == 0;
     }
     ~TSilentPeer() { Close(); }
     TSilentPeer(const TSilentPeer&) = delete;

@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "decimal_separator.h"
+#ifdef __EMSCRIPTEN__
+#include "exact_digits.h"
+#endif
 
 namespace quillsum {
 namespace {
@@ -25,8 +28,15 @@ struct Digits {
 Digits RoundTo15(double magnitude) {
     // "d.dddddddddddddddde+XX": 17 significant digits.
     std::array<char, 40> buf;
+#ifdef __EMSCRIPTEN__
+    // The browser's standard library has no floating point to_chars.
+    struct {
+        char* ptr;
+    } res{ScientificText17(buf.data(), buf.data() + buf.size(), magnitude)};
+#else
     const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
                                    std::chars_format::scientific, 16);
+#endif
     const char* e = buf.data() + 18;  // the 'e'
     Digits out{};
     out.d[0] = buf[0];

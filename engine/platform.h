@@ -11,6 +11,7 @@ namespace quillsum {
 // POSIX: the locale named by LC_ALL, else LC_NUMERIC, else LANG (first non-empty), nothing when
 // none is set or the locale is unknown; leaves the global locale alone.
 // Windows: LOCALE_SDECIMAL of the user's default locale (GetLocaleInfoEx).
+// Browser: the decimal part of Intl.NumberFormat in the browser's language.
 std::optional<std::string> ReadUserRadix();
 
 // Milliseconds since the system started, as 32 bits (wraps after about 49 days).

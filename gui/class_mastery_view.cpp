@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "mastery_colour.h"
 #include "mastery_sentence.h"
@@ -78,24 +79,44 @@ void TClassMasteryView::Show() {
     tbClassSkills->setRowCount(static_cast<int>(pupils_.size()));
     QStringList names;
     for (std::size_t p = 0; p < pupils_.size(); ++p) {
-        const TPupilMastery& pupil = pupils_[p];
-        const QString label = PupilLabel(pupil.Pupil.Name, pupil.Pupil.Class);
-        names << label;
-        for (int i = 0; i < kSkillCount; ++i) {
-            const TSkill skill{i};
-            const TSkillRecord& r = pupil.Mastery.Of(skill);
-            auto* item = new QTableWidgetItem(Text(MasteryLevelName(r.Level())));
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            const QString full = label + QStringLiteral(", ") + Text(SkillInWords(skill, r));
-            item->setToolTip(full);
-            item->setData(Qt::AccessibleTextRole, full);
-            item->setBackground(MasteryFill(r.Level()));
-            item->setForeground(Qt::black);
-            tbClassSkills->setItem(static_cast<int>(p), i, item);
-        }
+        names << PupilLabel(pupils_[p].Pupil.Name, pupils_[p].Pupil.Class);
+        FillRow(p);
     }
     tbClassSkills->setVerticalHeaderLabels(names);
     tbClassSkills->resizeColumnsToContents();
+}
+
+void TClassMasteryView::UpdatePupil(qint64 pupilId) {
+    const auto row = std::find_if(pupils_.begin(), pupils_.end(),
+                                  [pupilId](const auto& p) { return p.Pupil.Id == pupilId; });
+    if (!isVisible() || stale_ || records_ == nullptr || row == pupils_.end()) {
+        stale_ = true;  // read afresh when next shown
+        return;
+    }
+    auto read = ReadPupilMastery(*records_, pupilId);
+    if (!read.Value) {
+        SetClass(records_, class_);
+        return;
+    }
+    row->Mastery = *read.Value;
+    FillRow(static_cast<std::size_t>(row - pupils_.begin()));
+}
+
+void TClassMasteryView::FillRow(std::size_t p) {
+    const TPupilMastery& pupil = pupils_[p];
+    const QString label = PupilLabel(pupil.Pupil.Name, pupil.Pupil.Class);
+    for (int i = 0; i < kSkillCount; ++i) {
+        const TSkill skill{i};
+        const TSkillRecord& r = pupil.Mastery.Of(skill);
+        auto* item = new QTableWidgetItem(Text(MasteryLevelName(r.Level())));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        const QString full = label + QStringLiteral(", ") + Text(SkillInWords(skill, r));
+        item->setToolTip(full);
+        item->setData(Qt::AccessibleTextRole, full);
+        item->setBackground(MasteryFill(r.Level()));
+        item->setForeground(Qt::black);
+        tbClassSkills->setItem(static_cast<int>(p), i, item);
+    }
 }
 
 }  // namespace quillsum

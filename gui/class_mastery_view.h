@@ -23,6 +23,8 @@ public:
     // The pupils of that class (nothing: every pupil) from these records; read now when shown,
     // else when next shown.
     void SetClass(TRecordsDb* records, const std::optional<QString>& className);
+    // A test of that pupil was written: the pupil's row is read again when shown.
+    void UpdatePupil(qint64 pupilId);
     const std::vector<TPupilMastery>& Pupils() const { return pupils_; }
 
     QTableWidget* tbClassSkills = nullptr;
@@ -33,6 +35,7 @@ protected:
 
 private:
     void Show();
+    void FillRow(std::size_t row);
 
     TRecordsDb* records_ = nullptr;
     std::optional<QString> class_;

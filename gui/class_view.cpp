@@ -18,6 +18,9 @@
 
 #include "class_mastery_view.h"
 #include "export_dialog.h"
+#ifdef __EMSCRIPTEN__
+#include "browser_download.h"
+#endif
 #include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
@@ -221,6 +224,7 @@ void TClassView::UpdateFollowed() {
                 row = std::move(*read.Value);
             }
         }
+        wgClassMastery->UpdatePupil(id);
     }
     std::vector<QString> kinds = CountedMistakeKinds(rows_);
     if (kinds != kinds_) {
@@ -399,10 +403,16 @@ void TClassView::ExportCsv() {
         return;
     }
     const QString& path = chosen->Path;
+    // Pressed before the page was ever shown (a screen reader's action reaches it): the table
+    // is filled first.
+    if (stale_) {
+        Show();
+    }
     // The table as shown: its columns and its present order.
     std::vector<QString> header;
     for (int c = 0; c < tbClass->columnCount(); ++c) {
-        header.push_back(tbClass->horizontalHeaderItem(c)->text());
+        const QTableWidgetItem* item = tbClass->horizontalHeaderItem(c);
+        header.push_back(item != nullptr ? item->text() : QString());
     }
     std::vector<std::vector<TCsvCell>> lines;
     for (int r = 0; r < tbClass->rowCount(); ++r) {
@@ -420,6 +430,11 @@ void TClassView::ExportCsv() {
                        ? WriteTableXlsx(out, QStringLiteral("class"), header, lines)
                        : WriteTableCsv(out, header, lines);
         });
+#ifdef __EMSCRIPTEN__
+    if (problem.Kind == TProblemKind::pkNone) {
+        OfferDownload(path);
+    }
+#endif
     if (problem.Kind != TProblemKind::pkNone) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export"),
                         QStringLiteral("The table could not be written to %1: %2")

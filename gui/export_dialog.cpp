@@ -1,6 +1,12 @@
 #include "export_dialog.h"
 
 #include <QFileDialog>
+#ifdef __EMSCRIPTEN__
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "browser_download.h"
+#endif
 
 namespace quillsum {
 namespace {
@@ -18,6 +24,28 @@ const QString& CsvFilter() {
 }  // namespace
 
 std::optional<TExportChoice> AskExportPath(QWidget* parent, QString suggestedName) {
+#ifdef __EMSCRIPTEN__
+    // The browser saves the file where it keeps downloads: only the format is asked here.
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Export"),
+                    QStringLiteral("Export an Excel workbook, for a teacher to open, or CSV for "
+                                   "other programs? The browser saves it as a download."),
+                    QMessageBox::Cancel, parent);
+    ask.setObjectName(QStringLiteral("mbExportFormat"));
+    ask.setTextFormat(Qt::PlainText);
+    QPushButton* workbook = ask.addButton(QStringLiteral("Excel workbook"), QMessageBox::AcceptRole);
+    QPushButton* csv = ask.addButton(QStringLiteral("CSV"), QMessageBox::AcceptRole);
+    ask.setDefaultButton(workbook);
+    ask.exec();
+    if (ask.clickedButton() != workbook && ask.clickedButton() != csv) {
+        return std::nullopt;
+    }
+    TExportChoice choice;
+    choice.Format = ask.clickedButton() == csv ? TExportFormat::efCsv : TExportFormat::efXlsx;
+    choice.Path = DownloadPath(suggestedName + (choice.Format == TExportFormat::efCsv
+                                                    ? QStringLiteral(".csv")
+                                                    : QStringLiteral(".xlsx")));
+    return choice;
+#else
     QFileDialog dialog(parent, QStringLiteral("Export"));
     dialog.setObjectName(QStringLiteral("fdExport"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -46,6 +74,7 @@ std::optional<TExportChoice> AskExportPath(QWidget* parent, QString suggestedNam
             .value_or(dialog.selectedNameFilter() == CsvFilter() ? TExportFormat::efCsv
                                                                  : TExportFormat::efXlsx);
     return choice;
+#endif
 }
 
 }  // namespace quillsum

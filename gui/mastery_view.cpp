@@ -9,7 +9,6 @@
 #include "mastery_practice.h"
 #include "mastery_sentence.h"
 #include "mastery_tables.h"
-#include "pupil_mastery.h"
 
 namespace quillsum {
 namespace {
@@ -61,6 +60,7 @@ TMasteryView::TMasteryView(QWidget* parent) : QWidget(parent) {
 void TMasteryView::SetPupil(TRecordsDb* records, const std::optional<TPupil>& pupil) {
     records_ = records;
     pupil_ = pupil;
+    readAll_ = true;
     Refresh();
 }
 
@@ -90,11 +90,10 @@ void TMasteryView::Show() {
     mastery_ = TMastery();
     TRecordsProblem problem;
     if (records_ != nullptr && pupil_) {
-        auto read = ReadPupilMastery(*records_, pupil_->Id);
-        if (read.Value) {
-            mastery_ = *read.Value;
-        }
-        problem = read.Problem;
+        problem =
+            readAll_ ? reader_.Read(*records_, pupil_->Id) : reader_.Follow(*records_, pupil_->Id);
+        readAll_ = problem.Kind != TProblemKind::pkNone;
+        mastery_ = reader_.Mastery();
     }
     laMasteryStatus->setText(problem.Text);
     laMasteryStatus->setVisible(problem.Kind != TProblemKind::pkNone);

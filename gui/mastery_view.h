@@ -7,6 +7,7 @@
 
 #include "mastery_level.h"
 #include "practice_focus.h"
+#include "pupil_mastery.h"
 #include "records_types.h"
 
 class QLabel;
@@ -25,7 +26,7 @@ public:
     // The pupil to show from these records (none: nothing); read now when shown, else when
     // next shown.
     void SetPupil(TRecordsDb* records, const std::optional<TPupil>& pupil);
-    // The pupil's answers changed.
+    // The pupil's answers changed: the new ones are added (all read again when shown next).
     void Refresh();
     // The mastery shown (read first if it was not yet).
     const TMastery& Mastery();
@@ -52,8 +53,10 @@ private:
 
     TRecordsDb* records_ = nullptr;
     std::optional<TPupil> pupil_;
+    TPupilMasteryReader reader_;
     TMastery mastery_;
     bool stale_ = true;
+    bool readAll_ = true;  // a new pupil or new records: every answer is read
 };
 
 }  // namespace quillsum

@@ -28,6 +28,10 @@
 #include "sheet_file_name.h"
 #include "sheet_questions.h"
 
+#ifdef __EMSCRIPTEN__
+#include "browser_download.h"
+#endif
+
 namespace quillsum {
 namespace {
 
@@ -151,6 +155,10 @@ void TfPrintSheet::ShowFailure(const QString& reason) {
 }
 
 void TfPrintSheet::btPrintClick() {
+#ifdef __EMSCRIPTEN__
+    // A page sees no printer: the sheet is offered as a PDF download, printed from the browser.
+    btSaveClick();
+#else
 #ifdef Q_OS_WIN
     // Windows' print dialog without a printer closes before it opens, saying nothing; Qt's own
     // dialog elsewhere offers a PDF file itself.
@@ -203,9 +211,13 @@ void TfPrintSheet::btPrintClick() {
         return;
     }
     accept();
+#endif
 }
 
 void TfPrintSheet::btSaveClick() {
+#ifdef __EMSCRIPTEN__
+    const QString path = DownloadPath(SheetFileName(Title(), QStringLiteral(".pdf")));
+#else
     // In Documents, where the exports go too (the home folder when there is none).
     QFileDialog files(this, QStringLiteral("Save worksheet as PDF"),
                       QDir(ExportFolder()).filePath(SheetFileName(Title(), QStringLiteral(".pdf"))),
@@ -218,6 +230,7 @@ void TfPrintSheet::btSaveClick() {
         return;
     }
     const QString path = files.selectedFiles().front();
+#endif
     const TSheetOptions options = Options(seCopies->value());
     try {
         const auto sheets = DrawSheets(options, TickCount(), GetDecimalSeparator());
@@ -232,6 +245,9 @@ void TfPrintSheet::btSaveClick() {
         ShowFailure(QString::fromStdString(e.what()));
         return;
     }
+#ifdef __EMSCRIPTEN__
+    OfferDownload(path);
+#endif
     accept();
 }
 

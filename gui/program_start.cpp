@@ -11,6 +11,11 @@
 #include "quillsum_main.h"
 #include "records_location.h"
 #include "window_fit.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "browser_windows.h"
+#endif
 
 namespace quillsum {
 
@@ -41,9 +46,18 @@ int RunProgram() {
     // The results window and the dialogs are placed by the toolkit, which may leave a title bar
     // above the screen.
     KeepWindowsOnScreen();
+#ifdef __EMSCRIPTEN__
+    // QApplication::exec() hands the page back to the browser by throwing past this frame, and
+    // with exception catching on, the stack under the frame is reused once the throw has passed:
+    // the windows live outside it, for the page's whole life.
+    auto& fHelp = *new std::unique_ptr<TfHelp>;
+    TfQuillsum& fQuillsum = *new TfQuillsum;
+    new TBrowserWindows(qApp);
+#else
     // Built on first use; declared first so that it outlives the main window.
     std::unique_ptr<TfHelp> fHelp;
     TfQuillsum fQuillsum;
+#endif
     fQuillsum.SetHelpWindowMaker([&fHelp] {
         fHelp = std::make_unique<TfHelp>();
         return fHelp.get();
@@ -57,6 +71,10 @@ int RunProgram() {
     // window does not count (it does not quit on close), so the last-window rule fires.
     QApplication::setQuitOnLastWindowClosed(true);
     fQuillsum.show();
+#ifdef __EMSCRIPTEN__
+    // The page marks when the window was first drawn (the start-up benchmark reads it).
+    AfterFirstPaint(fQuillsum, [] { EM_ASM(performance.mark("quillsum-first-paint")); });
+#endif
     const int status = QApplication::exec();
     if (fHelp) {
         fHelp->hide();

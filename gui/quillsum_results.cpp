@@ -21,6 +21,9 @@
 #include "class_view.h"
 #include "configured_records.h"
 #include "export_dialog.h"
+#ifdef __EMSCRIPTEN__
+#include "browser_download.h"
+#endif
 #include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
@@ -29,9 +32,10 @@
 #include "pupil_name.h"
 #include "pupil_report_dialog.h"
 #include "records_csv.h"
-#include "records_xlsx.h"
 #include "records_db.h"
 #include "records_location.h"
+#include "records_messages.h"
+#include "records_xlsx.h"
 #include "results_accessible.h"
 #include "results_chart.h"
 #include "results_teacher.h"
@@ -84,6 +88,16 @@ TfResults::TfResults(QWidget* parent) : QWidget(parent, Qt::Window) {
     laStatus->setWordWrap(true);
     laStatus->hide();
     layout->addWidget(laStatus);
+#ifdef __EMSCRIPTEN__
+    // Where the desktop may name the school's server, the page says why it never does.
+    auto* laBrowserRecords =
+        new QLabel(QStringLiteral("The records are kept in this browser only: the school's "
+                                  "records server cannot be reached from a web page."),
+                   this);
+    laBrowserRecords->setObjectName(QStringLiteral("laBrowserRecords"));
+    laBrowserRecords->setWordWrap(true);
+    layout->addWidget(laBrowserRecords);
+#endif
 
     // The chosen pupil on one page, a class at a glance on the other.
     twPages = new QTabWidget(this);
@@ -225,12 +239,12 @@ void TfResults::Reload() {
     QString status;
     if (!db_) {
         status = opened.Problem.Kind == TProblemKind::pkNothingRecorded
-                     ? QStringLiteral("No pupil has been recorded yet.")
+                     ? messages::NothingRecorded()
                      : opened.Problem.Text;
     } else if (auto pupils = db_->Pupils(); pupils.Value) {
         pupils_ = std::move(*pupils.Value);
         if (pupils_.empty()) {
-            status = QStringLiteral("No pupil has been recorded yet.");
+            status = messages::NothingRecorded();
         }
     } else {
         status = pupils.Problem.Text;
@@ -375,6 +389,11 @@ void TfResults::ExportCsv() {
             return format == TExportFormat::efXlsx ? WriteAnswersXlsx(*db_, out, filter)
                                                    : WriteAnswersCsv(*db_, out, filter);
         });
+#ifdef __EMSCRIPTEN__
+    if (problem.Kind == TProblemKind::pkNone) {
+        OfferDownload(path);
+    }
+#endif
     if (problem.Kind != TProblemKind::pkNone) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Export"),
                         QStringLiteral("The answers could not be written to %1: %2")

@@ -16,6 +16,7 @@
 #include "pupil_name.h"
 #include "quillsum_results.h"
 #include "records_db.h"
+#include "records_messages.h"
 #include "rename_pupil_dialog.h"
 #include "teacher_password_dialog.h"
 #include "test_answers_dialog.h"
@@ -161,7 +162,7 @@ void TResultsTeacher::btMergeClick() {
     }
     const TRecordsRead<int> tests = PupilTestCount(*records, pupil->Id);
     if (!tests.Value) {
-        Say(&results_, QMessageBox::Warning, QStringLiteral("The records cannot be read."));
+        Say(&results_, QMessageBox::Warning, messages::RecordsUnreadable());
         return;
     }
     // Asked once, naming both, as a delete is: a merge cannot be undone either.
@@ -197,7 +198,7 @@ void TResultsTeacher::btDeleteClick() {
     }
     const TRecordsRead<int> tests = PupilTestCount(*records, pupil->Id);
     if (!tests.Value) {
-        Say(&results_, QMessageBox::Warning, QStringLiteral("The records cannot be read."));
+        Say(&results_, QMessageBox::Warning, messages::RecordsUnreadable());
         return;
     }
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Delete pupil"),
@@ -237,8 +238,7 @@ void TResultsTeacher::OpenTest(int row) {
     const TTestSummary& test = results_.Tests()[static_cast<std::size_t>(row)];
     auto answers = records->Answers(test.Id);
     if (!answers.Value) {
-        Say(&results_, QMessageBox::Warning,
-            QStringLiteral("The answers cannot be read: %1").arg(answers.Problem.Text));
+        Say(&results_, QMessageBox::Warning, messages::AnswersUnreadable(answers.Problem.Text));
         return;
     }
     const QString started = QDateTime::fromString(test.Started, Qt::ISODate)

@@ -13,6 +13,7 @@
 #include "configured_records.h"
 #include "password_accessible.h"
 #include "records_db.h"
+#include "records_messages.h"
 #include "teacher_password.h"
 
 namespace quillsum {
@@ -118,7 +119,7 @@ bool TfTeacherPassword::Ask(QWidget* parent) {
     }
     const std::optional<bool> set = TeacherPasswordSet(*opened.Db);
     if (!set) {
-        Warn(parent, QStringLiteral("The records' settings cannot be read."));
+        Warn(parent, messages::SettingsUnreadable());
         return false;
     }
     if (!*set) {
@@ -185,7 +186,7 @@ bool TfSetTeacherPassword::Run(QWidget* parent) {
     }
     const std::optional<bool> set = TeacherPasswordSet(*opened.Db);
     if (!set) {
-        Warn(parent, QStringLiteral("The records' settings cannot be read."));
+        Warn(parent, messages::SettingsUnreadable());
         return false;
     }
     if (*set) {

@@ -5,6 +5,10 @@
 #include "pupil_name.h"
 #include "sqlite_records.h"
 
+#ifdef __EMSCRIPTEN__
+#include "browser_storage.h"
+#endif
+
 namespace quillsum {
 namespace {
 
@@ -137,6 +141,9 @@ TFileRecordsWriter::TOutcome TFileRecordsWriter::Write(const TWrite& write) {
             } else {
                 Follow(*started);
             }
+#ifdef __EMSCRIPTEN__
+            KeepInBrowserStorage();
+#endif
             return TOutcome::woWritten;
         }
         case TWrite::TKind::wkAnswer:
@@ -144,12 +151,18 @@ TFileRecordsWriter::TOutcome TFileRecordsWriter::Write(const TWrite& write) {
                 return Failed();
             }
             Follow(*row);
+#ifdef __EMSCRIPTEN__
+            KeepInBrowserStorage();
+#endif
             return TOutcome::woWritten;
         case TWrite::TKind::wkFinish:
             if (!row || !db_->FinishTest(*row, write.Finished)) {
                 return Failed();
             }
             Follow(*row);
+#ifdef __EMSCRIPTEN__
+            KeepInBrowserStorage();
+#endif
             return TOutcome::woWritten;
     }
     return TOutcome::woFailed;

@@ -5,6 +5,10 @@
 #include <QVariant>
 #include <initializer_list>
 
+#ifdef __EMSCRIPTEN__
+#include "browser_storage.h"
+#endif
+
 namespace quillsum {
 namespace {
 
@@ -76,6 +80,9 @@ public:
             return Failure();
         }
         done_ = true;
+#ifdef __EMSCRIPTEN__
+        KeepInBrowserStorage();
+#endif
         result_.Outcome = TChangeOutcome::coDone;
         result_.Tests = tests;
         return result_;

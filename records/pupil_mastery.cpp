@@ -1,5 +1,7 @@
 #include "pupil_mastery.h"
 
+#include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 #include "answer_working.h"
@@ -87,6 +89,64 @@ TRecordsRead<TMastery> ReadPupilMastery(TRecordsDb& records, qint64 pupilId) {
         return {std::nullopt, problem};
     }
     return {mastery, {}};
+}
+
+TRecordsProblem TPupilMasteryReader::Read(TRecordsDb& records, qint64 pupilId) {
+    pupil_.reset();
+    mastery_ = TMastery();
+    lastId_ = 0;
+    lastStarted_.clear();
+    lastTest_ = 0;
+    lastNumber_ = 0;
+    ++fullReadings_;
+    const TRecordsProblem problem = Follow(records, pupilId);
+    if (problem.Kind != TProblemKind::pkNone) {
+        mastery_ = TMastery();
+        pupil_.reset();
+    }
+    return problem;
+}
+
+TRecordsProblem TPupilMasteryReader::Follow(TRecordsDb& records, qint64 pupilId) {
+    if (pupil_ && *pupil_ != pupilId) {
+        return Read(records, pupilId);
+    }
+    bool outOfOrder = false;
+    TMastery next = mastery_;
+    qint64 lastId = lastId_;
+    QString lastStarted = lastStarted_;
+    qint64 lastTest = lastTest_;
+    int lastNumber = lastNumber_;
+    const TRecordsProblem problem = records.ForEachPupilMasteryAnswer(
+        pupilId,
+        [&](const TMasteryAnswer& answer) {
+            const bool after = std::tie(answer.TestStarted, answer.TestId, answer.Number) >
+                               std::tie(lastStarted, lastTest, lastNumber);
+            if (pupil_ && !after) {
+                outOfOrder = true;
+                return false;
+            }
+            AddRecordedAnswer(next, answer);
+            lastId = std::max(lastId, answer.Id);
+            lastStarted = answer.TestStarted;
+            lastTest = answer.TestId;
+            lastNumber = answer.Number;
+            return true;
+        },
+        pupil_ ? lastId_ : 0);
+    if (outOfOrder) {
+        return Read(records, pupilId);
+    }
+    if (problem.Kind != TProblemKind::pkNone) {
+        return problem;
+    }
+    pupil_ = pupilId;
+    mastery_ = next;
+    lastId_ = lastId;
+    lastStarted_ = lastStarted;
+    lastTest_ = lastTest;
+    lastNumber_ = lastNumber;
+    return {};
 }
 
 }  // namespace quillsum

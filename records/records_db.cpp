@@ -569,7 +569,10 @@ TRecordsProblem TRecordsDb::ForEachMasteryAnswer(
 }
 
 TRecordsProblem TRecordsDb::ForEachPupilMasteryAnswer(
-    qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer) {
+    qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer, qint64 afterId) {
+    if (afterId > 0) {
+        return MasteryAnswers(QStringLiteral("p.id = ? AND a.id > ?"), {pupilId, afterId}, answer);
+    }
     return MasteryAnswers(QStringLiteral("p.id = ?"), {pupilId}, answer);
 }
 
@@ -578,7 +581,8 @@ TRecordsProblem TRecordsDb::MasteryAnswers(
     const std::function<bool(const TMasteryAnswer&)>& answer) {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT p.id, a.question, a.findings, a.working FROM answers a "
+    query.prepare(QStringLiteral("SELECT p.id, a.question, a.findings, a.working, a.id, "
+                                 "t.started, t.id, a.number FROM answers a "
                                  "JOIN tests t ON t.id = a.test_id "
                                  "JOIN pupils p ON p.id = t.pupil_id") +
                   (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
@@ -596,6 +600,10 @@ TRecordsProblem TRecordsDb::MasteryAnswers(
         row.Findings = query.value(2).toString();
         const QVariant working = query.value(3);
         row.Working = working.isNull() ? std::nullopt : std::optional(working.toString());
+        row.Id = query.value(4).toLongLong();
+        row.TestStarted = StoredTime(query.value(5));
+        row.TestId = query.value(6).toLongLong();
+        row.Number = query.value(7).toInt();
         if (!answer(row)) {
             return ReadFailed(QStringLiteral("The reading was stopped."));
         }

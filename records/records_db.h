@@ -72,9 +72,10 @@ public:
     // the database fails.
     TRecordsProblem ForEachMasteryAnswer(const TExportFilter& filter,
                                          const std::function<bool(const TMasteryAnswer&)>& answer);
-    // The same for one pupil.
+    // The same for one pupil; only the answers whose id is above afterId.
     TRecordsProblem ForEachPupilMasteryAnswer(
-        qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer);
+        qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer,
+        qint64 afterId = 0);
 
     // The database's message for the last failed write.
     QString LastError() const { return lastError_; }

@@ -22,6 +22,22 @@ QString AsSentence(const QString& text) {
     return text.endsWith(u'.') ? text : text + u'.';
 }
 
+QString NothingRecorded() {
+    return QStringLiteral("No pupil has been recorded yet.");
+}
+
+QString RecordsUnreadable() {
+    return QStringLiteral("The records cannot be read.");
+}
+
+QString SettingsUnreadable() {
+    return QStringLiteral("The records' settings cannot be read.");
+}
+
+QString AnswersUnreadable(const QString& why) {
+    return QStringLiteral("The answers cannot be read: %1").arg(why);
+}
+
 QString TestGoesOnUnrecorded(const QString& why) {
     return AsSentence(why) + QStringLiteral(" The test goes on without being recorded.");
 }

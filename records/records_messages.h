@@ -12,6 +12,14 @@ namespace quillsum::messages {
 QString AsClause(const QString& sentence);
 QString AsSentence(const QString& text);
 
+// Nothing to read yet: no file, or no pupil in it.
+QString NothingRecorded();
+// Reading failed where the reader needs no cause told.
+QString RecordsUnreadable();
+QString SettingsUnreadable();
+// why is the reader's own sentence.
+QString AnswersUnreadable(const QString& why);
+
 // Where a test cannot be recorded; why is a sentence of its own.
 QString TestGoesOnUnrecorded(const QString& why);
 QString NoDataFolder();

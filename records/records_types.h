@@ -80,6 +80,10 @@ struct TExportFilter {
 // One answer as the pupils' mastery reads it.
 struct TMasteryAnswer {
     qint64 PupilId = 0;
+    qint64 Id = 0;        // the answer's own
+    QString TestStarted;  // ISO 8601 UTC as stored
+    qint64 TestId = 0;
+    int Number = 0;
     QString Question;  // "a x b" as shown
     QString Findings;  // finding kind names joined by ","
     std::optional<QString> Working;

@@ -9,6 +9,10 @@
 #include <QVariant>
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include "browser_storage.h"
+#endif
+
 namespace quillsum {
 namespace {
 
@@ -54,6 +58,9 @@ TRecordsProblem PutSetting(TRecordsDb& records, const QString& key,
     if (!query.exec()) {
         return {TProblemKind::pkFailed, query.lastError().text()};
     }
+#ifdef __EMSCRIPTEN__
+    KeepInBrowserStorage();
+#endif
     return {};
 }
 

@@ -22,8 +22,7 @@ TConfiguredRecords Open(bool change, bool create) {
     }
     result.OnServer = place.Server.has_value();
     if (!result.OnServer && !QFileInfo::exists(place.File) && !(change && create)) {
-        result.Problem = {TProblemKind::pkNothingRecorded,
-                          QStringLiteral("No pupil has been recorded yet.")};
+        result.Problem = {TProblemKind::pkNothingRecorded, messages::NothingRecorded()};
         return result;
     }
     TRecordsOpen opened = OpenRecordsAt(place, change);

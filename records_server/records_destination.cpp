@@ -70,9 +70,14 @@ TRecordsDestination FindRecordsDestination(const QString& environmentValue,
 }
 
 TRecordsDestination FindRecordsDestination() {
+#ifdef __EMSCRIPTEN__
+    // A web page reaches no database server: the records stay in the browser.
+    return {};
+#else
     return FindRecordsDestination(
         qEnvironmentVariable("QUILLSUM_RECORDS"),
         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation));
+#endif
 }
 
 }  // namespace quillsum

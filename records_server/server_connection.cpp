@@ -102,10 +102,19 @@ TServerOpen OpenServerDatabase(QSqlDatabase& database, const TServerUri& uri) {
     return {};
 }
 
+QString PlainServerText(const QString& text) {
+    QString plain = text.simplified();
+    plain.remove(
+        QStringLiteral("This probably means the server terminated abnormally before or "
+                       "while processing the request."));
+    plain.remove(QStringLiteral("()"));
+    return plain.simplified();
+}
+
 QString ServerErrorText(const QSqlDatabase& database) {
     const QSqlError error = database.lastError();
-    QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
-    text = text.simplified();
+    const QString text =
+        PlainServerText(error.databaseText().isEmpty() ? error.driverText() : error.databaseText());
     return RedactPasswords(text.isEmpty() ? QStringLiteral("unknown error") : text);
 }
 

@@ -47,6 +47,9 @@ TServerOpen OpenServerDatabase(QSqlDatabase& database, const TServerUri& uri);
 // folder, an address or a URI with its own hostaddr is returned unchanged.
 TResolvedServerUri ResolveServerUri(const TServerUri& uri, std::chrono::milliseconds limit);
 // The driver's last error of `database` as one line, free of any password.
+// The server's or libpq's message in plain words: on one line, without libpq's guess at why a
+// connection was lost and without the empty brackets the driver adds.
+QString PlainServerText(const QString& text);
 QString ServerErrorText(const QSqlDatabase& database);
 // libpq's own connection under an open QPSQL connection, for what the driver has no call for
 // (COPY, the socket); null when there is none.

@@ -76,6 +76,9 @@ QString EventFields(const TServerEvent& event) {
             if (t.Practice) {
                 fields.insert("practice", *t.Practice);
             }
+            if (!event.Follows.isEmpty()) {
+                fields.insert("follows", event.Follows);
+            }
             break;
         }
         case TServerEvent::TKind::ekAnswer: {
@@ -115,6 +118,7 @@ std::optional<TServerEvent> EventFromRow(const QString& uid, const QString& kind
         if (f["practice"].isString()) {
             t.Practice = f["practice"].toString();
         }
+        event.Follows = f["follows"].toString();
         return t.Started.isValid() ? std::optional(event) : std::nullopt;
     }
     if (kind == QLatin1String("answer")) {

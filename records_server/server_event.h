@@ -16,7 +16,10 @@ struct TServerEvent {
     QString Uid;
     QString TestUid;
     // The record whole, so that every field it gains travels with it.
-    TTestStart Start;      // ekStart
+    TTestStart Start;  // ekStart
+    // ekStart: the uid of an earlier test whose pupil, whatever it is called now, the test is
+    // for; empty: the pupil of the start's name and class.
+    QString Follows;
     TAnswerRecord Answer;  // ekAnswer
     QDateTime Finished;    // ekFinish
 

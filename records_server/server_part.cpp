@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#ifndef __EMSCRIPTEN__
 #include <QLibrary>
+#endif
 #include <vector>
 
 namespace quillsum {
@@ -22,6 +24,10 @@ TRecordsProblem Unusable(const QString& why) {
 TOpened Open() {
     return {nullptr, Unusable(QStringLiteral("the Windows version keeps its records in the file "
                                              "only"))};
+}
+#elif defined(__EMSCRIPTEN__)
+TOpened Open() {
+    return {nullptr, Unusable(QStringLiteral("a web page cannot reach it"))};
 }
 #else
 // Beside the program as installed (<prefix>/lib/quillsum), or, for a program of the build tree,

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "connection_name.h"
+#include "pupil_name.h"
 #include "server_connection.h"
 #include "server_event.h"
 #include "server_queue.h"
@@ -70,7 +71,14 @@ void TServerRecords::Hand(const TServerEvent& event) {
 }
 
 QString TServerRecords::StartTest(const TTestStart& test) {
-    const TServerEvent event = TServerEvent::Started(test);
+    TServerEvent event = TServerEvent::Started(test);
+    // The same recording's next test is for the same pupil, renamed or merged since or not.
+    if (!lastTest_.isEmpty() && test.Pupil == lastPupil_ && test.Class == lastClass_) {
+        event.Follows = lastTest_;
+    }
+    lastTest_ = event.Uid;
+    lastPupil_ = test.Pupil;
+    lastClass_ = test.Class;
     Hand(event);
     return event.Uid;
 }
@@ -105,7 +113,26 @@ void TServerRecords::SetStatementLimit(int milliseconds) {
     sender_->SetStatementLimit(milliseconds);
 }
 
+std::optional<TPupil> TServerRecords::TakePupilChange() {
+    const std::optional<TPupil> now =
+        lastTest_.isEmpty() ? std::nullopt : problems_->TakePupil(lastTest_);
+    if (!now || (now->Name == lastPupil_ && now->Class == lastClass_)) {
+        return std::nullopt;
+    }
+    // The recording goes on under the new name, still following the same tests.
+    lastPupil_ = now->Name;
+    lastClass_ = now->Class;
+    return now;
+}
+
 TRecordsProblem TServerRecords::TakeProblem() {
+    if (!lastTest_.isEmpty() && problems_->TakeGone(lastTest_)) {
+        lastTest_.clear();
+        return {TProblemKind::pkPupilGone,
+                QStringLiteral("The records of %1 were deleted by another program or on another "
+                               "computer; this pupil's tests are no longer recorded.")
+                    .arg(PupilLabel(lastPupil_, lastClass_))};
+    }
     return problems_->Take();
 }
 

@@ -41,6 +41,7 @@ public:
     bool RecordAnswer(const QString& testUid, const TAnswerRecord& answer) override;
     bool FinishTest(const QString& testUid, const QDateTime& finished) override;
     TRecordsProblem TakeProblem() override;
+    std::optional<TPupil> TakePupilChange() override;
     void SetChangeListener(std::function<void()> listener) override;
     QString FilePath() const override { return QString(); }
     bool OnServer() const override { return true; }
@@ -66,6 +67,11 @@ public:
 
 private:
     void Hand(const TServerEvent& event);
+
+    // The last test started and its pupil as named then: the next test of that name follows it.
+    QString lastTest_;
+    QString lastPupil_;
+    QString lastClass_;
 
     QString shown_;
     std::shared_ptr<TProblemPost> problems_;

@@ -57,6 +57,33 @@ void TProblemPost::Notify() {
     }
 }
 
+void TProblemPost::PostGone(const QString& testUid) {
+    {
+        std::lock_guard lock(mutex_);
+        gone_ << testUid;
+    }
+    Notify();
+}
+
+bool TProblemPost::TakeGone(const QString& testUid) {
+    std::lock_guard lock(mutex_);
+    return gone_.removeAll(testUid) > 0;
+}
+
+void TProblemPost::PostPupil(const QString& testUid, const TPupil& pupil) {
+    std::lock_guard lock(mutex_);
+    pupilOf_ = testUid;
+    pupil_ = pupil;
+}
+
+std::optional<TPupil> TProblemPost::TakePupil(const QString& testUid) {
+    std::lock_guard lock(mutex_);
+    if (pupilOf_ != testUid) {
+        return std::nullopt;
+    }
+    return std::exchange(pupil_, std::nullopt);
+}
+
 TRecordsProblem TProblemPost::Take() {
     std::lock_guard lock(mutex_);
     return std::exchange(problem_, TRecordsProblem{});
@@ -142,6 +169,7 @@ bool TServerSender::Deliver() {
         // Sent before it leaves the queue: a crash in between means a resend, which the
         // server's unique id turns into nothing.
         CallAndWait(&queue_, TRecordsThread::rtQueue, [this, last] { queue_.Delivered(last); });
+        LearnPupil(last.Event.TestUid);
         problems_->Notify();
     }
 }
@@ -271,6 +299,33 @@ bool TServerSender::SendBatch(const std::vector<TQueuedEvent>& batch) {
     return true;
 }
 
+void TServerSender::LearnPupil(const QString& testUid) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.prepare(QString::fromLatin1(kServerPupilOfTest));
+    query.addBindValue(testUid);
+    TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
+    if (query.exec() && query.next()) {
+        problems_->PostPupil(testUid, {0, query.value(0).toString(), query.value(1).toString()});
+    }
+}
+
+bool TServerSender::CheckThere(const QString& testUid) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    query.prepare(QString::fromLatin1(kServerCountTest));
+    query.addBindValue(testUid);
+    TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
+    if (!query.exec() || !query.next()) {
+        why_ = PlainServerText(query.lastError().databaseText());
+        return false;
+    }
+    if (query.value(0).toInt() == 0) {
+        problems_->PostGone(testUid);
+    }
+    return true;
+}
+
 bool TServerSender::Send(const TServerEvent& event) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
@@ -279,12 +334,25 @@ bool TServerSender::Send(const TServerEvent& event) {
         if (query.exec()) {
             return true;
         }
-        why_ = query.lastError().databaseText().simplified();
+        why_ = PlainServerText(query.lastError().databaseText());
         return false;
     };
     switch (event.Kind) {
         case TServerEvent::TKind::ekStart: {
             const TTestStart& t = event.Start;
+            if (!event.Follows.isEmpty()) {
+                // The pupil of the earlier test, whatever another computer made of it since.
+                query.prepare(QString::fromLatin1(kServerAddTestAfter));
+                query.addBindValue(event.Uid);
+                query.addBindValue(IsoUtc(t.Started));
+                query.addBindValue(t.Questions);
+                query.addBindValue(t.MultiplicandMax);
+                query.addBindValue(t.MultiplierMax);
+                query.addBindValue(t.Decimals ? 1 : 0);
+                query.addBindValue(OptionalText(t.Practice));
+                query.addBindValue(event.Follows);
+                return run() && (query.numRowsAffected() > 0 || CheckThere(event.Uid));
+            }
             query.prepare(QString::fromLatin1(kServerAddPupil));
             query.addBindValue(t.Pupil);
             query.addBindValue(t.Class.isNull() ? QStringLiteral("") : t.Class);
@@ -316,7 +384,7 @@ bool TServerSender::Send(const TServerEvent& event) {
             query.addBindValue(a.Findings.isNull() ? QStringLiteral("") : a.Findings);
             query.addBindValue(OptionalText(a.Working));
             query.addBindValue(event.TestUid);
-            return run();
+            return run() && (query.numRowsAffected() > 0 || CheckThere(event.TestUid));
         }
         case TServerEvent::TKind::ekFinish:
             query.prepare(QString::fromLatin1(kServerFinishTest));

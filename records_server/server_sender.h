@@ -11,15 +11,18 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "records_problem.h"
+#include "records_types.h"
 #include "server_queue.h"
 #include "server_uri.h"
 #include "statement_watchdog.h"
@@ -32,6 +35,13 @@ class TProblemPost {
 public:
     void Post(const TRecordsProblem& problem);
     void Notify();
+    // The test is no longer on the server: its pupil was deleted there.
+    void PostGone(const QString& testUid);
+    // True once, when the test was found gone.
+    bool TakeGone(const QString& testUid);
+    // The pupil the test belongs to on the server, as last sent; taken once.
+    void PostPupil(const QString& testUid, const TPupil& pupil);
+    std::optional<TPupil> TakePupil(const QString& testUid);
     TRecordsProblem Take();
     void SetListener(std::function<void()> listener);
 
@@ -39,6 +49,9 @@ private:
     std::mutex mutex_;
     TRecordsProblem problem_;
     std::function<void()> listener_;
+    QStringList gone_;
+    QString pupilOf_;  // the test the pupil below belongs to
+    std::optional<TPupil> pupil_;
 };
 
 class TServerSender final : public QObject {
@@ -64,6 +77,10 @@ private:
     void Disconnect(const QString& why);
     bool SendBatch(const std::vector<TQueuedEvent>& batch);
     bool Send(const TServerEvent& event);
+    // After a write that added nothing: tells the test gone when the server no longer has it.
+    bool CheckThere(const QString& testUid);
+    // Tells whom the test belongs to on the server now (renamed or merged elsewhere or not).
+    void LearnPupil(const QString& testUid);
     // The problem of a failed attempt, told once per outage (and once more when the queue can
     // no longer be kept in the file).
     void ReportFailure();

@@ -15,6 +15,18 @@ inline constexpr const char* kServerAddTest =
     "INSERT INTO tests (uid, pupil_id, started, questions, multiplicand_max, multiplier_max, "
     "decimals, practice) SELECT ?, id, CAST(? AS timestamptz), ?, ?, ?, ?, ? FROM pupils "
     "WHERE name = ? AND class = ? ON CONFLICT (uid) DO NOTHING";
+// uid, started (ISO 8601 UTC), questions, multiplicand_max, multiplier_max, decimals, practice,
+// then the uid of an earlier test: the new one is for that test's pupil, renamed or merged into
+// another on any computer; nothing is added when that test is gone with its pupil
+inline constexpr const char* kServerAddTestAfter =
+    "INSERT INTO tests (uid, pupil_id, started, questions, multiplicand_max, multiplier_max, "
+    "decimals, practice) SELECT ?, pupil_id, CAST(? AS timestamptz), ?, ?, ?, ?, ? FROM tests "
+    "WHERE uid = ? ON CONFLICT (uid) DO NOTHING";
+// the test's uid: its pupil's name and class now
+inline constexpr const char* kServerPupilOfTest =
+    "SELECT p.name, p.class FROM tests t JOIN pupils p ON p.id = t.pupil_id WHERE t.uid = ?";
+// the test's uid
+inline constexpr const char* kServerCountTest = "SELECT COUNT(*) FROM tests WHERE uid = ?";
 // uid, number, question, expected, given, correct, seconds, findings, working, then the test's uid
 inline constexpr const char* kServerAddAnswer =
     "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, seconds, "

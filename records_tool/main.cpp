@@ -6,6 +6,8 @@
 #endif
 
 #include <QCoreApplication>
+#include <QStringDecoder>
+#include <cstdio>
 
 #include "records_command.h"
 #include "records_location.h"
@@ -16,6 +18,18 @@ int main(int argc, char** argv) {
     // ends are \r\n already) leave the program byte for byte as on the other platforms.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+#endif
+#ifndef _WIN32
+    // An argument that is not UTF-8 would be read with U+FFFD in its place and stored so; a
+    // name is never guessed.
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8.decode(QByteArrayView(argv[i]));
+        if (utf8.hasError()) {
+            std::fprintf(stderr, "quillsum-records: argument %d is not valid UTF-8\n", i);
+            return quillsum::kToolBadArguments;
+        }
+    }
 #endif
     QCoreApplication application(argc, argv);
     quillsum::SetRecordsApplicationNames();

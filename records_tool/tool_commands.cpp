@@ -33,10 +33,14 @@ std::optional<QString> ClassValue(const QCommandLineParser& options, const QStri
 std::optional<QString> NameValue(const QCommandLineParser& options, const QString& name) {
     const std::optional<QString> value = PupilName(options.value(name));
     if (!value) {
+        // The character that cannot be kept is named, as the pupil dialog names it.
+        const TRecordsProblem refused = PupilNameProblem(options.value(name));
         Complain(kToolBadArguments,
-                 QStringLiteral("--%1: a name has 1 to %2 characters and no tabs or line breaks")
-                     .arg(name)
-                     .arg(kPupilNameMaxCharacters));
+                 refused.Kind == TProblemKind::pkInvalid
+                     ? QStringLiteral("--%1: %2").arg(name, refused.Text)
+                     : QStringLiteral("--%1: a name has 1 to %2 characters and no tabs or line "
+                                      "breaks")
+                           .arg(name, QString::number(kPupilNameMaxCharacters)));
     }
     return value;
 }

@@ -2,10 +2,14 @@
 // Runs a test under a chosen locale and puts the caller's settings back after.
 // POSIX switches LC_ALL / LC_NUMERIC / LANG inside the process. On Windows the user's locale is
 // fixed when a process starts (Wine takes it from LC_ALL), so a test there can use only the
-// locale its process was started in; under Wine the suite runs once per locale.
+// locale its process was started in; under Wine the suite runs once per locale. The browser's
+// language is fixed in the same way: under node it is node's, taken from LC_ALL at its start.
 
 #include <gtest/gtest.h>
 #include <locale.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <array>
 #include <cstdlib>
@@ -21,12 +25,25 @@ inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
 inline constexpr const char* kMissingCommaLocale =
     "the de_DE.UTF-8 locale is not generated on this machine; run scripts/setup";
 
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// The LC_ALL node was started with (its programs' own environment is emscripten's, not node's).
+EM_JS(int, QuillsumNodeLcAllIs, (const char* name), {
+    return typeof process === "object" && process.env.LC_ALL === UTF8ToString(name) ? 1 : 0;
+});
+// clang-format on
+#endif
 
 // True when the process was started with LC_ALL naming this locale.
 inline bool HasLocale(const char* name) {
+#ifdef __EMSCRIPTEN__
+    return QuillsumNodeLcAllIs(name) != 0;
+#else
     const char* lc_all = std::getenv("LC_ALL");
     return lc_all != nullptr && std::string_view(lc_all) == name;
+#endif
 }
 
 // Whether a case under this locale belongs to this process's run; the other run covers it.

@@ -235,6 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
                       {"     374", "", "", ""},
                       "     374",
                       "Carry in a row 2/0; Times table fact 4 x 8 1/0; Times table fact 7 x 8 1/1"},
+        // 7 x 8 taken for 63: its carry changed the next digit too; the slip is the fact's.
+        TEvidenceCase{"fact_slip_whose_carry_changed_the_next_digit",
+                      47,
+                      8,
+                      {"     383", "", "", ""},
+                      "     383",
+                      "Carry in a row 2/0; Times table fact 4 x 8 1/0; Times table fact 7 x 8 1/1"},
         TEvidenceCase{"ones_are_no_fact",
                       41,
                       7,
@@ -255,6 +262,23 @@ INSTANTIATE_TEST_SUITE_P(
             "    1786",
             std::string("Carry in a row 4/0; Shifting the rows 1/0; Adding the rows 2/0; ") +
                 kFacts47x38},
+        TEvidenceCase{"fact_slip_in_the_second_row",
+                      47,
+                      38,
+                      {"     376", "    131 ", "", ""},
+                      "    1686",
+                      "Carry in a row 4/0; Shifting the rows 1/0; Adding the rows 2/0; Times "
+                      "table fact 3 x 4 1/1; Times table fact 3 x 7 1/0; Times table fact 4 x 8 "
+                      "1/0; Times table fact 7 x 8 1/0"},
+        // Both slips of one row: its place, and a fact counted where the correct row has it.
+        TEvidenceCase{"fact_slip_in_a_row_not_shifted",
+                      47,
+                      38,
+                      {"     376", "     131", "", ""},
+                      "     507",
+                      "Carry in a row 4/0; Shifting the rows 1/1; Adding the rows 2/0; Times "
+                      "table fact 3 x 4 1/1; Times table fact 3 x 7 1/0; Times table fact 4 x 8 "
+                      "1/0; Times table fact 7 x 8 1/0"},
         TEvidenceCase{
             "second_row_not_shifted",
             47,

@@ -30,6 +30,7 @@
 #include "practice_focus.h"
 #include "pupil_recorder.h"
 #include "pupil_report_dialog.h"
+#include "question_generator.h"
 #include "quillsum_results.h"
 #include "records_location.h"
 #include "sqlite_records.h"
@@ -86,7 +87,7 @@ std::string ForgetFirstCarry(const std::string& top, int digit) {
     return std::string(8 - text.size(), ' ') + text;
 }
 
-// The tool's mastery CSV of one pupil: "skill" to "opportunities|slips|level".
+// The tool's mastery CSV of one pupil: "skill" to "opportunities|slips|level|recent|slips".
 std::map<QString, QString> ToolMastery(const QString& pupil, const QString& className) {
     QProcess tool;
     tool.start(kTool, {"mastery", "--pupil", pupil, "--class", className});
@@ -99,7 +100,8 @@ std::map<QString, QString> ToolMastery(const QString& pupil, const QString& clas
         QString::fromUtf8(tool.readAllStandardOutput()).split("\r\n", Qt::SkipEmptyParts);
     for (const QString& line : lines.mid(1)) {
         const QStringList f = line.split(u',');
-        out[f.value(2)] = f.value(3) + "|" + f.value(4) + "|" + f.value(5);
+        out[f.value(2)] =
+            f.value(3) + "|" + f.value(4) + "|" + f.value(5) + "|" + f.value(6) + "|" + f.value(7);
     }
     return out;
 }
@@ -114,6 +116,7 @@ private slots:
     void cleanup();
     void skillsFollowTheWorkingAndPractiseWhatsNext();
     void aWrongFactIsFoundAndPractised();
+    void bothSkillsTabsFollowEveryAnswer();
 
 private:
     quillsum::TfQuillsum& Main() { return fixture_->Main(); }
@@ -204,7 +207,7 @@ void TestMastery::CompareWithTool(TfResults& results, const QString& pupil,
     for (int r = 0; r < skills.rowCount(); ++r) {
         const QString name = skills.item(r, 0)->text();
         QVERIFY2(tool.count(name) == 1, qPrintable(name));
-        QCOMPARE(skills.item(r, 1)->text(), tool.at(name).section(u'|', 2));
+        QCOMPARE(skills.item(r, 1)->text(), tool.at(name).section(u'|', 2, 2));
         QVERIFY(skills.item(r, 1)->toolTip().contains(skills.item(r, 1)->text()));
     }
     const QTableWidget& facts = *results.wgMastery->tbFacts;
@@ -215,7 +218,7 @@ void TestMastery::CompareWithTool(TfResults& results, const QString& pupil,
             const QTableWidgetItem* cell = facts.item(a - 2, b - 2);
             QVERIFY(cell != nullptr);
             // The level in words in the cell itself, never by its colour alone.
-            QCOMPARE(cell->text().section(u'\n', 0, 0), tool.at(name).section(u'|', 2));
+            QCOMPARE(cell->text().section(u'\n', 0, 0), tool.at(name).section(u'|', 2, 2));
             QVERIFY(cell->toolTip().startsWith(
                 QStringLiteral("%1 x %2: ").arg(std::min(a, b)).arg(std::max(a, b))));
         }
@@ -224,6 +227,8 @@ void TestMastery::CompareWithTool(TfResults& results, const QString& pupil,
 
 void TestMastery::skillsFollowTheWorkingAndPractiseWhatsNext() {
     StartRecording("Mia", "4B");
+    // Questions of a seed of their own, so that the carries forgotten are enough every run.
+    quillsum::SeedRandom(20270102u);
     // Every question: the first carry of the first row forgotten, the other rows right.
     for (int n = 1; n <= 10; ++n) {
         AnswerWith(
@@ -240,7 +245,7 @@ void TestMastery::skillsFollowTheWorkingAndPractiseWhatsNext() {
     QTRY_VERIFY(results->wgMastery->isVisible());
     CompareWithTool(*results, "Mia", "4B");
     const std::map<QString, QString> tool = ToolMastery("Mia", "4B");
-    QCOMPARE(tool.at("Carry in a row").section(u'|', 2), QStringLiteral("practising"));
+    QCOMPARE(tool.at("Carry in a row").section(u'|', 2, 2), QStringLiteral("practising"));
     QVERIFY(results->wgMastery->laSentence->text().contains(
         QStringLiteral("still practising: carrying in a row")));
     QVERIFY(results->wgMastery->btPractiseNext->isEnabled());
@@ -258,7 +263,7 @@ void TestMastery::skillsFollowTheWorkingAndPractiseWhatsNext() {
         const QString header = grid->horizontalHeaderItem(c)->text();
         const QString skill =
             header.contains(u'x') && header.size() == 5 ? "Times table fact " + header : header;
-        QCOMPARE(grid->item(0, c)->text(), tool.at(skill).section(u'|', 2));
+        QCOMPARE(grid->item(0, c)->text(), tool.at(skill).section(u'|', 2, 2));
     }
 
     // The report of one A4 page, saved as PDF and read back by pdftotext.
@@ -305,7 +310,7 @@ void TestMastery::skillsFollowTheWorkingAndPractiseWhatsNext() {
         const auto line = std::find_if(lines.begin(), lines.end(),
                                        [&](const QString& l) { return l.contains(step); });
         QVERIFY2(line != lines.end(), qPrintable(step));
-        QVERIFY2(line->simplified().startsWith(step + " " + tool.at(step).section(u'|', 2)),
+        QVERIFY2(line->simplified().startsWith(step + " " + tool.at(step).section(u'|', 2, 2)),
                  qPrintable(*line));
     }
 #endif
@@ -350,7 +355,7 @@ void TestMastery::aWrongFactIsFoundAndPractised() {
     TfResults* results = OpenSkills("Leo", "");
     QVERIFY(results != nullptr);
     CompareWithTool(*results, "Leo", "");
-    QCOMPARE(ToolMastery("Leo", "").at("Times table fact 7 x 8").section(u'|', 2),
+    QCOMPARE(ToolMastery("Leo", "").at("Times table fact 7 x 8").section(u'|', 2, 2),
              QStringLiteral("practising"));
     QCOMPARE(results->wgMastery->tbFacts->item(5, 6)->text().section(u'\n', 0, 0),
              QStringLiteral("practising"));
@@ -368,6 +373,55 @@ void TestMastery::aWrongFactIsFoundAndPractised() {
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitCode(), 0);
     QVERIFY(QString::fromUtf8(tool.readAllStandardOutput()).contains(QStringLiteral(",fact 7x8,")));
+}
+
+// "3 slips in 20" as the tables write counts.
+QString SlipsInWords(const QString& slips, const QString& opportunities) {
+    if (opportunities == "0") {
+        return QStringLiteral("not seen");
+    }
+    if (slips == "0") {
+        return QStringLiteral("no slips in ") + opportunities;
+    }
+    return slips + (slips == "1" ? " slip in " : " slips in ") + opportunities;
+}
+
+void TestMastery::bothSkillsTabsFollowEveryAnswer() {
+    StartRecording("Noa", "5C");
+    const auto forget = [this](const quillsum::TColumnWorking& w) {
+        const std::string top = quillsum::NumberToText(Main().State().Multiplicand, '.');
+        const std::string bottom = quillsum::NumberToText(Main().State().Multiplier, '.');
+        return TRows{ForgetFirstCarry(top, bottom.back() - '0'), w.Table[3], w.Table[4],
+                     w.Table[5]};
+    };
+    AnswerWith(forget, false);
+    AnswerWith(forget, false);
+    TfResults* results = OpenSkills("Noa", "5C");
+    QVERIFY(results != nullptr);
+    const QTableWidget& skills = *results->wgMastery->tbSkills;
+    // The pupil's Skills tab while the pupil's test goes on: each answer is added.
+    for (int n = 0; n < 3; ++n) {
+        AnswerWith(forget, false);
+        const std::map<QString, QString> tool = ToolMastery("Noa", "5C");
+        const QStringList carry = tool.at("Carry in a row").split(u'|');
+        QTRY_COMPARE(skills.item(0, 3)->text(), SlipsInWords(carry[1], carry[0]));
+        QCOMPARE(skills.item(0, 2)->text(), SlipsInWords(carry[4], carry[3]));
+        QCOMPARE(skills.item(0, 1)->text(), carry[2]);
+    }
+    // The class's Skills tab follows the pupil's row too.
+    results->twPages->setCurrentWidget(results->wgClassView);
+    QVERIFY(results->wgClassView->ChooseClass(QStringLiteral("5C")));
+    results->wgClassView->twClassDetails->setCurrentWidget(results->wgClassView->wgClassMastery);
+    const QTableWidget* grid = results->wgClassView->wgClassMastery->tbClassSkills;
+    QTRY_COMPARE(grid->rowCount(), 1);
+    for (int n = 0; n < 2; ++n) {
+        AnswerWith(forget, false);
+        const QStringList carry = ToolMastery("Noa", "5C").at("Carry in a row").split(u'|');
+        QTRY_VERIFY2(grid->item(0, 0)->toolTip().startsWith(
+                         QStringLiteral("Noa (5C), carrying in a row: %1, %2")
+                             .arg(carry[2], SlipsInWords(carry[4], carry[3]))),
+                     qPrintable(grid->item(0, 0)->toolTip()));
+    }
 }
 
 QTEST_MAIN(TestMastery)

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "gui_fixture.h"
+#include "pupil_changes.h"
 #include "pupil_name_dialog.h"
 #include "pupil_recorder.h"
 #include "quillsum_results.h"
@@ -39,6 +40,7 @@ private slots:
     void serverAwayOneMessageAndTheAnswersQueued();
     void queueSentAtTheStart();
     void startsQuietlyWithTheServerAway();
+    void aChangeOnAnotherComputerIsFollowed();
 
 private:
     // Starts "New for a pupil ..." for `name` and answers all ten questions rightly.
@@ -180,6 +182,75 @@ void TestRecordsServer::testRecordedOnTheServerAndShown() {
     QCOMPARE(results->Tests().size(), std::size_t{1});
     QCOMPARE(results->Tests().front().Answered, 10);
     QCOMPARE(results->Tests().front().Percent, 100);
+}
+
+// Another computer renames the pupil this window records, then deletes them: the title follows
+// once the next answer is sent, the practice that follows is recorded for the renamed pupil, and
+// the deletion is said once, after which nothing more is recorded.
+void TestRecordsServer::aChangeOnAnotherComputerIsFollowed() {
+    if (!UseTestServer(QStringLiteral("guifollow%1").arg(QCoreApplication::applicationPid()))) {
+        QSKIP("PostgreSQL test server unavailable (see the pg_server_start test)");
+    }
+    // Answers an earlier test of this suite left queued go to the server too: only Tom's count.
+    const auto ofTom = [this](const QString& what) {
+        return Count(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE p.name IN ('Tom', 'Tim')").arg(what));
+    };
+    const QString answers = QStringLiteral(
+        "answers a JOIN tests t ON t.id = a.test_id JOIN pupils p ON p.id = t.pupil_id");
+    // The other computer's change, on a connection of its own.
+    const auto other = [this](const QString& name, bool remove) {
+        quillsum::TRecordsOpen opened =
+            quillsum::TServerRecords::OpenReader(uri_, quillsum::TSchemaUse::suWrite);
+        QVERIFY(opened.Db);
+        const quillsum::TPupil pupil = *opened.Db->FindPupil(name).Value;
+        const quillsum::TChangeResult done =
+            remove ? quillsum::DeletePupil(*opened.Db, pupil.Id)
+                   : quillsum::RenamePupil(*opened.Db, pupil.Id, QStringLiteral("Tim"),
+                                           QStringLiteral(""));
+        QCOMPARE(done.Outcome, quillsum::TChangeOutcome::coDone);
+    };
+    fixture_ = std::make_unique<TProgramFixture>();
+    quillsum::TfQuillsum& main = fixture_->Main();
+    const auto dialog = AnswerPupilDialog(QStringLiteral("Tom"));
+    main.mTestNewPupil->trigger();
+    QVERIFY(dialog->seen);
+    const auto answer = [this] {
+        fixture_->PressQuestion();
+        fixture_->TypeProduct();
+        fixture_->PressQuestion();
+    };
+    answer();
+    QTRY_COMPARE_WITH_TIMEOUT(ofTom(answers), 1, 20000);
+    other(QStringLiteral("Tom"), false);
+    answer();
+    QTRY_COMPARE_WITH_TIMEOUT(main.windowTitle(), QStringLiteral("Arithmetic trainer - Tim"),
+                              20000);
+    const auto practice = AnswerModal([](QWidget* modal) {
+        if (auto* box = qobject_cast<QDialog*>(modal)) {
+            box->accept();
+        }
+    });
+    main.mTestPractice->trigger();
+    QVERIFY(practice->seen);
+    answer();
+    QTRY_COMPARE_WITH_TIMEOUT(ofTom(answers), 3, 20000);
+    QCOMPARE(ofTom(QStringLiteral("pupils p")), 1);
+    QCOMPARE(Count("SELECT COUNT(*) FROM tests t JOIN pupils p ON p.id = t.pupil_id WHERE "
+                   "p.name = 'Tim'"),
+             2);
+
+    other(QStringLiteral("Tim"), true);
+    const auto told = AnswerMessageBox(QMessageBox::Ok);
+    answer();
+    QTRY_VERIFY_WITH_TIMEOUT(told->seen, 20000);
+    QCOMPARE(told->text, QStringLiteral("The records of Tim were deleted by another program or on "
+                                        "another computer; this pupil's tests are no longer "
+                                        "recorded."));
+    QTRY_COMPARE(main.windowTitle(),
+                 QStringLiteral("Arithmetic trainer - practice: One-digit multiplier"));
+    answer();
+    QCOMPARE(ofTom(QStringLiteral("pupils p")), 0);
 }
 
 void TestRecordsServer::serverAwayOneMessageAndTheAnswersQueued() {

@@ -140,6 +140,7 @@ private slots:
     void classViewPractiseThis_data();
     void classViewPractiseThis();
     void classViewExportReadBack();
+    void classViewExportBeforeThePageWasShown();
     void classViewFollowsARecordedTest_data();
     void classViewFollowsARecordedTest();
     void windowLiesOnTheScreen();
@@ -501,6 +502,32 @@ void TestResultsWindow::classViewPractiseThis() {
     }
     QCOMPARE(Main().windowTitle(), title);
     QCOMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfShift));
+}
+
+// The class page's export pressed before the page was ever shown (as a screen reader's action
+// or a shortcut reaches it): the class is read then, and written whole.
+void TestResultsWindow::classViewExportBeforeThePageWasShown() {
+    RecordClass();
+    Main().mTestResults->trigger();
+    TfResults* results = Main().ResultsWindow();
+    QVERIFY(results != nullptr);
+    QVERIFY(results->twPages->currentWidget() != results->wgClassView);
+    const QString csv = home_->path() + "/class.csv";
+    const auto save = AnswerModal([this](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        SaveInFileDialog(dialog, home_->path(), QStringLiteral("class.csv"));
+    });
+    results->wgClassView->btExportClass->click();
+    QVERIFY(save->seen);
+    QFile file(csv);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(QDir(home_->path()).entryList().join(' ')));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QVERIFY(lines.value(0).startsWith("Pupil,Class,"));
+    QCOMPARE(lines.size(), 6);  // the header, four pupils and the empty rest after the last
 }
 
 void TestResultsWindow::classViewExportReadBack() {

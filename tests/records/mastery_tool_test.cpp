@@ -10,6 +10,7 @@
 #include "answer_working.h"
 #include "mastery_level.h"
 #include "number_text.h"
+#include "pupil_mastery.h"
 #include "records_fixture.h"
 #include "worksheet.h"
 
@@ -219,6 +220,55 @@ TEST_F(MasteryToolTest, TheWorkbookHoldsTheCsvsTable) {
         }
         EXPECT_EQ(rows[i], cells.join('|'));
     }
+}
+
+// Every skill's counts and level, to compare two readings.
+std::string Counts(const TMastery& mastery) {
+    std::string out;
+    for (int i = 0; i < kSkillCount; ++i) {
+        const TSkillRecord& r = mastery.Of(TSkill{i});
+        out += std::to_string(r.Opportunities()) + "/" + std::to_string(r.Slips()) + "/" +
+               std::to_string(r.Recent()) + "/" + std::to_string(r.RecentSlips()) + " ";
+    }
+    return out;
+}
+
+// The reader kept by the results window adds only the answers recorded since, and reads all
+// again when an answer comes before one already counted.
+TEST_F(MasteryToolTest, AFollowingReaderEqualsAFreshReading) {
+    auto db = OpenWritable(RecordsPath());
+    ASSERT_TRUE(db);
+    const auto ada = db->FindPupil("Ada", "4B").Value;
+    const auto ben = db->FindPupil("Ben", "4B").Value;
+    ASSERT_TRUE(ada && ben);
+    TPupilMasteryReader reader;
+    ASSERT_EQ(reader.Read(*db, ada->Id).Kind, TProblemKind::pkNone);
+    EXPECT_EQ(Counts(reader.Mastery()), Counts(*ReadPupilMastery(*db, ada->Id).Value));
+    EXPECT_EQ(reader.FullReadings(), 1);
+    // A new test later than the others: its answers are added.
+    const QDateTime later(QDate(2026, 3, 9), QTime(9, 0), QTimeZone::utc());
+    std::vector<TWritten> slips(4, TWritten{47, 8, {"     326"}, "     326"});
+    Record(*db, "Ada", "4B", later, slips);
+    ASSERT_EQ(reader.Follow(*db, ada->Id).Kind, TProblemKind::pkNone);
+    EXPECT_EQ(Counts(reader.Mastery()), Counts(*ReadPupilMastery(*db, ada->Id).Value));
+    EXPECT_EQ(reader.FullReadings(), 1);
+    EXPECT_EQ(reader.Mastery().Of(StepSkill(TSkillKind::skCarryInRow)).Slips(), 8);
+    // Nothing new: nothing changes.
+    ASSERT_EQ(reader.Follow(*db, ada->Id).Kind, TProblemKind::pkNone);
+    EXPECT_EQ(reader.FullReadings(), 1);
+    EXPECT_EQ(reader.Mastery().Of(StepSkill(TSkillKind::skCarryInRow)).Slips(), 8);
+    // A test from before the others (copied in from elsewhere): everything is read again, in
+    // time order.
+    const QDateTime earlier(QDate(2026, 2, 1), QTime(9, 0), QTimeZone::utc());
+    Record(*db, "Ada", "4B", earlier,
+           std::vector<TWritten>(3, TWritten{47, 38, {"     376", "    141 "}, "    1786"}));
+    ASSERT_EQ(reader.Follow(*db, ada->Id).Kind, TProblemKind::pkNone);
+    EXPECT_EQ(reader.FullReadings(), 2);
+    EXPECT_EQ(Counts(reader.Mastery()), Counts(*ReadPupilMastery(*db, ada->Id).Value));
+    // Another pupil is read whole.
+    ASSERT_EQ(reader.Follow(*db, ben->Id).Kind, TProblemKind::pkNone);
+    EXPECT_EQ(reader.FullReadings(), 3);
+    EXPECT_EQ(Counts(reader.Mastery()), Counts(*ReadPupilMastery(*db, ben->Id).Value));
 }
 
 struct TFilterCase {

@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         TToolCase{"no_command",
                   {},
                   2,
-                  "name a command: pupils, export, mastery, copy, rename, merge, delete or set-password\n"},
+                  "name a command: pupils, export, mastery, copy, rename, merge, delete or "
+                  "set-password\n"},
         TToolCase{"unknown_command", {"drop"}, 2, "unknown command \"drop\""},
         TToolCase{"two_commands", {"pupils", "export"}, 2, "one command only"},
         TToolCase{"unknown_option", {"pupils", "--force"}, 2, "Unknown option 'force'"},
@@ -176,6 +177,19 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "--yes belongs to delete only"},
         TToolCase{"rename_without_to", {"rename", "--pupil", "Ada"}, 2, "rename needs --to"},
+        // A character the name cannot hold is named, as the pupil dialog names it.
+        TToolCase{"rename_to_zero_width_space",
+                  {"rename", "--pupil", "Ada", "--to", "A\u200Bda"},
+                  2,
+                  "--to: The name cannot hold the invisible character U+200B."},
+        TToolCase{"rename_to_right_to_left_override",
+                  {"rename", "--pupil", "Ada", "--to", "Ada\u202E"},
+                  2,
+                  "--to: The name cannot hold the invisible character U+202E."},
+        TToolCase{"rename_to_line_separator",
+                  {"rename", "--pupil", "Ada", "--to", "A\u2028da"},
+                  2,
+                  "--to: The name cannot hold"},
         TToolCase{"merge_without_into", {"merge", "--pupil", "Ada"}, 2, "merge needs --into"},
         TToolCase{"delete_without_pupil", {"delete", "--yes"}, 2, "delete needs --pupil"},
         TToolCase{"change_without_file",
@@ -268,8 +282,7 @@ TEST_F(ToolTest, AFullDiskFailsTheExportAndKeepsTheEarlierFile) {
             ASSERT_TRUE(filler.resize(filler.size() - c.freeKib * 1024));
         }
         QProcess tool;
-        const QStringList format =
-            c.workbook ? QStringList{"--format", "xlsx"} : QStringList{};
+        const QStringList format = c.workbook ? QStringList{"--format", "xlsx"} : QStringList{};
         if (c.standardOutput) {
             tool.setStandardOutputFile(folder + "/out.csv");
             tool.start(kTool, QStringList{"export"} + format);
@@ -337,9 +350,9 @@ TEST_F(ToolTest, ExportsAreTheirOwnersOnly) {
             ASSERT_EQ(chmod(QFile::encodeName(target).constData(), c.earlier), 0);
         }
         QByteArray err;
-        EXPECT_EQ(RunProgram(kTool, QStringList{"export", "--output", target} + c.format, nullptr,
-                             &err),
-                  0)
+        EXPECT_EQ(
+            RunProgram(kTool, QStringList{"export", "--output", target} + c.format, nullptr, &err),
+            0)
             << c.row << err.toStdString();
         struct stat status {};
         ASSERT_EQ(stat(QFile::encodeName(target).constData(), &status), 0) << c.row;
@@ -503,6 +516,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "quillsum-records: wrong password\n",
                       false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A name that is not UTF-8 is refused, not stored with U+FFFD in the place of its bytes.
+TEST_F(ToolTest, RefusesAnArgumentThatIsNotUtf8) {
+    const QByteArray before = Fingerprint();
+    QByteArray out;
+    QByteArray err;
+    // The shell hands the tool the raw byte, as a terminal in another encoding does.
+    EXPECT_EQ(
+        RunProgram("/bin/sh",
+                   {"-c", "exec \"$0\" rename --pupil Ada --to \"$(printf 'A\\377')\"", kTool},
+                   &out, &err),
+        2);
+    EXPECT_EQ(err, "quillsum-records: argument 5 is not valid UTF-8\n");
+    EXPECT_EQ(Fingerprint(), before);
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT name FROM pupils ORDER BY name"),
+              (QStringList{"Ada", QString::fromUtf8("Zoë \"the\" great")}));
+}
 
 TEST_F(ToolTest, ReadsAFileItMayNotWrite) {
     if (geteuid() != 0) {

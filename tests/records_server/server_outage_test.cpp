@@ -240,6 +240,9 @@ TEST_F(ServerOutage, StoppedInTheMiddleOfATest) {
     EXPECT_EQ(outage.Kind, TProblemKind::pkUnreachable);
     const QString& problem = outage.Text;
     EXPECT_TRUE(problem.contains("kept on this computer")) << problem.toStdString();
+    // Plain words: neither libpq's guess at the cause nor an empty pair of brackets.
+    EXPECT_FALSE(problem.contains("()")) << problem.toStdString();
+    EXPECT_FALSE(problem.contains("This probably means")) << problem.toStdString();
     EXPECT_EQ(server.TakeProblem().Text, QString());  // one message for the whole outage
     Resume();
     ASSERT_TRUE(server.RecordAnswer(test, Answer(7)));

@@ -22,6 +22,7 @@
 #include "configured_records.h"
 #include "mastery_export.h"
 #include "pg_test_database.h"
+#include "pupil_changes.h"
 #include "server_connection.h"
 #include "server_schema.h"
 #include "sqlite_records.h"
@@ -658,6 +659,85 @@ TEST_F(ServerRecords, AnUnreadableQueuedEventHoldsTheRestBackAndSaysSo) {
 
 // The pupils' class column, made fresh or added to the first version's table, is never NULL and
 // is '' for a pupil recorded without one.
+// A pupil renamed, merged into another or deleted on another computer while this one records
+// them: the title's name follows once the next answer is sent, the next test goes to the pupil as
+// they are now (never bringing the old name back), and a deleted pupil is said once.
+struct TChangeElsewhere {
+    const char* name;
+    TChangeOutcome (*change)(TRecordsDb& db, qint64 tom, qint64 anna);
+    const char* now;     // the pupil's name after it; null: deleted
+    const char* pupils;  // "name|tests" in the end, by name
+};
+
+class ServerFollows : public ServerRecords, public testing::WithParamInterface<TChangeElsewhere> {};
+
+TEST_P(ServerFollows, TheNextTestGoesToThePupilAsTheyAreNow) {
+    const TChangeElsewhere& c = GetParam();
+    TServerRecords server(uri_, QueueFile());
+    TAnswerRecord answer = MakeAnswers().front();
+    ASSERT_TRUE(server.RecordAnswer(server.StartTest(MakeTest("Anna")), answer));
+    const QString first = server.StartTest(MakeTest("Tom"));
+    ASSERT_TRUE(server.RecordAnswer(first, answer));
+    EXPECT_EQ(server.Queued(), 0);
+    EXPECT_EQ(server.TakePupilChange(), std::nullopt);
+    {
+        // The other computer's change, on a connection of its own.
+        TRecordsOpen other = TServerRecords::OpenReader(uri_, TSchemaUse::suWrite);
+        ASSERT_TRUE(other.Db) << other.Problem.Text.toStdString();
+        const TPupil tom = *other.Db->FindPupil("Tom").Value;
+        const TPupil anna = *other.Db->FindPupil("Anna").Value;
+        ASSERT_EQ(c.change(*other.Db, tom.Id, anna.Id), TChangeOutcome::coDone);
+    }
+    answer.Number = 2;
+    ASSERT_TRUE(server.RecordAnswer(first, answer));
+    EXPECT_EQ(server.Queued(), 0);
+    if (c.now == nullptr) {
+        const TRecordsProblem problem = server.TakeProblem();
+        EXPECT_EQ(problem.Kind, TProblemKind::pkPupilGone);
+        EXPECT_EQ(problem.Text,
+                  "The records of Tom were deleted by another program or on another "
+                  "computer; this pupil's tests are no longer recorded.");
+    } else {
+        const std::optional<TPupil> now = server.TakePupilChange();
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->Name, QString::fromUtf8(c.now));
+        EXPECT_EQ(server.TakePupilChange(), std::nullopt);  // once
+        // The program records under the name it was told.
+        const QString next = server.StartTest(MakeTest(now->Name));
+        answer.Number = 1;
+        ASSERT_TRUE(server.RecordAnswer(next, answer));
+        EXPECT_EQ(server.Queued(), 0);
+        EXPECT_EQ(server.TakeProblem().Kind, TProblemKind::pkNone);
+    }
+    EXPECT_EQ(server.TakeProblem().Kind, TProblemKind::pkNone);
+    auto reader = Reader();
+    ASSERT_TRUE(reader);
+    QStringList pupils;
+    for (const TPupil& pupil : reader->Pupils().Value.value_or(std::vector<TPupil>{})) {
+        pupils << pupil.Name + u'|' + QString::number(reader->Tests(pupil.Id).Value->size());
+    }
+    EXPECT_EQ(pupils.join(' '), QString::fromUtf8(c.pupils));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ServerFollows,
+    testing::Values(TChangeElsewhere{"rename",
+                                     [](TRecordsDb& db, qint64 tom, qint64) {
+                                         return RenamePupil(db, tom, "Tim", "").Outcome;
+                                     },
+                                     "Tim", "Anna|1 Tim|2"},
+                    TChangeElsewhere{"merge",
+                                     [](TRecordsDb& db, qint64 tom, qint64 anna) {
+                                         return MergePupils(db, tom, anna).Outcome;
+                                     },
+                                     "Anna", "Anna|3"},
+                    TChangeElsewhere{"delete",
+                                     [](TRecordsDb& db, qint64 tom, qint64) {
+                                         return DeletePupil(db, tom).Outcome;
+                                     },
+                                     nullptr, "Anna|1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class ServerClassColumn : public ServerRecords, public testing::WithParamInterface<bool> {};
 
 TEST_P(ServerClassColumn, IsNotNullWithAnEmptyDefault) {

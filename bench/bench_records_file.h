@@ -5,8 +5,19 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <memory>
+
+#include "records_db.h"
 
 namespace quillsum {
+
+// A new records file at path (an earlier one removed) open for writing; null, with the reason on
+// standard error, when it cannot be made.
+std::unique_ptr<TRecordsDb> FreshBenchFile(const QString& path);
+
+// Makes the records file under folder the program's own (its data and config folders there), so
+// that no configured server takes part and no file of the user's is read.
+void UseGeneratedRecords(const QString& folder);
 
 class TBenchRecordsFile {
 public:

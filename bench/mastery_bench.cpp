@@ -87,15 +87,11 @@ private:
 };
 
 bool Generate(const QString& path, int pupils, int testsEach) {
-    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
-    QFile::remove(path);
-    quillsum::TRecordsOpen opened =
-        quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
-    if (!opened.Db) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
+    const std::unique_ptr<quillsum::TRecordsDb> fresh = quillsum::FreshBenchFile(path);
+    if (!fresh) {
         return false;
     }
-    quillsum::TBenchRecordsFile rows(opened.Db->Database());
+    quillsum::TBenchRecordsFile rows(fresh->Database());
     TAnswerMaker answers;
     const QDateTime first(QDate(2020, 9, 1), QTime(8, 0), QTimeZone::utc());
     qint64 testId = 0;

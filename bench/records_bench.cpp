@@ -45,12 +45,8 @@ QString DatabasePath() {
 }
 
 bool Generate(const QString& path) {
-    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
-    QFile::remove(path);
-    quillsum::TRecordsOpen opened =
-        quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
-    if (!opened.Db) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
+    const std::unique_ptr<quillsum::TRecordsDb> fresh = quillsum::FreshBenchFile(path);
+    if (!fresh) {
         return false;
     }
     std::mt19937 random(20261222u);  // the same file on every machine
@@ -58,7 +54,7 @@ bool Generate(const QString& path) {
     const qint64 span = static_cast<qint64>(kYears) * 365 * 24 * 3600;
     const char* const kinds[] = {"fkFact",  "fkCarry",        "fkShift",   "fkAdditionCarry",
                                  "fkPoint", "fkTrailingZero", "fkAddition"};
-    quillsum::TBenchRecordsFile rows(opened.Db->Database());
+    quillsum::TBenchRecordsFile rows(fresh->Database());
     qint64 testId = 0;
     for (int p = 1; p <= kPupils; ++p) {
         if (!rows.AddPupil(p, QStringLiteral("Pupil %1").arg(p, 3, 10, QLatin1Char('0')))) {

@@ -51,18 +51,14 @@ QString Folder() {
 
 bool Generate() {
     const QString path = quillsum::RecordsFilePath();
-    std::fprintf(stderr, "generating %s ...\n", qPrintable(path));
-    QFile::remove(path);
-    quillsum::TRecordsOpen opened =
-        quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
-    if (!opened.Db) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
+    const std::unique_ptr<quillsum::TRecordsDb> fresh = quillsum::FreshBenchFile(path);
+    if (!fresh) {
         return false;
     }
     std::mt19937 random(20261224u);
     const QDateTime first(QDate(2016, 9, 1), QTime(8, 0), QTimeZone::utc());
     const char* const kinds[] = {"fkFact", "fkCarry", "fkShift", "fkAdditionCarry", "fkPoint"};
-    quillsum::TBenchRecordsFile rows(opened.Db->Database());
+    quillsum::TBenchRecordsFile rows(fresh->Database());
     qint64 testId = 0;
     int pupilId = 0;
     for (const TBenchPupil& who : {kLong, kMiddle}) {
@@ -195,13 +191,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    // The generated file is the records; no configured server takes part.
-    QDir().mkpath(Folder() + "/config");
-    qputenv("XDG_DATA_HOME", Folder().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (Folder() + "/config").toUtf8());
-    qputenv("XDG_CONFIG_DIRS", (Folder() + "/config").toUtf8());
-    qunsetenv("QUILLSUM_RECORDS");
-    quillsum::SetRecordsApplicationNames();
+    quillsum::UseGeneratedRecords(Folder());
     if (!QFile::exists(quillsum::RecordsFilePath()) && !Generate()) {
         std::fprintf(stderr, "the benchmark file could not be made\n");
         return 1;

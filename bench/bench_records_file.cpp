@@ -1,10 +1,12 @@
 #include "bench_records_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QVariant>
 #include <cstdio>
 
+#include "records_location.h"
 #include "sqlite_records.h"
 
 namespace quillsum {
@@ -17,6 +19,15 @@ std::unique_ptr<TRecordsDb> FreshBenchFile(const QString& path) {
         std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
     }
     return std::move(opened.Db);
+}
+
+void UseGeneratedRecords(const QString& folder) {
+    QDir().mkpath(folder + "/config");
+    qputenv("XDG_DATA_HOME", folder.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (folder + "/config").toUtf8());
+    qputenv("XDG_CONFIG_DIRS", (folder + "/config").toUtf8());
+    qunsetenv("QUILLSUM_RECORDS");
+    SetRecordsApplicationNames();
 }
 
 TBenchRecordsFile::TBenchRecordsFile(QSqlDatabase db)

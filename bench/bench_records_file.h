@@ -15,6 +15,10 @@ namespace quillsum {
 // standard error, when it cannot be made.
 std::unique_ptr<TRecordsDb> FreshBenchFile(const QString& path);
 
+// Makes the records file under folder the program's own (its data and config folders there), so
+// that no configured server takes part and no file of the user's is read.
+void UseGeneratedRecords(const QString& folder);
+
 class TBenchRecordsFile {
 public:
     // Begins the transaction on an open records file of the current format.

@@ -191,13 +191,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    // The generated file is the records; no configured server takes part.
-    QDir().mkpath(Folder() + "/config");
-    qputenv("XDG_DATA_HOME", Folder().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (Folder() + "/config").toUtf8());
-    qputenv("XDG_CONFIG_DIRS", (Folder() + "/config").toUtf8());
-    qunsetenv("QUILLSUM_RECORDS");
-    quillsum::SetRecordsApplicationNames();
+    quillsum::UseGeneratedRecords(Folder());
     if (!QFile::exists(quillsum::RecordsFilePath()) && !Generate()) {
         std::fprintf(stderr, "the benchmark file could not be made\n");
         return 1;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "pupil_name.h"
@@ -14,18 +15,37 @@ namespace {
 
 // An editable list that offers what is recorded but never completes or adds on its own: a new
 // text is a new pupil or class.
-QComboBox* TypedOrPicked(QWidget* parent, const char* name, const QLabel* label,
-                         const QStringList& items) {
+QComboBox* TypedOrPicked(QWidget* parent, const char* name, const QLabel* label) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
     box->setAccessibleName(label->text());
     return box;
+}
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    return items;
+}
+
+// Offers items, keeping the text typed into the box and where the cursor is in it.
+void Offer(QComboBox* box, const QStringList& items) {
+    if (Items(box) == items) {
+        return;
+    }
+    const QString typed = box->currentText();
+    const int cursor = box->lineEdit()->cursorPosition();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(typed);
+    box->lineEdit()->setCursorPosition(cursor);
 }
 
 QString NameRule() {
@@ -42,23 +62,10 @@ TfPupilName::TfPupilName(const std::vector<TPupil>& known, QWidget* parent)
     : QDialog(parent), known_(known) {
     setObjectName(QStringLiteral("fPupilName"));
     setWindowTitle(QStringLiteral("New for a pupil"));
-    // Each known pupil once, with the class: picking one fills both fields, so that the same
-    // pupil is never recorded again as someone new.
-    QStringList labels;
-    QStringList classes;
-    for (const TPupil& pupil : known_) {
-        labels << PupilLabel(pupil.Name, pupil.Class);
-        if (!pupil.Class.isEmpty()) {
-            classes << pupil.Class;
-        }
-    }
-    classes.sort();
-    classes.removeDuplicates();
-
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("Pupil's name"), this);
     layout->addWidget(label);
-    cbPupil = TypedOrPicked(this, "cbPupil", label, labels);
+    cbPupil = TypedOrPicked(this, "cbPupil", label);
     cbPupil->setMinimumContentsLength(30);
     label->setBuddy(cbPupil);
     layout->addWidget(cbPupil);
@@ -69,7 +76,7 @@ TfPupilName::TfPupilName(const std::vector<TPupil>& known, QWidget* parent)
 
     auto* classLabel = new QLabel(QStringLiteral("Class"), this);
     layout->addWidget(classLabel);
-    cbClass = TypedOrPicked(this, "cbClass", classLabel, classes);
+    cbClass = TypedOrPicked(this, "cbClass", classLabel);
     cbClass->setMinimumContentsLength(kPupilClassMaxCharacters);
     classLabel->setBuddy(cbClass);
     layout->addWidget(cbClass);
@@ -77,6 +84,8 @@ TfPupilName::TfPupilName(const std::vector<TPupil>& known, QWidget* parent)
     laClassRule->setObjectName(QStringLiteral("laClassRule"));
     laClassRule->setWordWrap(true);
     layout->addWidget(laClassRule);
+
+    FillLists();
 
     bbButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     bbButtons->setObjectName(QStringLiteral("bbButtons"));
@@ -111,6 +120,31 @@ TfPupilName::TfPupilName(const std::vector<TPupil>& known, QWidget* parent)
     connect(cbClass, &QComboBox::editTextChanged, this, [this] { UpdateOk(); });
     UpdateOk();
     cbPupil->setFocus(Qt::OtherFocusReason);
+}
+
+void TfPupilName::FillLists() {
+    // Each known pupil once, with the class: picking one fills both fields, so that the same
+    // pupil is never recorded again as someone new.
+    QStringList labels;
+    QStringList classes;
+    for (const TPupil& pupil : known_) {
+        labels << PupilLabel(pupil.Name, pupil.Class);
+        if (!pupil.Class.isEmpty()) {
+            classes << pupil.Class;
+        }
+    }
+    classes.sort();
+    classes.removeDuplicates();
+    Offer(cbPupil, labels);
+    Offer(cbClass, classes);
+}
+
+void TfPupilName::SetKnown(const std::vector<TPupil>& known) {
+    known_ = known;
+    FillLists();
+    // As if they had been known from the start: a typed name that is one of them takes its class.
+    FillClass();
+    UpdateOk();
 }
 
 void TfPupilName::FillClass() {
@@ -153,12 +187,11 @@ void TfPupilName::UpdateOk() {
     bbButtons->button(QDialogButtonBox::Ok)->setEnabled(Name() && classTaken);
 }
 
-std::optional<TPupilChoice> TfPupilName::Ask(const std::vector<TPupil>& known, QWidget* parent) {
-    TfPupilName dialog(known, parent);
-    if (dialog.exec() != QDialog::Accepted) {
+std::optional<TPupilChoice> TfPupilName::Ask() {
+    if (exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return TPupilChoice{*dialog.Name(), *dialog.Class()};
+    return TPupilChoice{*Name(), *Class()};
 }
 
 }  // namespace quillsum

@@ -32,8 +32,11 @@ public:
     // The trimmed class, empty for none; nothing while the typed text cannot be a class.
     std::optional<QString> Class() const;
 
+    // Offers these pupils from now on (a server that answered late); what is typed stays.
+    void SetKnown(const std::vector<TPupil>& known);
+
     // Shows the dialog; the pupil when OK was pressed, nothing when it was cancelled.
-    static std::optional<TPupilChoice> Ask(const std::vector<TPupil>& known, QWidget* parent);
+    std::optional<TPupilChoice> Ask();
 
     QComboBox* cbPupil = nullptr;
     QLabel* laRule = nullptr;
@@ -46,6 +49,8 @@ private:
     // A typed name that is exactly one known pupil's takes that pupil's class; a class filled
     // so is taken back when the name changes to another.
     void FillClass();
+    // Fills both lists from known_, leaving the typed texts as they are.
+    void FillLists();
 
     std::vector<TPupil> known_;
     bool classFilled_ = false;  // the class shown was filled in, not typed

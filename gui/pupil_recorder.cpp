@@ -7,6 +7,7 @@
 #include "answer_findings.h"
 #include "answer_working.h"
 #include "configured_records.h"
+#include "known_pupils_lookup.h"
 #include "number_text.h"
 #include "pupil_name.h"
 #include "question_text.h"
@@ -23,7 +24,9 @@ QString Text(const std::string& utf8) {
 
 }  // namespace
 
-TPupilRecorder::TPupilRecorder(TfQuillsum& main) : QObject(&main), main_(main) {
+TPupilRecorder::TPupilRecorder(TfQuillsum& main)
+    : QObject(&main), main_(main), lookup_(new TKnownPupilsLookup(this)) {
+    connect(lookup_, &TKnownPupilsLookup::read, this, &TPupilRecorder::knownPupilsRead);
     connect(&main, &TfQuillsum::testStarted, this, &TPupilRecorder::OnTestStarted);
     connect(&main, &TfQuillsum::questionAsked, this, &TPupilRecorder::OnQuestionAsked);
     connect(&main, &TfQuillsum::answerJudged, this, &TPupilRecorder::OnAnswerJudged);
@@ -34,7 +37,11 @@ TPupilRecorder::TPupilRecorder(TfQuillsum& main) : QObject(&main), main_(main) {
 
 TPupilRecorder::~TPupilRecorder() = default;
 
-std::vector<TPupil> TPupilRecorder::KnownPupils() const {
+std::vector<TPupil> TPupilRecorder::KnownPupils() {
+    if (FindRecordsPlace().Server) {
+        lookup_->Start();
+        return lookup_->Last();
+    }
     TConfiguredRecords opened = OpenConfiguredRecords();
     if (!opened.Db) {
         return {};

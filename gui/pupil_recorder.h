@@ -14,6 +14,7 @@
 
 namespace quillsum {
 
+class TKnownPupilsLookup;
 class TRecordsWriter;
 class TfQuillsum;
 
@@ -23,8 +24,10 @@ public:
     explicit TPupilRecorder(TfQuillsum& main);
     ~TPupilRecorder() override;
 
-    // The recorded pupils, read without creating anything; empty when there are none.
-    std::vector<TPupil> KnownPupils() const;
+    // The recorded pupils, read without creating anything; empty when there are none. The
+    // school's server is asked on a thread of its own, so that a silent one holds up nothing:
+    // meanwhile this gives what it told last, and knownPupilsRead brings its answer.
+    std::vector<TPupil> KnownPupils();
     // Records the tests that start from now on for this pupil of that class (empty: none); a
     // file that cannot be used is reported once in a plain message and the tests go on
     // unrecorded.
@@ -50,6 +53,8 @@ signals:
     void pupilChanged();
     // A test, an answer or a test's end was written.
     void recordsChanged();
+    // The school's server answered with its pupils, after KnownPupils.
+    void knownPupilsRead(const std::vector<TPupil>& pupils);
 
 private:
     void OnTestStarted();
@@ -74,6 +79,7 @@ private:
     std::unique_ptr<TRecordsWriter> writer_;
     QString test_;  // the test being recorded, empty when none
     QElapsedTimer clock_;
+    TKnownPupilsLookup* lookup_ = nullptr;
 };
 
 }  // namespace quillsum

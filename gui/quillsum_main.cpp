@@ -597,7 +597,10 @@ void TfQuillsum::mTestNewClick() {
 }
 
 void TfQuillsum::mTestNewPupilClick() {
-    const std::optional<TPupilChoice> pupil = TfPupilName::Ask(recorder_->KnownPupils(), this);
+    TfPupilName dialog(recorder_->KnownPupils(), this);
+    // A server that answers while the dialog is open fills its lists then.
+    connect(recorder_, &TPupilRecorder::knownPupilsRead, &dialog, &TfPupilName::SetKnown);
+    const std::optional<TPupilChoice> pupil = dialog.Ask();
     if (!pupil) {
         return;
     }

@@ -15,6 +15,11 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "gui_fixture.h"
 #include "pupil_changes.h"
@@ -31,6 +36,76 @@ using quillsum::testing::AnswerPupilDialog;
 using quillsum::testing::TModalSeen;
 using quillsum::testing::TProgramFixture;
 
+namespace {
+
+// A server that takes connections on a Unix socket of a private folder and never answers: what
+// connects waits until its own time limit or until the peer is closed.
+class TSilentPeer {
+public:
+    explicit TSilentPeer(const QString& folder) {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/.s.PGSQL.5432"));
+        if (listener_ < 0 || path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) {
+            return;
+        }
+        std::copy(path.begin(), path.end(), address.sun_path);
+        listening_ =
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(listener_, 8) == 0;
+    }
+    ~TSilentPeer() { Close(); }
+    TSilentPeer(const TSilentPeer&) = delete;
+    TSilentPeer& operator=(const TSilentPeer&) = delete;
+
+    bool Listening() const { return listening_; }
+    // The connections made so far.
+    int Connections() {
+        Take();
+        return static_cast<int>(peers_.size());
+    }
+    // True once a client closed its connection: it gave up waiting for an answer.
+    bool GivenUp() {
+        Take();
+        char buffer[4096];
+        for (const int peer : peers_) {
+            ssize_t read = 0;
+            while ((read = ::recv(peer, buffer, sizeof(buffer), MSG_DONTWAIT)) > 0) {
+            }
+            if (read == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Ends every connection, so that whoever waits on one goes on at once.
+    void Close() {
+        for (const int peer : peers_) {
+            ::close(peer);
+        }
+        peers_.clear();
+        if (listener_ >= 0) {
+            ::close(listener_);
+            listener_ = -1;
+        }
+    }
+
+private:
+    void Take() {
+        int peer = -1;
+        while (listener_ >= 0 && (peer = ::accept4(listener_, nullptr, nullptr, 0)) >= 0) {
+            peers_.push_back(peer);
+        }
+    }
+
+    int listener_ = -1;
+    bool listening_ = false;
+    std::vector<int> peers_;
+};
+
+}  // namespace
+
 class TestRecordsServer : public QObject {
     Q_OBJECT
 private slots:
@@ -41,6 +116,8 @@ private slots:
     void queueSentAtTheStart();
     void startsQuietlyWithTheServerAway();
     void aChangeOnAnotherComputerIsFollowed();
+    void aSilentServerHoldsUpNeitherTheDialogNorTheTitle();
+    void theDialogOffersTheServersPupils();
 
 private:
     // Starts "New for a pupil ..." for `name` and answers all ten questions rightly.
@@ -382,6 +459,92 @@ void TestRecordsServer::startsQuietlyWithTheServerAway() {
     QVERIFY(shown.front().PupilChosen);
     QVERIFY2(shown.front().Text.contains(QStringLiteral("kept on this computer")),
              qPrintable(shown.front().Text));
+}
+
+// A school's server that takes the connection and never answers: the pupil dialog opens while the
+// server is still being tried, and the title names the pupil as soon as OK is pressed; the test's
+// start waits in the queue on this computer.
+void TestRecordsServer::aSilentServerHoldsUpNeitherTheDialogNorTheTitle() {
+    qputenv("XDG_DATA_HOME", home_.filePath("data-silent").toUtf8());
+    QVERIFY(QDir().mkpath(home_.filePath("silent")));
+    TSilentPeer peer(home_.filePath("silent"));
+    QVERIFY(peer.Listening());
+    // A limit far longer than the test, so that only a window that waited sees the peer given up.
+    qputenv("QUILLSUM_RECORDS",
+            QStringLiteral("postgresql://anna@/records?host=%1&connect_timeout=60")
+                .arg(home_.filePath("silent"))
+                .toUtf8());
+    fixture_ = std::make_unique<TProgramFixture>();
+    quillsum::TfQuillsum& main = fixture_->Main();
+    bool shownWhileTried = false;
+    const auto dialog = AnswerModal([&peer, &shownWhileTried](QWidget* modal) {
+        auto* names = qobject_cast<quillsum::TfPupilName*>(modal);
+        if (names == nullptr) {
+            modal->close();
+            return;
+        }
+        // The server is tried for the names meanwhile, and still is.
+        QTRY_VERIFY(peer.Connections() >= 1);
+        shownWhileTried = !peer.GivenUp();
+        names->cbPupil->setEditText(QStringLiteral("Ben"));
+        names->cbClass->setEditText(QStringLiteral("4a"));
+        names->bbButtons->button(QDialogButtonBox::Ok)->click();
+    });
+    main.mTestNewPupil->trigger();
+    QVERIFY(dialog->seen);
+    QVERIFY(shownWhileTried);
+    QTRY_COMPARE(main.windowTitle(), QStringLiteral("Arithmetic trainer - Ben (4a)"));
+    QVERIFY(!peer.GivenUp());
+    // The test's start is kept here while the server stays silent.
+    QTRY_COMPARE(QueueCounts(), QStringLiteral("1|0"));
+    QVERIFY(!peer.GivenUp());
+    // Once the server goes away the outage is told, once; the window goes on.
+    const auto told = AnswerMessageBox(QMessageBox::Ok);
+    peer.Close();
+    QTRY_VERIFY_WITH_TIMEOUT(told->seen, 20000);
+    QVERIFY2(told->text.contains(QStringLiteral("kept on this computer")), qPrintable(told->text));
+    QCOMPARE(main.windowTitle(), QStringLiteral("Arithmetic trainer - Ben (4a)"));
+    fixture_.reset();
+}
+
+// A pupil recorded on the server is offered by the next start's pupil dialog, with the class.
+void TestRecordsServer::theDialogOffersTheServersPupils() {
+    if (!UseTestServer(QStringLiteral("guinames%1").arg(QCoreApplication::applicationPid()))) {
+        QSKIP("PostgreSQL test server unavailable (see the pg_server_start test)");
+    }
+    qputenv("XDG_DATA_HOME", home_.filePath("data-names").toUtf8());
+    fixture_ = std::make_unique<TProgramFixture>();
+    const auto first = AnswerPupilDialog(QStringLiteral("Mia"), nullptr, QStringLiteral("3b"));
+    fixture_->Main().mTestNewPupil->trigger();
+    QVERIFY(first->seen);
+    fixture_->PressQuestion();
+    fixture_->TypeProduct();
+    fixture_->PressQuestion();
+    QTRY_COMPARE_WITH_TIMEOUT(Count("SELECT COUNT(*) FROM pupils WHERE name = 'Mia'"), 1, 20000);
+    // A new start of the program knows nothing of its own yet: the names come from the server.
+    fixture_.reset();
+    fixture_ = std::make_unique<TProgramFixture>();
+    QStringList offered;
+    QString classFilled;
+    const auto again = AnswerModal([&offered, &classFilled](QWidget* modal) {
+        auto* names = qobject_cast<quillsum::TfPupilName*>(modal);
+        if (names == nullptr) {
+            modal->close();
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(names->cbPupil->count() > 0, 20000);
+        for (int i = 0; i < names->cbPupil->count(); ++i) {
+            offered << names->cbPupil->itemText(i);
+        }
+        names->cbPupil->setEditText(QStringLiteral("Mia"));
+        classFilled = names->cbClass->currentText();
+        names->bbButtons->button(QDialogButtonBox::Ok)->click();
+    });
+    fixture_->Main().mTestNewPupil->trigger();
+    QVERIFY(again->seen);
+    QVERIFY2(offered.contains(QStringLiteral("Mia (3b)")), qPrintable(offered.join(u'|')));
+    QCOMPARE(classFilled, QStringLiteral("3b"));
+    QCOMPARE(fixture_->Main().windowTitle(), QStringLiteral("Arithmetic trainer - Mia (3b)"));
 }
 
 QTEST_MAIN(TestRecordsServer)

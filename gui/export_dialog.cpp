@@ -9,6 +9,7 @@
 #endif
 
 namespace quillsum {
+#ifndef __EMSCRIPTEN__
 namespace {
 
 const QString& WorkbookFilter() {
@@ -22,6 +23,7 @@ const QString& CsvFilter() {
 }
 
 }  // namespace
+#endif
 
 std::optional<TExportChoice> AskExportPath(QWidget* parent, QString suggestedName) {
 #ifdef __EMSCRIPTEN__
@@ -32,7 +34,8 @@ std::optional<TExportChoice> AskExportPath(QWidget* parent, QString suggestedNam
                     QMessageBox::Cancel, parent);
     ask.setObjectName(QStringLiteral("mbExportFormat"));
     ask.setTextFormat(Qt::PlainText);
-    QPushButton* workbook = ask.addButton(QStringLiteral("Excel workbook"), QMessageBox::AcceptRole);
+    QPushButton* workbook =
+        ask.addButton(QStringLiteral("Excel workbook"), QMessageBox::AcceptRole);
     QPushButton* csv = ask.addButton(QStringLiteral("CSV"), QMessageBox::AcceptRole);
     ask.setDefaultButton(workbook);
     ask.exec();

@@ -151,7 +151,16 @@ TSheetOptions TfPrintSheet::Options(int copies) const {
 }
 
 void TfPrintSheet::ShowFailure(const QString& reason) {
+#ifdef __EMSCRIPTEN__
+    // A page can wait for one modal dialog at a time, and this dialog is one: the failure is
+    // shown over it without waiting for its answer.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Print worksheet"), reason,
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+#else
     QMessageBox::warning(this, QStringLiteral("Print worksheet"), reason);
+#endif
 }
 
 void TfPrintSheet::btPrintClick() {

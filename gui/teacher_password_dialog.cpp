@@ -30,11 +30,22 @@ QLineEdit* PasswordField(QWidget* parent, const char* name, const QString& acces
 }
 
 void Warn(QWidget* parent, const QString& text) {
+#ifdef __EMSCRIPTEN__
+    // A page can wait for one modal dialog at a time, and this warning often comes from inside
+    // the password dialog: shown over it without waiting for its answer.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Teacher password"), text,
+                                QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("mbTeacherPassword"));
+    box->setTextFormat(Qt::PlainText);
+    box->open();
+#else
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Teacher password"), text, QMessageBox::Ok,
                     parent);
     box.setObjectName(QStringLiteral("mbTeacherPassword"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
+#endif
 }
 
 // The typed password as bytes, the field emptied.

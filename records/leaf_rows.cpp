@@ -69,7 +69,8 @@ public:
                 break;
             }
             const quint32 leaves = Big32(page, 4);
-            for (quint32 i = 0; i < leaves && 8 + 4 * (i + 1) <= page.size(); ++i) {
+            for (quint32 i = 0; i < leaves && 8 + 4 * (static_cast<qint64>(i) + 1) <= page.size();
+                 ++i) {
                 free_.insert(Big32(page, 8 + 4 * i));
             }
             trunk = Big32(page, 0);

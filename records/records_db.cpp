@@ -8,6 +8,7 @@
 #include <map>
 
 #include "finding_list.h"
+#include "records_messages.h"
 
 namespace quillsum {
 namespace {
@@ -333,7 +334,7 @@ QVariant TRecordsDb::StartedOf(qint64 testId) const {
 }
 
 bool TRecordsDb::Gone(qint64 testId) {
-    Fail(QStringLiteral("the test %1 is no longer in the records.").arg(testId));
+    Fail(messages::TestGone(testId));
     gone_ = true;
     return false;
 }
@@ -605,7 +606,7 @@ TRecordsProblem TRecordsDb::MasteryAnswers(
         row.TestId = query.value(6).toLongLong();
         row.Number = query.value(7).toInt();
         if (!answer(row)) {
-            return ReadFailed(QStringLiteral("The reading was stopped."));
+            return ReadFailed(messages::ReadingStopped());
         }
     }
     if (query.lastError().isValid()) {
@@ -655,7 +656,7 @@ TRecordsProblem TRecordsDb::ForEachExportRow(const TExportFilter& filter,
         line.Practice = TextOrNothing(query.value(10));
         line.QuestionsSet = query.value(11).toInt();
         if (!row(line)) {
-            return ReadFailed(QStringLiteral("The export was stopped."));
+            return ReadFailed(messages::ExportStopped());
         }
     }
     if (query.lastError().isValid()) {

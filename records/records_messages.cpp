@@ -1,5 +1,7 @@
 #include "records_messages.h"
 
+#include <QDir>
+
 namespace quillsum::messages {
 namespace {
 
@@ -86,6 +88,98 @@ QString QueueHeldUp() {
         "An answer waiting for the school's records server in the records file on this computer "
         "cannot be read by this program (a newer one may have written it): it and every answer "
         "after it stay in the file and are not sent.");
+}
+
+QString CannotBeKeptIn(const QString& path, const QString& why) {
+    return QStringLiteral("The records cannot be kept in %1: %2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+QString CannotBeReadIn(const QString& path, const QString& why) {
+    return QStringLiteral("The records in %1 cannot be read: %2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
+QString NoRecordsIn(const QString& path) {
+    return QStringLiteral("There are no records in %1.").arg(QDir::toNativeSeparators(path));
+}
+
+QString FolderCannotBeMade() {
+    return QStringLiteral("the folder cannot be created.");
+}
+
+QString FileReadOnly() {
+    return QStringLiteral("the file is read-only.");
+}
+
+QString FileDamaged() {
+    return QStringLiteral("the file is damaged.");
+}
+
+QString TablesMissing() {
+    return QStringLiteral("tables are missing.");
+}
+
+QString WrittenByNewer(int format) {
+    return QStringLiteral("the file was written by a newer version of the program (format %1).")
+        .arg(format);
+}
+
+QString FormatNotRead(int format, int oldest, int newest) {
+    return QStringLiteral("the file's format is %1, this program reads formats %2 to %3.")
+        .arg(format)
+        .arg(oldest)
+        .arg(newest);
+}
+
+QString DamagedAndStuck(const QString& path) {
+    return QStringLiteral(
+               "The records file %1 is damaged and cannot be moved aside; this test is not "
+               "recorded.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString DamagedFileKeptAside(const QString& keptAs, int pupils, int tests, int answers) {
+    const QString started =
+        QStringLiteral("The records file was damaged. It was kept as %1 and a new one was started")
+            .arg(QDir::toNativeSeparators(keptAs));
+    if (pupils + tests + answers == 0) {
+        return started + QStringLiteral("; nothing in the damaged file could be read.");
+    }
+    return started + QStringLiteral(
+                         " with what could still be read: %1 pupils, %2 tests and %3 "
+                         "answers.")
+                         .arg(pupils)
+                         .arg(tests)
+                         .arg(answers);
+}
+
+QString TestGone(qint64 testId) {
+    return QStringLiteral("the test %1 is no longer in the records.").arg(testId);
+}
+
+QString ReadingStopped() {
+    return QStringLiteral("The reading was stopped.");
+}
+
+QString ExportStopped() {
+    return QStringLiteral("The export was stopped.");
+}
+
+QString PasswordCannotBeChecked() {
+    return QStringLiteral("The password cannot be checked.");
+}
+
+QString PasswordEmpty() {
+    return QStringLiteral("The password cannot be empty.");
+}
+
+QString PasswordCannotBeHashed() {
+    return QStringLiteral("The password cannot be hashed.");
+}
+
+QString PasswordNeedsMoreMemory() {
+    return QStringLiteral("The password cannot be hashed: not enough memory.");
 }
 
 }  // namespace quillsum::messages

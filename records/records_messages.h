@@ -38,4 +38,29 @@ QString ServerNewerAndFileUnusable(const QString& why, const QString& fileWhy);
 // The oldest waiting answer cannot be read by this program.
 QString QueueHeldUp();
 
+// The records file: path as the user's system writes it, why a sentence (a cause in lower case).
+QString CannotBeKeptIn(const QString& path, const QString& why);
+QString CannotBeReadIn(const QString& path, const QString& why);
+QString NoRecordsIn(const QString& path);
+QString FolderCannotBeMade();
+QString FileReadOnly();
+QString FileDamaged();
+QString TablesMissing();
+QString WrittenByNewer(int format);
+QString FormatNotRead(int format, int oldest, int newest);
+// A damaged file that cannot be moved aside, or one moved aside with what could be carried over.
+QString DamagedAndStuck(const QString& path);
+QString DamagedFileKeptAside(const QString& keptAs, int pupils, int tests, int answers);
+
+// A test written to that has left the records; a long read the user stopped.
+QString TestGone(qint64 testId);
+QString ReadingStopped();
+QString ExportStopped();
+
+// The teacher's password.
+QString PasswordCannotBeChecked();
+QString PasswordEmpty();
+QString PasswordCannotBeHashed();
+QString PasswordNeedsMoreMemory();
+
 }  // namespace quillsum::messages

@@ -1,5 +1,7 @@
 #include "sqlite_records.h"
 
+#include "records_messages.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -179,11 +181,6 @@ bool Migrate(QSqlDatabase& db, QSqlError& error) {
     return true;
 }
 
-QString Cannot(const QString& path, const QString& why) {
-    return QStringLiteral("The records cannot be kept in %1: %2")
-        .arg(QDir::toNativeSeparators(path), why);
-}
-
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 // Makes the folder and each missing one above it 0700, whatever the umask: the pupils' records
@@ -259,11 +256,11 @@ TAttempt OpenForWriting(const QString& path, const QString& connection, bool nar
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir() && !MakeFolders(folder)) {
-        return Refuse(QString(), Cannot(folder, QStringLiteral("the folder cannot be created.")));
+        return Refuse(QString(), messages::CannotBeKeptIn(folder, messages::FolderCannotBeMade()));
     }
     if (info.isFile() && (!info.isWritable() || !info.permission(QFile::WriteOwner))) {
         // SQLite would open it read-only without a word; nothing of it is changed.
-        return Refuse(QString(), Cannot(path, QStringLiteral("the file is read-only.")));
+        return Refuse(QString(), messages::CannotBeKeptIn(path, messages::FileReadOnly()));
     }
     if (info.exists()) {
         if (narrow) {
@@ -274,7 +271,7 @@ TAttempt OpenForWriting(const QString& path, const QString& connection, bool nar
         // Another program starting at the same moment may have made it first; that one will do.
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly) &&
             !QFileInfo::exists(path)) {
-            return Refuse(QString(), Cannot(path, file.errorString() + u'.'));
+            return Refuse(QString(), messages::CannotBeKeptIn(path, file.errorString() + u'.'));
         }
     }
 
@@ -284,29 +281,25 @@ TAttempt OpenForWriting(const QString& path, const QString& connection, bool nar
     if (!db.open()) {
         const QSqlError error = db.lastError();
         db = QSqlDatabase();
-        return Refuse(connection, Cannot(path, error.text()), IsDamage(error));
+        return Refuse(connection, messages::CannotBeKeptIn(path, error.text()), IsDamage(error));
     }
     QSqlError error;
     const std::optional<int> version = ReadVersion(db, error);
     if (!version) {
         db = QSqlDatabase();
-        return Refuse(connection, Cannot(path, error.text()), IsDamage(error));
+        return Refuse(connection, messages::CannotBeKeptIn(path, error.text()), IsDamage(error));
     }
     if (*version > kRecordsVersion || *version < 0) {
         db = QSqlDatabase();
         return Refuse(
-            connection,
-            Cannot(path, QStringLiteral("the file was written by a newer version of "
-                                        "the program (format %1).")
-                             .arg(*version)),
-            false,
+            connection, messages::CannotBeKeptIn(path, messages::WrittenByNewer(*version)), false,
             *version > kRecordsVersion ? TProblemKind::pkNewerFormat : TProblemKind::pkFailed);
     }
     if (LooksCut(db, path, error) || !PassesQuickCheck(db, error)) {
         const bool damaged = !error.isValid() || IsDamage(error);
-        const QString why = error.isValid() ? error.text() : QStringLiteral("the file is damaged.");
+        const QString why = error.isValid() ? error.text() : messages::FileDamaged();
         db = QSqlDatabase();
-        return Refuse(connection, Cannot(path, why), damaged);
+        return Refuse(connection, messages::CannotBeKeptIn(path, why), damaged);
     }
     // Migrated first, so a file that cannot be brought forward is left exactly as it was. WAL
     // lets a reader and a writer work at once and keeps every committed answer on a crash; a
@@ -318,13 +311,13 @@ TAttempt OpenForWriting(const QString& path, const QString& connection, bool nar
         !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error) ||
         !Exec(db, QString::fromLatin1(kCountingIndex), error)) {
         db = QSqlDatabase();
-        return Refuse(connection, Cannot(path, error.text()), IsDamage(error));
+        return Refuse(connection, messages::CannotBeKeptIn(path, error.text()), IsDamage(error));
     }
     if (!HasTables(db, error)) {
         const bool damaged = !error.isValid() || IsDamage(error);
-        const QString why = error.isValid() ? error.text() : QStringLiteral("tables are missing.");
+        const QString why = error.isValid() ? error.text() : messages::TablesMissing();
         db = QSqlDatabase();
-        return Refuse(connection, Cannot(path, why), damaged);
+        return Refuse(connection, messages::CannotBeKeptIn(path, why), damaged);
     }
     db = QSqlDatabase();
     TAttempt attempt;
@@ -355,9 +348,7 @@ std::optional<QString> MoveAside(const QString& path) {
 TRecordsOpen OpenReadOnly(const QString& path) {
     TRecordsOpen result;
     if (!QFileInfo(path).isFile()) {
-        result.Problem = {
-            TProblemKind::pkNothingRecorded,
-            QStringLiteral("There are no records in %1.").arg(QDir::toNativeSeparators(path))};
+        result.Problem = {TProblemKind::pkNothingRecorded, messages::NoRecordsIn(path)};
         return result;
     }
     const QString connection = NewConnectionName();
@@ -396,8 +387,7 @@ TRecordsOpen OpenReadOnly(const QString& path) {
     const auto refuse = [&](const QString& why, TProblemKind kind = TProblemKind::pkFailed) {
         db = QSqlDatabase();
         Discard(connection);
-        result.Problem = {kind, QStringLiteral("The records in %1 cannot be read: %2")
-                                    .arg(QDir::toNativeSeparators(path), why)};
+        result.Problem = {kind, messages::CannotBeReadIn(path, why)};
         return std::move(result);
     };
     if (!version) {
@@ -405,15 +395,11 @@ TRecordsOpen OpenReadOnly(const QString& path) {
     }
     if (*version < kOldestReadableVersion || *version > kRecordsVersion) {
         return refuse(
-            QStringLiteral("the file's format is %1, this program reads formats %2 to "
-                           "%3.")
-                .arg(*version)
-                .arg(kOldestReadableVersion)
-                .arg(kRecordsVersion),
+            messages::FormatNotRead(*version, kOldestReadableVersion, kRecordsVersion),
             *version > kRecordsVersion ? TProblemKind::pkNewerFormat : TProblemKind::pkFailed);
     }
     if (!HasTables(db, error)) {
-        return refuse(error.isValid() ? error.text() : QStringLiteral("tables are missing."));
+        return refuse(error.isValid() ? error.text() : messages::TablesMissing());
     }
     // A reader never migrates. Views of this connection alone (temp objects are found before
     // the file's own) give an older format what it lacks: the first format's pupils the empty
@@ -448,10 +434,7 @@ TAttempt Recover(const QString& path, const QString& connection, bool narrow) {
     const std::optional<QString> keptAs = MoveAside(path);
     if (!keptAs) {
         TAttempt failed;
-        failed.Problem = {TProblemKind::pkFailed,
-                          QStringLiteral("The records file %1 is damaged and cannot be moved "
-                                         "aside; this test is not recorded.")
-                              .arg(QDir::toNativeSeparators(path))};
+        failed.Problem = {TProblemKind::pkFailed, messages::DamagedAndStuck(path)};
         return failed;
     }
     TAttempt started = OpenForWriting(path, connection, narrow);
@@ -461,18 +444,8 @@ TAttempt Recover(const QString& path, const QString& connection, bool narrow) {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     const TSalvaged kept = SalvageRecords(*keptAs, db);
     started.Problem.Kind = TProblemKind::pkRecovered;
-    started.Problem.Text = QStringLiteral(
-                               "The records file was damaged. It was kept as %1 and a new one "
-                               "was started")
-                               .arg(QDir::toNativeSeparators(*keptAs));
-    started.Problem.Text += kept.Pupils + kept.Tests + kept.Answers == 0
-                                ? QStringLiteral("; nothing in the damaged file could be read.")
-                                : QStringLiteral(
-                                      " with what could still be read: %1 pupils, %2 tests and %3 "
-                                      "answers.")
-                                      .arg(kept.Pupils)
-                                      .arg(kept.Tests)
-                                      .arg(kept.Answers);
+    started.Problem.Text =
+        messages::DamagedFileKeptAside(*keptAs, kept.Pupils, kept.Tests, kept.Answers);
     return started;
 }
 

@@ -1,5 +1,7 @@
 #include "teacher_password.h"
 
+#include "records_messages.h"
+
 #include <sodium.h>
 
 #include <QDateTime>
@@ -213,7 +215,7 @@ TPasswordCheck CheckTeacherPassword(TRecordsDb& reader, const QByteArray& passwo
     TPasswordCheck check;
     const auto hash = Setting(reader, kHashKey);
     if (!hash) {
-        check.Problem = {TProblemKind::pkFailed, QStringLiteral("The records cannot be read.")};
+        check.Problem = {TProblemKind::pkFailed, messages::RecordsUnreadable()};
         return check;
     }
     if (!*hash) {
@@ -221,7 +223,7 @@ TPasswordCheck CheckTeacherPassword(TRecordsDb& reader, const QByteArray& passwo
         return check;
     }
     if (!SodiumReady()) {
-        check.Problem = {TProblemKind::pkFailed, QStringLiteral("The password cannot be checked.")};
+        check.Problem = {TProblemKind::pkFailed, messages::PasswordCannotBeChecked()};
         return check;
     }
     std::unique_ptr<TRecordsDb> opened;
@@ -261,18 +263,17 @@ TRecordsProblem StoreTeacherPassword(TRecordsDb& writer,
         return PutPassword(writer, std::nullopt);
     }
     if (password->isEmpty()) {
-        return {TProblemKind::pkInvalid, QStringLiteral("The password cannot be empty.")};
+        return {TProblemKind::pkInvalid, messages::PasswordEmpty()};
     }
     if (!SodiumReady()) {
-        return {TProblemKind::pkFailed, QStringLiteral("The password cannot be hashed.")};
+        return {TProblemKind::pkFailed, messages::PasswordCannotBeHashed()};
     }
     char hash[crypto_pwhash_STRBYTES];
     // Interactive limits: a fraction of a second on a school's computer for each try.
     if (crypto_pwhash_str(
             hash, password->constData(), static_cast<unsigned long long>(password->size()),
             crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-        return {TProblemKind::pkFailed,
-                QStringLiteral("The password cannot be hashed: not enough memory.")};
+        return {TProblemKind::pkFailed, messages::PasswordNeedsMoreMemory()};
     }
     return PutPassword(writer, QString::fromLatin1(hash));
 }

@@ -73,8 +73,7 @@ void Report(QWidget* parent, const TChangeResult& result, const TPupil& target) 
         case TChangeOutcome::coFailed:
             break;
     }
-    Say(parent, QMessageBox::Warning,
-        QStringLiteral("Nothing was changed: %1").arg(result.Problem.Text));
+    Say(parent, QMessageBox::Warning, messages::NothingChanged(result.Problem.Text));
 }
 
 }  // namespace

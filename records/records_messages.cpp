@@ -166,6 +166,10 @@ QString ExportStopped() {
     return QStringLiteral("The export was stopped.");
 }
 
+QString NothingChanged(const QString& why) {
+    return QStringLiteral("Nothing was changed: %1").arg(why);
+}
+
 QString PasswordCannotBeChecked() {
     return QStringLiteral("The password cannot be checked.");
 }
@@ -180,6 +184,14 @@ QString PasswordCannotBeHashed() {
 
 QString PasswordNeedsMoreMemory() {
     return QStringLiteral("The password cannot be hashed: not enough memory.");
+}
+
+QString ToolNothingChanged(const QString& why) {
+    return QStringLiteral("nothing was changed: %1").arg(why);
+}
+
+QString ToolSettingsUnreadable() {
+    return QStringLiteral("the records' settings cannot be read");
 }
 
 }  // namespace quillsum::messages

@@ -57,10 +57,17 @@ QString TestGone(qint64 testId);
 QString ReadingStopped();
 QString ExportStopped();
 
+// A change to a pupil that failed: why is the records' own sentence.
+QString NothingChanged(const QString& why);
+
 // The teacher's password.
 QString PasswordCannotBeChecked();
 QString PasswordEmpty();
 QString PasswordCannotBeHashed();
 QString PasswordNeedsMoreMemory();
+
+// The teacher's tool writes lines, not sentences: no capital, no full stop of its own.
+QString ToolNothingChanged(const QString& why);
+QString ToolSettingsUnreadable();
 
 }  // namespace quillsum::messages

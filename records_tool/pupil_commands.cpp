@@ -8,6 +8,7 @@
 #include "pupil_changes.h"
 #include "pupil_name.h"
 #include "records_command.h"
+#include "records_messages.h"
 #include "teacher_password.h"
 
 namespace quillsum {
@@ -73,8 +74,7 @@ int Failed(const TChangeResult& result) {
         case TChangeOutcome::coFailed:
             break;
     }
-    return Say(stderr, kToolUnreadable,
-               QStringLiteral("nothing was changed: %1").arg(result.Problem.Text));
+    return Say(stderr, kToolUnreadable, messages::ToolNothingChanged(result.Problem.Text));
 }
 
 QString Tests(int count) {
@@ -144,7 +144,7 @@ int DeleteCommand(TRecordsDb& records, const TPupilArgument& pupil, bool yes) {
 int SetPasswordCommand(TRecordsDb& records, const TPasswordSource& source, bool remove) {
     const std::optional<bool> set = TeacherPasswordSet(records);
     if (!set) {
-        return Say(stderr, kToolUnreadable, QStringLiteral("the records' settings cannot be read"));
+        return Say(stderr, kToolUnreadable, messages::ToolSettingsUnreadable());
     }
     if (*set) {
         const int status =

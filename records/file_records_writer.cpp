@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "pupil_name.h"
+#include "records_messages.h"
 #include "sqlite_records.h"
 
 #ifdef __EMSCRIPTEN__
@@ -114,10 +115,7 @@ bool TFileRecordsWriter::Submit(const TWrite& write) {
     // Tried again from memory without holding the pupil up, each spell told once.
     WaitForLocks(*db_, false);
     retry_.start();
-    problem_ = {TProblemKind::pkUnreachable,
-                QStringLiteral("The records file is busy: another program has been changing it "
-                               "for a while. The answers are kept and written into it as soon as "
-                               "it is free.")};
+    problem_ = {TProblemKind::pkUnreachable, messages::FileBusyAnswersKept()};
     return true;
 }
 
@@ -191,9 +189,7 @@ TFileRecordsWriter::TOutcome TFileRecordsWriter::Failed() {
     }
     if (db_->LastFailureWasGone() && pupil_) {
         final_ = {TProblemKind::pkPupilGone,
-                  QStringLiteral("The records of %1 were deleted by another program or on "
-                                 "another computer; this pupil's tests are no longer recorded.")
-                      .arg(PupilLabel(pupil_->Name, pupil_->Class))};
+                  messages::PupilDeletedElsewhere(PupilLabel(pupil_->Name, pupil_->Class))};
     } else {
         final_ = {TProblemKind::pkFailed, db_->LastError()};
     }

@@ -154,6 +154,19 @@ QString DamagedFileKeptAside(const QString& keptAs, int pupils, int tests, int a
                          .arg(answers);
 }
 
+QString FileBusyAnswersKept() {
+    return QStringLiteral(
+        "The records file is busy: another program has been changing it for a while. The "
+        "answers are kept and written into it as soon as it is free.");
+}
+
+QString PupilDeletedElsewhere(const QString& pupil) {
+    return QStringLiteral(
+               "The records of %1 were deleted by another program or on another computer; this "
+               "pupil's tests are no longer recorded.")
+        .arg(pupil);
+}
+
 QString TestGone(qint64 testId) {
     return QStringLiteral("the test %1 is no longer in the records.").arg(testId);
 }

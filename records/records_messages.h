@@ -52,6 +52,10 @@ QString FormatNotRead(int format, int oldest, int newest);
 QString DamagedAndStuck(const QString& path);
 QString DamagedFileKeptAside(const QString& keptAs, int pupils, int tests, int answers);
 
+// Recording into the file: busy for a while, or the pupil (label as shown) deleted meanwhile.
+QString FileBusyAnswersKept();
+QString PupilDeletedElsewhere(const QString& pupil);
+
 // A test written to that has left the records; a long read the user stopped.
 QString TestGone(qint64 testId);
 QString ReadingStopped();

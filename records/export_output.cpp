@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "records_messages.h"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -89,8 +91,7 @@ TRecordsProblem ExportTargetProblem(const QString& target, const QString& record
     for (const QString& suffix :
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         if (SameFile(target, recordsFile + suffix)) {
-            return {TProblemKind::pkInvalid,
-                    QStringLiteral("it is the records file, which an export never writes over")};
+            return {TProblemKind::pkInvalid, messages::ExportOverRecordsFile()};
         }
     }
     return {};

@@ -1,6 +1,7 @@
 #include "mastery_export.h"
 
 #include "pupil_mastery.h"
+#include "records_messages.h"
 #include "table_csv.h"
 #include "table_xlsx.h"
 
@@ -23,7 +24,7 @@ TRecordsProblem MasteryTable(TRecordsDb& records, const TExportFilter& filter,
         return pupils.Problem;
     }
     if (pupils.Value->empty() && (filter.Pupil || filter.Class)) {
-        return {TProblemKind::pkInvalid, QStringLiteral("no pupil matches")};
+        return {TProblemKind::pkInvalid, messages::NoPupilMatches()};
     }
     table.Header = {QStringLiteral("pupil"),
                     QStringLiteral("class"),

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "records_messages.h"
+
 namespace quillsum {
 namespace {
 
@@ -47,11 +49,10 @@ TRecordsProblem Invalid(const QString& text) {
 // The characters `what` ("name", "class") cannot hold, when it holds one.
 TRecordsProblem CharacterProblem(const QList<uint>& points, const QString& what) {
     if (Refused(points, IsControl)) {
-        return Invalid(QStringLiteral("The %1 cannot hold tabs or line breaks.").arg(what));
+        return Invalid(messages::NoLineBreaksIn(what));
     }
     if (const std::optional<uint> point = Refused(points, IsInvisible)) {
-        return Invalid(QStringLiteral("The %1 cannot hold the invisible character %2.")
-                           .arg(what, CodePoint(*point)));
+        return Invalid(messages::NoInvisibleIn(what, CodePoint(*point)));
     }
     return TRecordsProblem{};
 }
@@ -75,9 +76,8 @@ TRecordsProblem PupilNameProblem(const QString& typed) {
 TRecordsProblem PupilClassProblem(const QString& typed) {
     const QList<uint> points = Normalised(typed).toUcs4();
     if (points.size() > kPupilClassMaxCharacters) {
-        return Invalid(QStringLiteral("The class is too long: %1 characters, at most %2.")
-                           .arg(points.size())
-                           .arg(kPupilClassMaxCharacters));
+        return Invalid(
+            messages::ClassTooLong(static_cast<int>(points.size()), kPupilClassMaxCharacters));
     }
     return CharacterProblem(points, QStringLiteral("class"));
 }

@@ -179,6 +179,28 @@ QString ExportStopped() {
     return QStringLiteral("The export was stopped.");
 }
 
+QString NoLineBreaksIn(const QString& what) {
+    return QStringLiteral("The %1 cannot hold tabs or line breaks.").arg(what);
+}
+
+QString NoInvisibleIn(const QString& what, const QString& point) {
+    return QStringLiteral("The %1 cannot hold the invisible character %2.").arg(what, point);
+}
+
+QString ClassTooLong(int characters, int most) {
+    return QStringLiteral("The class is too long: %1 characters, at most %2.")
+        .arg(characters)
+        .arg(most);
+}
+
+QString ExportOverRecordsFile() {
+    return QStringLiteral("it is the records file, which an export never writes over");
+}
+
+QString NoPupilMatches() {
+    return QStringLiteral("no pupil matches");
+}
+
 QString NothingChanged(const QString& why) {
     return QStringLiteral("Nothing was changed: %1").arg(why);
 }

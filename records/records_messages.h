@@ -61,6 +61,15 @@ QString TestGone(qint64 testId);
 QString ReadingStopped();
 QString ExportStopped();
 
+// A typed name or class refused: what is "name" or "class", point as U+0000.
+QString NoLineBreaksIn(const QString& what);
+QString NoInvisibleIn(const QString& what, const QString& point);
+QString ClassTooLong(int characters, int most);
+
+// An export refused, as a cause: onto the records file, or a filter naming nobody.
+QString ExportOverRecordsFile();
+QString NoPupilMatches();
+
 // A change to a pupil that failed: why is the records' own sentence.
 QString NothingChanged(const QString& why);
 

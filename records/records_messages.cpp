@@ -201,6 +201,22 @@ QString NoPupilMatches() {
     return QStringLiteral("no pupil matches");
 }
 
+QString NoWorkbookFolder(const QString& why) {
+    return QStringLiteral("no temporary folder for the workbook: %1").arg(why);
+}
+
+QString WorkbookNotStarted() {
+    return QStringLiteral("the workbook cannot be started");
+}
+
+QString WorkbookFull() {
+    return QStringLiteral("the workbook cannot take another sheet");
+}
+
+QString WorkbookNotMade(const QString& why) {
+    return QStringLiteral("the workbook cannot be made: %1").arg(why);
+}
+
 QString NothingChanged(const QString& why) {
     return QStringLiteral("Nothing was changed: %1").arg(why);
 }

@@ -69,6 +69,11 @@ QString ClassTooLong(int characters, int most);
 // An export refused, as a cause: onto the records file, or a filter naming nobody.
 QString ExportOverRecordsFile();
 QString NoPupilMatches();
+// The workbook's causes; why is the system's or the library's own.
+QString NoWorkbookFolder(const QString& why);
+QString WorkbookNotStarted();
+QString WorkbookFull();
+QString WorkbookNotMade(const QString& why);
 
 // A change to a pupil that failed: why is the records' own sentence.
 QString NothingChanged(const QString& why);

@@ -13,6 +13,8 @@
 #include <clocale>
 #endif
 
+#include "records_messages.h"
+
 namespace quillsum {
 namespace {
 
@@ -113,8 +115,7 @@ TXlsxTable::TXlsxTable(std::vector<QString> header, const QString& sheetName, in
         p.Widths.push_back(std::clamp(static_cast<double>(title.size()) + 2, kNarrowest, kWidest));
     }
     if (!p.Folder.isValid()) {
-        p.Problem =
-            QStringLiteral("no temporary folder for the workbook: %1").arg(p.Folder.errorString());
+        p.Problem = messages::NoWorkbookFolder(p.Folder.errorString());
         return;
     }
     p.File = p.Folder.filePath(QStringLiteral("export.xlsx"));
@@ -128,7 +129,7 @@ TXlsxTable::TXlsxTable(std::vector<QString> header, const QString& sheetName, in
     const QByteArray file = p.Folder8Bit + "/export.xlsx";
     p.Workbook = workbook_new_opt(file.constData(), &options);
     if (p.Workbook == nullptr) {
-        p.Problem = QStringLiteral("the workbook cannot be started");
+        p.Problem = messages::WorkbookNotStarted();
         return;
     }
     p.ThreeDecimals = workbook_add_format(p.Workbook);
@@ -163,7 +164,7 @@ void TXlsxTable::NextSheet() {
                              : QStringLiteral("%1 %2").arg(p.SheetName).arg(p.Sheets.size() + 1);
     p.Sheet = workbook_add_worksheet(p.Workbook, name.toUtf8().constData());
     if (p.Sheet == nullptr) {
-        p.Problem = QStringLiteral("the workbook cannot take another sheet");
+        p.Problem = messages::WorkbookFull();
         return;
     }
     p.Sheets.push_back(p.Sheet);
@@ -248,8 +249,7 @@ TRecordsProblem TXlsxTable::Finish(QIODevice& out) {
     p.Workbook = nullptr;
     Check(closed);
     if (!Good()) {
-        return {TProblemKind::pkFailed,
-                QStringLiteral("the workbook cannot be made: %1").arg(p.Problem)};
+        return {TProblemKind::pkFailed, messages::WorkbookNotMade(p.Problem)};
     }
     QFile made(p.File);
     if (!made.open(QIODevice::ReadOnly)) {

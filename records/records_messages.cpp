@@ -241,6 +241,18 @@ QString ToolNothingChanged(const QString& why) {
     return QStringLiteral("nothing was changed: %1").arg(why);
 }
 
+QString ToolPupilGone() {
+    return QStringLiteral("the pupil is no longer recorded");
+}
+
+QString ToolNameTaken() {
+    return QStringLiteral("another pupil has that name and class: merge them instead");
+}
+
+QString ToolMergeIntoItself() {
+    return QStringLiteral("a pupil cannot be merged into itself");
+}
+
 QString ToolSettingsUnreadable() {
     return QStringLiteral("the records' settings cannot be read");
 }

@@ -86,6 +86,9 @@ QString PasswordNeedsMoreMemory();
 
 // The teacher's tool writes lines, not sentences: no capital, no full stop of its own.
 QString ToolNothingChanged(const QString& why);
+QString ToolPupilGone();
+QString ToolNameTaken();
+QString ToolMergeIntoItself();
 QString ToolSettingsUnreadable();
 
 }  // namespace quillsum::messages

@@ -63,14 +63,11 @@ int Failed(const TChangeResult& result) {
         case TChangeOutcome::coDone:
             return 0;
         case TChangeOutcome::coNoSuchPupil:
-            return Say(stderr, kToolBadArguments,
-                       QStringLiteral("the pupil is no longer recorded"));
+            return Say(stderr, kToolBadArguments, messages::ToolPupilGone());
         case TChangeOutcome::coTargetTaken:
-            return Say(stderr, kToolBadArguments,
-                       QStringLiteral("another pupil has that name and class: merge them instead"));
+            return Say(stderr, kToolBadArguments, messages::ToolNameTaken());
         case TChangeOutcome::coSamePupil:
-            return Say(stderr, kToolBadArguments,
-                       QStringLiteral("a pupil cannot be merged into itself"));
+            return Say(stderr, kToolBadArguments, messages::ToolMergeIntoItself());
         case TChangeOutcome::coFailed:
             break;
     }

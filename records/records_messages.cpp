@@ -253,6 +253,10 @@ QString ToolMergeIntoItself() {
     return QStringLiteral("a pupil cannot be merged into itself");
 }
 
+QString ToolCannotCopyTo(const QString& server, const QString& why) {
+    return QStringLiteral("cannot copy to %1: %2").arg(server, why);
+}
+
 QString ToolSettingsUnreadable() {
     return QStringLiteral("the records' settings cannot be read");
 }

@@ -89,6 +89,8 @@ QString ToolNothingChanged(const QString& why);
 QString ToolPupilGone();
 QString ToolNameTaken();
 QString ToolMergeIntoItself();
+// server as shown, without its password; why the copy's own cause.
+QString ToolCannotCopyTo(const QString& server, const QString& why);
 QString ToolSettingsUnreadable();
 
 }  // namespace quillsum::messages

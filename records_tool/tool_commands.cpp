@@ -13,6 +13,7 @@
 #include "pupil_name.h"
 #include "records_command.h"
 #include "records_csv.h"
+#include "records_messages.h"
 #include "records_xlsx.h"
 #include "server_part.h"
 
@@ -193,9 +194,8 @@ int Copy(const TCommandRun& run) {
     TRecordsProblem noPart;
     const TServerPart* part = ServerPart(&noPart);
     if (part == nullptr) {
-        return Complain(
-            kToolUnreadable,
-            QStringLiteral("cannot copy to %1: %2").arg(ServerUriDisplay(server), noPart.Text));
+        return Complain(kToolUnreadable,
+                        messages::ToolCannotCopyTo(ServerUriDisplay(server), noPart.Text));
     }
     // Progress only for a person watching: never into a log or a pipe.
     const bool terminal = isatty(fileno(stderr)) != 0;
@@ -212,8 +212,8 @@ int Copy(const TCommandRun& run) {
         std::fputc('\n', stderr);
     }
     if (copied.Problem.Kind != TProblemKind::pkNone) {
-        return Complain(kToolUnreadable, QStringLiteral("cannot copy to %1: %2")
-                                             .arg(ServerUriDisplay(server), copied.Problem.Text));
+        return Complain(kToolUnreadable,
+                        messages::ToolCannotCopyTo(ServerUriDisplay(server), copied.Problem.Text));
     }
     // One substitution for all: a value put in is never searched for place markers again (the
     // shown server's %2F would be).

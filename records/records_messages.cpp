@@ -45,8 +45,12 @@ QString TestGoesOnUnrecorded(const QString& why) {
 }
 
 QString NoDataFolder() {
-    return TestGoesOnUnrecorded(QStringLiteral(
-        "The records cannot be kept: the system names no folder for the program's data."));
+    return TestGoesOnUnrecorded(QStringLiteral("The records cannot be kept: ") +
+                                AsSentence(NoDataFolderCause()));
+}
+
+QString NoDataFolderCause() {
+    return QStringLiteral("the system names no folder for the program's data");
 }
 
 QString RecordsCannotBeWritten(const QString& why) {
@@ -88,6 +92,14 @@ QString QueueHeldUp() {
         "An answer waiting for the school's records server in the records file on this computer "
         "cannot be read by this program (a newer one may have written it): it and every answer "
         "after it stay in the file and are not sent.");
+}
+
+QString ConnectionLost() {
+    return QStringLiteral("connection lost");
+}
+
+QString QueueFileUnwritable() {
+    return QStringLiteral("it cannot be written");
 }
 
 QString CannotBeKeptIn(const QString& path, const QString& why) {

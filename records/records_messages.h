@@ -23,6 +23,7 @@ QString AnswersUnreadable(const QString& why);
 // Where a test cannot be recorded; why is a sentence of its own.
 QString TestGoesOnUnrecorded(const QString& why);
 QString NoDataFolder();
+QString NoDataFolderCause();
 QString RecordsCannotBeWritten(const QString& why);
 // Where the server cannot be used and the records stay in the file; why is a sentence.
 QString KeptOnThisComputer(const QString& why);
@@ -37,6 +38,9 @@ QString ServerNewerAnswersKept(const QString& why);
 QString ServerNewerAndFileUnusable(const QString& why, const QString& fileWhy);
 // The oldest waiting answer cannot be read by this program.
 QString QueueHeldUp();
+// Causes in lower case: the server's connection gone, the queue's file refusing a write.
+QString ConnectionLost();
+QString QueueFileUnwritable();
 
 // The records file: path as the user's system writes it, why a sentence (a cause in lower case).
 QString CannotBeKeptIn(const QString& path, const QString& why);

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "records_messages.h"
 #include "sqlite_records.h"
 
 namespace quillsum {
@@ -39,7 +40,7 @@ void TServerQueue::OpenIfThere() {
 void TServerQueue::FileFailed(const QString& why) {
     if (fileProblem_.Kind == TProblemKind::pkNone) {
         fileProblem_ = {TProblemKind::pkFailed,
-                        why.isEmpty() ? QStringLiteral("it cannot be written") : why};
+                        why.isEmpty() ? messages::QueueFileUnwritable() : why};
     }
     db_.reset();
 }
@@ -52,7 +53,7 @@ bool TServerQueue::Open() {
         return false;
     }
     if (file_.isEmpty()) {
-        FileFailed(QStringLiteral("the system names no folder for the program's data"));
+        FileFailed(messages::NoDataFolderCause());
         return false;
     }
     TRecordsOpen opened = OpenSqliteRecords(file_, TRecordsAccess::raWrite);

@@ -262,7 +262,7 @@ bool TServerSender::Connect() {
 
 void TServerSender::Disconnect(const QString& why) {
     connected_ = false;
-    why_ = why.isEmpty() ? QStringLiteral("connection lost") : why;
+    why_ = why.isEmpty() ? messages::ConnectionLost() : why;
     QSqlDatabase::database(connection_, false).close();
     sinceFailure_.start();
 }
@@ -275,7 +275,7 @@ bool TServerSender::SendBatch(const std::vector<TQueuedEvent>& batch) {
             TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
             db.rollback();
         }
-        Disconnect(detail.isEmpty() ? QStringLiteral("connection lost") : detail);
+        Disconnect(detail.isEmpty() ? messages::ConnectionLost() : detail);
         return false;
     };
     {

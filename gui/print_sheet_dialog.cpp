@@ -22,6 +22,7 @@
 #include "export_output.h"
 #include "number_text.h"
 #include "options_summary.h"
+#include "pdf_save_path.h"
 #include "question_generator.h"
 #include "question_limits.h"
 #include "sheet_document.h"
@@ -224,22 +225,12 @@ void TfPrintSheet::btPrintClick() {
 }
 
 void TfPrintSheet::btSaveClick() {
-#ifdef __EMSCRIPTEN__
-    const QString path = DownloadPath(SheetFileName(Title(), QStringLiteral(".pdf")));
-#else
-    // In Documents, where the exports go too (the home folder when there is none).
-    QFileDialog files(this, QStringLiteral("Save worksheet as PDF"),
-                      QDir(ExportFolder()).filePath(SheetFileName(Title(), QStringLiteral(".pdf"))),
-                      QStringLiteral("PDF files (*.pdf)"));
-    files.setObjectName(QStringLiteral("dSaveSheet"));
-    files.setAcceptMode(QFileDialog::AcceptSave);
-    files.setDefaultSuffix(QStringLiteral("pdf"));
-    files.setOption(QFileDialog::DontUseNativeDialog);
-    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) {
+    const QString path =
+        AskPdfSavePath(this, QStringLiteral("Save worksheet as PDF"), QStringLiteral("dSaveSheet"),
+                       SheetFileName(Title(), QStringLiteral(".pdf")));
+    if (path.isEmpty()) {
         return;
     }
-    const QString path = files.selectedFiles().front();
-#endif
     const TSheetOptions options = Options(seCopies->value());
     try {
         const auto sheets = DrawSheets(options, TickCount(), GetDecimalSeparator());
@@ -254,9 +245,7 @@ void TfPrintSheet::btSaveClick() {
         ShowFailure(QString::fromStdString(e.what()));
         return;
     }
-#ifdef __EMSCRIPTEN__
-    OfferDownload(path);
-#endif
+    FinishPdfSave(path);
     accept();
 }
 

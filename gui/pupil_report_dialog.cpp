@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "mastery_sentence.h"
+#include "pdf_save_path.h"
 #include "pupil_name.h"
 
 namespace quillsum {
@@ -80,25 +81,19 @@ void TfPupilReport::btPrintClick() {
 }
 
 void TfPupilReport::btSaveClick() {
-    QFileDialog files(
-        this, QStringLiteral("Save report as PDF"),
-        QDir::home().filePath(QStringLiteral("report - %1.pdf")
-                                  .arg(PupilLabel(report_.Pupil.Name, report_.Pupil.Class))),
-        QStringLiteral("PDF files (*.pdf)"));
-    files.setObjectName(QStringLiteral("dSaveReport"));
-    files.setAcceptMode(QFileDialog::AcceptSave);
-    files.setDefaultSuffix(QStringLiteral("pdf"));
-    files.setOption(QFileDialog::DontUseNativeDialog);
-    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty()) {
+    const QString path = AskPdfSavePath(
+        this, QStringLiteral("Save report as PDF"), QStringLiteral("dSaveReport"),
+        QStringLiteral("report - %1.pdf").arg(PupilLabel(report_.Pupil.Name, report_.Pupil.Class)));
+    if (path.isEmpty()) {
         return;
     }
-    const QString path = files.selectedFiles().front();
     const QString error = WritePupilReportPdf(report_, path);
     if (!error.isEmpty()) {
         ShowFailure(QStringLiteral("The report was not saved: cannot write %1: %2.")
                         .arg(QDir::toNativeSeparators(path), error));
         return;
     }
+    FinishPdfSave(path);
     accept();
 }
 

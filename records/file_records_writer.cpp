@@ -139,31 +139,29 @@ TFileRecordsWriter::TOutcome TFileRecordsWriter::Write(const TWrite& write) {
             } else {
                 Follow(*started);
             }
-#ifdef __EMSCRIPTEN__
-            KeepInBrowserStorage();
-#endif
-            return TOutcome::woWritten;
+            return Written();
         }
         case TWrite::TKind::wkAnswer:
             if (!row || !db_->RecordAnswer(*row, write.Answer)) {
                 return Failed();
             }
             Follow(*row);
-#ifdef __EMSCRIPTEN__
-            KeepInBrowserStorage();
-#endif
-            return TOutcome::woWritten;
+            return Written();
         case TWrite::TKind::wkFinish:
             if (!row || !db_->FinishTest(*row, write.Finished)) {
                 return Failed();
             }
             Follow(*row);
-#ifdef __EMSCRIPTEN__
-            KeepInBrowserStorage();
-#endif
-            return TOutcome::woWritten;
+            return Written();
     }
     return TOutcome::woFailed;
+}
+
+TFileRecordsWriter::TOutcome TFileRecordsWriter::Written() {
+#ifdef __EMSCRIPTEN__
+    KeepInBrowserStorage();
+#endif
+    return TOutcome::woWritten;
 }
 
 void TFileRecordsWriter::Follow(qint64 row) {

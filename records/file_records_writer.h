@@ -56,6 +56,8 @@ private:
     void WriteWaiting();
     // Learns which pupil the test belongs to now.
     void Follow(qint64 row);
+    // A write that went in (kept in the browser's storage too, in the browser).
+    TOutcome Written();
     TOutcome Failed();
     bool Fail(const QString& problem);
 

@@ -3,12 +3,14 @@
 #include "records_messages.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 #include <atomic>
 #include <vector>
@@ -181,6 +183,20 @@ bool Migrate(QSqlDatabase& db, QSqlError& error) {
     return true;
 }
 
+// Changing the journal mode needs the file to itself, and SQLite answers "locked" at once instead
+// of waiting while another program is reading it (several programs opening a new file together
+// do), so the change is tried again until the usual wait is over.
+bool SetJournalMode(QSqlDatabase& db, const QString& mode, QSqlError& error) {
+    const QDeadlineTimer deadline(kBusyTimeoutMs);
+    while (!Exec(db, QStringLiteral("PRAGMA journal_mode = ") + mode, error)) {
+        if (!IsBusy(error) || deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 // Makes the folder and each missing one above it 0700, whatever the umask: the pupils' records
@@ -305,8 +321,7 @@ TAttempt OpenForWriting(const QString& path, const QString& connection, bool nar
     // lets a reader and a writer work at once and keeps every committed answer on a crash; a
     // file on another computer keeps the rollback journal (JournalModeFor).
     if ((*version < kRecordsVersion && !Migrate(db, error)) ||
-        !Exec(db, QStringLiteral("PRAGMA journal_mode = ") + JournalModeName(JournalModeFor(path)),
-              error) ||
+        !SetJournalMode(db, JournalModeName(JournalModeFor(path)), error) ||
         !Exec(db, QStringLiteral("PRAGMA synchronous = FULL"), error) ||
         !Exec(db, QStringLiteral("PRAGMA foreign_keys = ON"), error) ||
         !Exec(db, QString::fromLatin1(kCountingIndex), error)) {

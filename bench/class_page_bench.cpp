@@ -10,17 +10,15 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QTabWidget>
 #include <QTimeZone>
-#include <cstdio>
 #include <random>
 
 #include "answer_steps.h"
 #include "bench_records_file.h"
 #include "class_overview.h"
 #include "class_view.h"
+#include "generated_records_main.h"
 #include "pupil_recorder.h"
 #include "quillsum_help.h"
 #include "quillsum_main.h"
@@ -36,10 +34,6 @@ constexpr int kClasses = 24;
 constexpr int kTestsPerPupil = 200;
 constexpr int kAnswersPerTest = 10;
 constexpr qint64 kGeneratedTests = static_cast<qint64>(kPupils) * kTestsPerPupil;
-
-QString Folder() {
-    return QCoreApplication::applicationDirPath() + "/class-bench";
-}
 
 QString ClassOf(int pupil) {
     return QStringLiteral("%1%2").arg(1 + pupil % kClasses / 4).arg(QChar(u'a' + pupil % 4));
@@ -131,17 +125,5 @@ BENCHMARK(BM_ClassOverviewEveryPupil)->Unit(benchmark::kMillisecond)->UseRealTim
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    quillsum::UseGeneratedRecords(Folder());
-    if (!QFile::exists(quillsum::RecordsFilePath()) && !Generate()) {
-        std::fprintf(stderr, "the benchmark file could not be made\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quillsum::RunOnGeneratedRecords(argc, argv, "class-bench", Generate);
 }

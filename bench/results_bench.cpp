@@ -11,14 +11,12 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QTimeZone>
-#include <cstdio>
 #include <random>
 
 #include "answer_steps.h"
 #include "bench_records_file.h"
+#include "generated_records_main.h"
 #include "pupil_recorder.h"
 #include "quillsum_help.h"
 #include "quillsum_main.h"
@@ -36,10 +34,6 @@ struct TBenchPupil {
 };
 constexpr TBenchPupil kLong{"Long history", 30000};
 constexpr TBenchPupil kMiddle{"Three thousand", 3000};
-
-QString Folder() {
-    return QCoreApplication::applicationDirPath() + "/results-bench";
-}
 
 bool Generate() {
     const QString path = quillsum::RecordsFilePath();
@@ -135,17 +129,5 @@ BENCHMARK(BM_AnswerWithResultsOpen)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    quillsum::UseGeneratedRecords(Folder());
-    if (!QFile::exists(quillsum::RecordsFilePath()) && !Generate()) {
-        std::fprintf(stderr, "the benchmark file could not be made\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quillsum::RunOnGeneratedRecords(argc, argv, "results-bench", Generate);
 }

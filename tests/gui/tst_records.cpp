@@ -36,6 +36,7 @@
 #include <memory>
 
 #include "band_colour.h"
+#include "class_view.h"
 #include "gui_fixture.h"
 #include "number_text.h"
 #include "practice_dialog.h"
@@ -855,18 +856,21 @@ void TestRecords::resultsWindow() {
     QCOMPARE(written.readAll(), fromTool);
 }
 
-// The window's export into a full disk (a small tmpfs, root only): a warning names the reason and
-// the earlier file is kept as it was.
+// The window's export, the pupil's answers or the class page's table, into a full disk (a small
+// tmpfs, root only): a warning names the reason and the earlier file is kept as it was.
 void TestRecords::exportThatCannotBeWrittenIsReported_data() {
     QTest::addColumn<int>("freeKib");
     QTest::addColumn<int>("answers");
-    QTest::newRow("full, a small export") << 0 << 5;
-    QTest::newRow("room for a part") << 8 << 400;
+    QTest::addColumn<bool>("classPage");
+    QTest::newRow("full, a small export") << 0 << 5 << false;
+    QTest::newRow("room for a part") << 8 << 400 << false;
+    QTest::newRow("the class page, full") << 0 << 5 << true;
 }
 
 void TestRecords::exportThatCannotBeWrittenIsReported() {
     QFETCH(int, freeKib);
     QFETCH(int, answers);
+    QFETCH(bool, classPage);
 #ifdef Q_OS_WIN
     QSKIP("a full disk is made with a small tmpfs, which only Linux mounts");
 #else
@@ -910,6 +914,14 @@ void TestRecords::exportThatCannotBeWrittenIsReported() {
     quillsum::TfResults* results = Main().ResultsWindow();
     QVERIFY(results != nullptr);
     QVERIFY(results->ChoosePupil("Ada"));
+    QPushButton* exportButton = results->btExport;
+    QString failure =
+        QStringLiteral("The answers could not be written to %1: No space left on device");
+    if (classPage) {
+        results->twPages->setCurrentWidget(results->wgClassView);
+        exportButton = results->wgClassView->btExportClass;
+        failure = QStringLiteral("The table could not be written to %1: No space left on device");
+    }
     std::shared_ptr<TModalSeen> warning;
     const auto save = AnswerModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -920,13 +932,11 @@ void TestRecords::exportThatCannotBeWrittenIsReported() {
         warning = AnswerMessageBox(QMessageBox::Ok);
         SaveInFileDialog(dialog, disk + "/new.csv");
     });
-    QTest::mouseClick(results->btExport, Qt::LeftButton);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
     QVERIFY(save->seen);
     QTRY_VERIFY(warning && warning->seen);
     QCOMPARE(warning->title, QStringLiteral("Export"));
-    QCOMPARE(warning->text, QStringLiteral("The answers could not be written to %1: No space left "
-                                           "on device")
-                                .arg(QDir::toNativeSeparators(disk + "/new.csv")));
+    QCOMPARE(warning->text, failure.arg(QDir::toNativeSeparators(disk + "/new.csv")));
     QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"earlier.csv", "filler"}));
     QFile kept(earlier);

@@ -89,6 +89,18 @@ QStringList Rows(const QString& path, const QString& sql) {
     return rows;
 }
 
+// Types text into the box key by key where keys exist for it; sets it at once otherwise.
+void TypeInto(QComboBox* box, const QString& text) {
+    const bool typable = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    });
+    if (typable) {
+        QTest::keyClicks(box->lineEdit(), text);
+    } else {
+        box->setEditText(text);
+    }
+}
+
 // The child played by killedProgramKeepsEveryAnswer: records three answers, then waits.
 int RunKilledChild() {
     quillsum::SetRecordsApplicationNames();
@@ -280,15 +292,7 @@ void TestRecords::nameDialog() {
         for (int i = 0; i < dialog->cbPupil->count(); ++i) {
             listed << dialog->cbPupil->itemText(i);
         }
-        // Typed key by key where keys exist for it; set at once otherwise.
-        const bool typable = std::all_of(typed.begin(), typed.end(), [](QChar c) {
-            return c.unicode() >= 0x20 && c.unicode() < 0x7f;
-        });
-        if (typable) {
-            QTest::keyClicks(dialog->cbPupil->lineEdit(), typed);
-        } else {
-            dialog->cbPupil->setEditText(typed);
-        }
+        TypeInto(dialog->cbPupil, typed);
         okEnabled = dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
         rule = dialog->laRule->text();
         dialog->bbButtons->button(okEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
@@ -377,15 +381,7 @@ void TestRecords::classInTheDialog() {
         // The dialog's own focus widget: its window need not be active on every display.
         classFocused = dialog->focusWidget() == dialog->cbClass ||
                        dialog->focusWidget() == dialog->cbClass->lineEdit();
-        // Typed key by key where keys exist for it; set at once otherwise.
-        const bool typable = std::all_of(typed.begin(), typed.end(), [](QChar c) {
-            return c.unicode() >= 0x20 && c.unicode() < 0x7f;
-        });
-        if (typable) {
-            QTest::keyClicks(dialog->cbClass->lineEdit(), typed);
-        } else {
-            dialog->cbClass->setEditText(typed);
-        }
+        TypeInto(dialog->cbClass, typed);
         shownRule = dialog->laClassRule->text();
         okEnabled = dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
         dialog->bbButtons->button(okEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)

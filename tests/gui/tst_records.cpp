@@ -20,10 +20,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
@@ -45,12 +41,14 @@
 #include "quillsum_results.h"
 #include "records_db.h"
 #include "records_location.h"
+#include "records_rows.h"
 #include "results_chart.h"
 #include "sqlite_records.h"
 
 using quillsum::testing::AnswerMessageBox;
 using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
+using quillsum::testing::RecordsRows;
 using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TModalSeen;
 using quillsum::testing::TProgramFixture;
@@ -58,36 +56,6 @@ using quillsum::testing::TProgramFixture;
 namespace {
 
 const QString kTool = QStringLiteral(QUILLSUM_RECORDS_TOOL);
-
-// Rows of a query on a read-only connection of its own, values joined by '|'.
-QStringList Rows(const QString& path, const QString& sql) {
-    static int counter = 0;
-    const QString name = QStringLiteral("gui-reader-%1").arg(++counter);
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (!query.exec(sql)) {
-                rows << QStringLiteral("ERROR ") + query.lastError().text();
-            }
-            while (query.next()) {
-                QStringList values;
-                for (int i = 0; i < query.record().count(); ++i) {
-                    values << (query.value(i).isNull() ? QStringLiteral("NULL")
-                                                       : query.value(i).toString());
-                }
-                rows << values.join(u'|');
-            }
-        } else {
-            rows << QStringLiteral("ERROR ") + db.lastError().text();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
 
 // Types text into the box key by key where keys exist for it; sets it at once otherwise.
 void TypeInto(QComboBox* box, const QString& text) {
@@ -205,10 +173,10 @@ void TestRecords::pupilTestRecordedAnswerByAnswer() {
     QVERIFY(dialog->seen);
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - ") + pupil);
     QCOMPARE(Main().State().QuestionNumber, 0);
-    QCOMPARE(Rows(Path(),
-                  "SELECT p.name, t.questions, t.multiplicand_max, t.multiplier_max, "
-                  "t.decimals, t.practice, t.finished FROM tests t JOIN pupils p ON "
-                  "p.id = t.pupil_id"),
+    QCOMPARE(RecordsRows(Path(),
+                         "SELECT p.name, t.questions, t.multiplicand_max, t.multiplier_max, "
+                         "t.decimals, t.practice, t.finished FROM tests t JOIN pupils p ON "
+                         "p.id = t.pupil_id"),
              QStringList{pupil + "|10|9999|99|0|NULL|NULL"});
 
     QStringList expected;
@@ -229,17 +197,18 @@ void TestRecords::pupilTestRecordedAnswerByAnswer() {
                         .arg(n)
                         .arg(question, product, right ? product : QString(), right ? "1" : "0",
                              right ? "" : "fkNoAnswer");
-        QCOMPARE(Rows(Path(),
-                      "SELECT number, question, expected, given, correct, findings "
-                      "FROM answers ORDER BY id"),
+        QCOMPARE(RecordsRows(Path(),
+                             "SELECT number, question, expected, given, correct, findings "
+                             "FROM answers ORDER BY id"),
                  expected);
         if (n < 10) {
-            QCOMPARE(Rows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
+            QCOMPARE(RecordsRows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
         }
     }
-    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM answers WHERE seconds >= 0.02 AND seconds < 60"),
-             QStringList{"10"});
-    const QStringList times = Rows(Path(), "SELECT started, finished FROM tests");
+    QCOMPARE(
+        RecordsRows(Path(), "SELECT COUNT(*) FROM answers WHERE seconds >= 0.02 AND seconds < 60"),
+        QStringList{"10"});
+    const QStringList times = RecordsRows(Path(), "SELECT started, finished FROM tests");
     QCOMPARE(times.size(), 1);
     const QDateTime started = QDateTime::fromString(times[0].section(u'|', 0, 0), Qt::ISODate);
     const QDateTime finished = QDateTime::fromString(times[0].section(u'|', 1, 1), Qt::ISODate);
@@ -316,7 +285,7 @@ void TestRecords::nameDialog() {
     QCOMPARE(okEnabled, accepted);
     QCOMPARE(Main().windowTitle(), accepted ? QStringLiteral("Arithmetic trainer - ") + stored
                                             : QStringLiteral("Arithmetic trainer"));
-    QCOMPARE(Rows(Path(), "SELECT name FROM pupils ORDER BY id"),
+    QCOMPARE(RecordsRows(Path(), "SELECT name FROM pupils ORDER BY id"),
              (accepted ? QStringList{"Ben", stored} : QStringList{"Ben"}));
 }
 
@@ -398,9 +367,9 @@ void TestRecords::classInTheDialog() {
     const QString label = stored.isEmpty() ? QStringLiteral("Ada") : "Ada (" + stored + ")";
     QCOMPARE(Main().windowTitle(), accepted ? QStringLiteral("Arithmetic trainer - ") + label
                                             : QStringLiteral("Arithmetic trainer"));
-    QCOMPARE(Rows(Path(),
-                  "SELECT p.class FROM tests t JOIN pupils p ON p.id = t.pupil_id WHERE "
-                  "p.name = 'Ada'"),
+    QCOMPARE(RecordsRows(Path(),
+                         "SELECT p.class FROM tests t JOIN pupils p ON p.id = t.pupil_id WHERE "
+                         "p.name = 'Ada'"),
              (accepted ? QStringList{stored} : QStringList{}));
 }
 
@@ -424,10 +393,11 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Anna (4b)"));
     Fixture().Answer(true);
     Fixture().Answer(true);
-    QCOMPARE(Rows(Path(),
-                  "SELECT p.class, COUNT(a.id) FROM pupils p JOIN tests t ON t.pupil_id = p.id "
-                  "LEFT JOIN answers a ON a.test_id = t.id GROUP BY p.id ORDER BY p.class"),
-             (QStringList{"|0", "4a|2", "4b|2"}));
+    QCOMPARE(
+        RecordsRows(Path(),
+                    "SELECT p.class, COUNT(a.id) FROM pupils p JOIN tests t ON t.pupil_id = p.id "
+                    "LEFT JOIN answers a ON a.test_id = t.id GROUP BY p.id ORDER BY p.class"),
+        (QStringList{"|0", "4a|2", "4b|2"}));
 
     Main().mTestResults->trigger();
     quillsum::TfResults* results = Main().ResultsWindow();
@@ -526,11 +496,12 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
              QStringLiteral("End the test of Anna (4b) and start the practice for Anna (4a)?"));
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Anna (4a) - practice: Shifting the rows"));
-    QCOMPARE(Rows(Path(),
-                  "SELECT p.class, t.practice FROM tests t JOIN pupils p ON p.id = t.pupil_id "
-                  "ORDER BY t.id DESC LIMIT 1"),
-             QStringList{"4a|shift"});
-    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM pupils"), QStringList{"3"});
+    QCOMPARE(
+        RecordsRows(Path(),
+                    "SELECT p.class, t.practice FROM tests t JOIN pupils p ON p.id = t.pupil_id "
+                    "ORDER BY t.id DESC LIMIT 1"),
+        QStringList{"4a|shift"});
+    QCOMPARE(RecordsRows(Path(), "SELECT COUNT(*) FROM pupils"), QStringList{"3"});
 }
 
 void TestRecords::plainNewEndsTheRecording() {
@@ -542,14 +513,14 @@ void TestRecords::plainNewEndsTheRecording() {
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
     QCOMPARE(Main().Recorder().RecordsPath(), QString());
     Fixture().Answer(true);
-    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM tests"), QStringList{"1"});
-    QCOMPARE(Rows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
+    QCOMPARE(RecordsRows(Path(), "SELECT COUNT(*) FROM tests"), QStringList{"1"});
+    QCOMPARE(RecordsRows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
              (QStringList{"1|1", "2|0"}));
     // A second test for the same pupil is a second test of the same pupil row.
     const auto again = AnswerPupilDialog(QStringLiteral("Ada"));
     Main().mTestNewPupil->trigger();
     Fixture().Answer(true);
-    QCOMPARE(Rows(Path(), "SELECT pupil_id, COUNT(*) FROM tests GROUP BY pupil_id"),
+    QCOMPARE(RecordsRows(Path(), "SELECT pupil_id, COUNT(*) FROM tests GROUP BY pupil_id"),
              QStringList{"1|2"});
 }
 
@@ -608,7 +579,7 @@ void TestRecords::faultsAreReportedOnce() {
     QCOMPARE(Main().edCorrect->text(), QStringLiteral("10"));
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Ada"));
     if (recorded) {
-        QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM answers"), QStringList{"10"});
+        QCOMPARE(RecordsRows(Path(), "SELECT COUNT(*) FROM answers"), QStringList{"10"});
         QCOMPARE(QDir(home_->path() + "/quillsum").entryList({"records.sqlite.damaged-*"}).size(),
                  1);
     } else {
@@ -639,9 +610,9 @@ void TestRecords::killedProgramKeepsEveryAnswer() {
     child.kill();  // SIGKILL in the middle of the test
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(Rows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
+    QCOMPARE(RecordsRows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
              (QStringList{"1|1", "2|0", "3|1"}));
-    QCOMPARE(Rows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
+    QCOMPARE(RecordsRows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
 }
 
 void TestRecords::practiceIsRecordedWithItsFocus() {
@@ -662,9 +633,9 @@ void TestRecords::practiceIsRecordedWithItsFocus() {
     QVERIFY(practice->seen);
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Ada - practice: Carrying"));
     Fixture().Answer(false);
-    QCOMPARE(Rows(Path(),
-                  "SELECT t.id, t.questions, t.practice, COUNT(a.id) FROM tests t LEFT "
-                  "JOIN answers a ON a.test_id = t.id GROUP BY t.id ORDER BY t.id"),
+    QCOMPARE(RecordsRows(Path(),
+                         "SELECT t.id, t.questions, t.practice, COUNT(a.id) FROM tests t LEFT "
+                         "JOIN answers a ON a.test_id = t.id GROUP BY t.id ORDER BY t.id"),
              (QStringList{"1|10|NULL|1", "2|6|carries|1"}));
     // New ends both the practice and the recording.
     Main().mTestNew->trigger();
@@ -682,7 +653,7 @@ void TestRecords::findingsOfAWrongWorking() {
         QTest::keyClicks(Fixture().Box(QStringLiteral("edR%1").arg(first + i)), product.mid(i, 1));
     }
     Fixture().PressQuestion();
-    const QStringList rows = Rows(Path(), "SELECT given, correct, findings FROM answers");
+    const QStringList rows = RecordsRows(Path(), "SELECT given, correct, findings FROM answers");
     QCOMPARE(rows.size(), 1);
     // Given is what the judge read, gaps and all.
     const QString read = QString::fromStdString(Main().Worksheet().ReadAnswer());
@@ -836,9 +807,9 @@ void TestRecords::resultsWindow() {
              QStringLiteral("Arithmetic trainer - Ada - practice: Shifting the rows"));
     QCOMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfShift));
     QCOMPARE(Main().State().QuestionNumber, 0);
-    QCOMPARE(Rows(Path(),
-                  "SELECT p.name, t.practice, t.finished FROM tests t JOIN pupils p ON "
-                  "p.id = t.pupil_id ORDER BY t.id DESC LIMIT 1"),
+    QCOMPARE(RecordsRows(Path(),
+                         "SELECT p.name, t.practice, t.finished FROM tests t JOIN pupils p ON "
+                         "p.id = t.pupil_id ORDER BY t.id DESC LIMIT 1"),
              QStringList{"Ada|shift|NULL"});
 
     QProcess tool;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,6 +22,7 @@
 #include "question_text.h"
 #include "test_state.h"
 #include "tool_run.h"
+#include "tool_suite_main.h"
 
 namespace quillsum {
 namespace {
@@ -720,11 +720,5 @@ TEST(SheetOutput, VersionPrintsOneLine) {
 }  // namespace quillsum
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2 || !QFileInfo(QString::fromLocal8Bit(argv[1])).isExecutable()) {
-        std::fprintf(stderr, "usage: sheet_page_test PATH-TO-quillsum-sheet [gtest options]\n");
-        return 2;
-    }
-    quillsum::g_tool = QString::fromLocal8Bit(argv[1]);
-    return RUN_ALL_TESTS();
+    return quillsum::RunToolSuite(argc, argv, "sheet_page_test", quillsum::g_tool);
 }

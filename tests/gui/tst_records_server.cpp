@@ -118,6 +118,8 @@ private slots:
     void aChangeOnAnotherComputerIsFollowed();
     void aSilentServerHoldsUpNeitherTheDialogNorTheTitle();
     void theDialogOffersTheServersPupils();
+    void aWrongSettingIsToldAndTheTestKeptHere_data();
+    void aWrongSettingIsToldAndTheTestKeptHere();
 
 private:
     // Starts "New for a pupil ..." for `name` and answers all ten questions rightly.
@@ -545,6 +547,69 @@ void TestRecordsServer::theDialogOffersTheServersPupils() {
     QVERIFY2(offered.contains(QStringLiteral("Mia (3b)")), qPrintable(offered.join(u'|')));
     QCOMPARE(classFilled, QStringLiteral("3b"));
     QCOMPARE(fixture_->Main().windowTitle(), QStringLiteral("Arithmetic trainer - Mia (3b)"));
+}
+
+// A school's setting the program cannot take: one message naming the setting and its fault,
+// without the password, and the whole test kept in this computer's file.
+void TestRecordsServer::aWrongSettingIsToldAndTheTestKeptHere_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("other_scheme") << QStringLiteral("mysql://anna:Gui-Secret@srv/rec")
+                                  << QStringLiteral(
+                                         "QUILLSUM_RECORDS: not a PostgreSQL connection URI "
+                                         "(postgresql://...). The records are kept on this "
+                                         "computer.");
+    QTest::newRow("port") << QStringLiteral("postgresql://anna:Gui-Secret@srv:0/rec")
+                          << QStringLiteral(
+                                 "QUILLSUM_RECORDS: the port must be a number from 1 to 65535. "
+                                 "The records are kept on this computer.");
+    QTest::newRow("unknown_parameter")
+        << QStringLiteral("postgresql://srv/rec?sslmod=require&password=Gui-Secret")
+        << QStringLiteral(
+               "QUILLSUM_RECORDS: unknown connection parameter \"sslmod\". The records are kept "
+               "on this computer.");
+}
+
+void TestRecordsServer::aWrongSettingIsToldAndTheTestKeptHere() {
+    QFETCH(QString, setting);
+    QFETCH(QString, told);
+    qputenv("XDG_DATA_HOME",
+            home_.filePath(QStringLiteral("data-%1").arg(QTest::currentDataTag())).toUtf8());
+    qputenv("QUILLSUM_RECORDS", setting.toUtf8());
+    QStringList shown;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, this, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        if (box->windowTitle() == QStringLiteral("Records")) {
+            shown << box->text();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    watcher.start(5);
+    RunPupilTest(QStringLiteral("Ben"), nullptr, false);
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(shown.front(), told);
+    watcher.stop();
+    QCOMPARE(fixture_->Main().edCorrect->text(), QStringLiteral("10"));
+    fixture_.reset();
+    int answers = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "kept");
+        db.setDatabaseName(quillsum::RecordsFilePath());
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec("SELECT COUNT(*) FROM answers a JOIN tests t ON t.id = "
+                       "a.test_id JOIN pupils p ON p.id = t.pupil_id WHERE p.name = "
+                       "'Ben'") &&
+            query.next()) {
+            answers = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase("kept");
+    QCOMPARE(answers, 10);
 }
 
 QTEST_MAIN(TestRecordsServer)

@@ -125,6 +125,8 @@ private:
     // Starts "New for a pupil ..." for `name` and answers all ten questions rightly.
     void RunPupilTest(const QString& name, std::shared_ptr<TModalSeen>* problem = nullptr,
                       bool answerEnd = true);
+    // Answers every message box while watcher runs, keeping the records' own ones in shown.
+    void WatchRecordsMessages(QTimer& watcher, QStringList& shown);
     // The events waiting in the records file's queue and how many are answers: "N|A".
     QString QueueCounts();
     int Count(const QString& sql);
@@ -147,6 +149,20 @@ void TestRecordsServer::init() {
 void TestRecordsServer::cleanup() {
     fixture_.reset();
     qunsetenv("QUILLSUM_RECORDS");
+}
+
+void TestRecordsServer::WatchRecordsMessages(QTimer& watcher, QStringList& shown) {
+    connect(&watcher, &QTimer::timeout, this, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        if (box->windowTitle() == QStringLiteral("Records")) {
+            shown << box->text();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    watcher.start(5);
 }
 
 QString TestRecordsServer::QueueCounts() {
@@ -341,17 +357,7 @@ void TestRecordsServer::serverAwayOneMessageAndTheAnswersQueued() {
     // message box is answered, the records' ones counted.
     QStringList shown;
     QTimer watcher;
-    connect(&watcher, &QTimer::timeout, this, [&shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        if (box->windowTitle() == QStringLiteral("Records")) {
-            shown << box->text();
-        }
-        box->button(QMessageBox::Ok)->click();
-    });
-    watcher.start(5);
+    WatchRecordsMessages(watcher, shown);
     RunPupilTest(QStringLiteral("Ben"), nullptr, false);
     // The start, ten answers and the end wait in the queue, in order.
     QTRY_COMPARE_WITH_TIMEOUT(QueueCounts(), QStringLiteral("12|10"), 20000);
@@ -578,23 +584,14 @@ void TestRecordsServer::aWrongSettingIsToldAndTheTestKeptHere() {
     qputenv("QUILLSUM_RECORDS", setting.toUtf8());
     QStringList shown;
     QTimer watcher;
-    connect(&watcher, &QTimer::timeout, this, [&shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        if (box->windowTitle() == QStringLiteral("Records")) {
-            shown << box->text();
-        }
-        box->button(QMessageBox::Ok)->click();
-    });
-    watcher.start(5);
+    WatchRecordsMessages(watcher, shown);
     RunPupilTest(QStringLiteral("Ben"), nullptr, false);
     QTRY_COMPARE(shown.size(), 1);
     QCOMPARE(shown.front(), told);
-    watcher.stop();
     QCOMPARE(fixture_->Main().edCorrect->text(), QStringLiteral("10"));
     fixture_.reset();
+    watcher.stop();
+    QCOMPARE(shown.size(), 1);
     int answers = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "kept");

@@ -137,6 +137,14 @@ void TProgramFixture::PressQuestion() {
     QTest::mouseClick(main_->btQuestion, Qt::LeftButton);
 }
 
+void TProgramFixture::Answer(bool right) {
+    PressQuestion();
+    if (right) {
+        TypeProduct();
+    }
+    PressQuestion();
+}
+
 std::shared_ptr<TModalSeen> AnswerModal(std::function<void(QWidget*)> act) {
     auto seen = std::make_shared<TModalSeen>();
     auto* timer = new QTimer(qApp);

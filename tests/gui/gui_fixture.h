@@ -34,6 +34,9 @@ public:
     void TypeProduct();
     // Presses btQuestion with the mouse.
     void PressQuestion();
+    // Asks a question and answers it: the product typed when right, the result row left empty
+    // otherwise.
+    void Answer(bool right);
 
 private:
     QString startFolder_;

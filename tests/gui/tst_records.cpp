@@ -88,15 +88,6 @@ QStringList Rows(const QString& path, const QString& sql) {
     return rows;
 }
 
-// Asks a question and answers it (the product when right, nothing otherwise).
-void Answer(TProgramFixture& fixture, bool right) {
-    fixture.PressQuestion();
-    if (right) {
-        fixture.TypeProduct();
-    }
-    fixture.PressQuestion();
-}
-
 // The child played by killedProgramKeepsEveryAnswer: records three answers, then waits.
 int RunKilledChild() {
     quillsum::SetRecordsApplicationNames();
@@ -104,7 +95,7 @@ int RunKilledChild() {
     const auto dialog = AnswerPupilDialog(QStringLiteral("Kim"));
     fixture.Main().mTestNewPupil->trigger();
     for (int n = 1; n <= 3; ++n) {
-        Answer(fixture, n != 2);
+        fixture.Answer(n != 2);
         std::printf("judged %d\n", n);
         std::fflush(stdout);
     }
@@ -175,10 +166,10 @@ void TestRecords::plainNewWritesNothing() {
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
     for (int n = 1; n <= 10; ++n) {
         const auto end = n == 10 ? AnswerMessageBox(QMessageBox::Ok) : nullptr;
-        Answer(Fixture(), n % 2 == 0);
+        Fixture().Answer(n % 2 == 0);
     }
     Main().mTestNew->trigger();
-    Answer(Fixture(), true);
+    Fixture().Answer(true);
     // The results window only reads: it finds nothing and makes nothing.
     Main().mTestResultsClick();
     quillsum::TfResults* results = Main().ResultsWindow();
@@ -434,8 +425,8 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     Main().mTestNewPupil->trigger();
     QVERIFY(dialog->seen);
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Anna (4b)"));
-    Answer(Fixture(), true);
-    Answer(Fixture(), true);
+    Fixture().Answer(true);
+    Fixture().Answer(true);
     QCOMPARE(Rows(Path(),
                   "SELECT p.class, COUNT(a.id) FROM pupils p JOIN tests t ON t.pupil_id = p.id "
                   "LEFT JOIN answers a ON a.test_id = t.id GROUP BY p.id ORDER BY p.class"),
@@ -548,19 +539,19 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
 void TestRecords::plainNewEndsTheRecording() {
     const auto dialog = AnswerPupilDialog(QStringLiteral("Ada"));
     Main().mTestNewPupil->trigger();
-    Answer(Fixture(), true);
-    Answer(Fixture(), false);
+    Fixture().Answer(true);
+    Fixture().Answer(false);
     Main().mTestNew->trigger();
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
     QCOMPARE(Main().Recorder().RecordsPath(), QString());
-    Answer(Fixture(), true);
+    Fixture().Answer(true);
     QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM tests"), QStringList{"1"});
     QCOMPARE(Rows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
              (QStringList{"1|1", "2|0"}));
     // A second test for the same pupil is a second test of the same pupil row.
     const auto again = AnswerPupilDialog(QStringLiteral("Ada"));
     Main().mTestNewPupil->trigger();
-    Answer(Fixture(), true);
+    Fixture().Answer(true);
     QCOMPARE(Rows(Path(), "SELECT pupil_id, COUNT(*) FROM tests GROUP BY pupil_id"),
              QStringList{"1|2"});
 }
@@ -610,7 +601,7 @@ void TestRecords::faultsAreReportedOnce() {
     const auto dialog = AnswerPupilDialog(QStringLiteral("Ada"));
     Main().mTestNewPupil->trigger();
     for (int n = 1; n <= 10; ++n) {
-        Answer(Fixture(), true);
+        Fixture().Answer(true);
     }
     watcher.stop();
     QCOMPARE(messages, 1);
@@ -659,7 +650,7 @@ void TestRecords::killedProgramKeepsEveryAnswer() {
 void TestRecords::practiceIsRecordedWithItsFocus() {
     const auto dialog = AnswerPupilDialog(QStringLiteral("Ada"));
     Main().mTestNewPupil->trigger();
-    Answer(Fixture(), true);
+    Fixture().Answer(true);
     const auto practice = AnswerModal([](QWidget* modal) {
         auto* dialog = qobject_cast<quillsum::TfPractice*>(modal);
         if (dialog == nullptr) {
@@ -673,7 +664,7 @@ void TestRecords::practiceIsRecordedWithItsFocus() {
     Main().mTestPractice->trigger();
     QVERIFY(practice->seen);
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Ada - practice: Carrying"));
-    Answer(Fixture(), false);
+    Fixture().Answer(false);
     QCOMPARE(Rows(Path(),
                   "SELECT t.id, t.questions, t.practice, COUNT(a.id) FROM tests t LEFT "
                   "JOIN answers a ON a.test_id = t.id GROUP BY t.id ORDER BY t.id"),
@@ -819,7 +810,7 @@ void TestRecords::resultsWindow() {
     QVERIFY(results->Chosen());
     QCOMPARE(results->Chosen()->Name, QString("Ada"));
     results->ChoosePupil("Cleo");
-    Answer(Fixture(), true);
+    Fixture().Answer(true);
     QCOMPARE(results->tbTests->model()->rowCount(), 1);
     QCOMPARE(TestCell(results, 0, 2), QStringLiteral("1"));
     results->ChoosePupil("Ada");

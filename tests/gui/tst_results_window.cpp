@@ -161,8 +161,6 @@ private:
     quillsum::TClassView* OpenClassView(const QString& className);
     // Starts a recorded test for the pupil through Test > New for a pupil ...
     void StartRecording(const QString& name);
-    // Asks and answers one question (right or with nothing written).
-    void Answer(bool right);
     // The window as it shows now must equal a window opened afresh on the same pupil.
     void CompareWithAFreshWindow(const TfResults& results);
 
@@ -206,14 +204,6 @@ void TestResultsWindow::StartRecording(const QString& name) {
     Main().mTestNewPupil->trigger();
     QVERIFY(dialog->seen);
     QCOMPARE(Main().Recorder().Pupil(), std::optional<QString>(name));
-}
-
-void TestResultsWindow::Answer(bool right) {
-    fixture_->PressQuestion();
-    if (right) {
-        fixture_->TypeProduct();
-    }
-    fixture_->PressQuestion();
 }
 
 void TestResultsWindow::CompareWithAFreshWindow(const TfResults& results) {
@@ -274,7 +264,7 @@ void TestResultsWindow::loadsOncePerChange() {
             break;
         case TChange::AnswerShown:
         case TChange::AnswerOther:
-            Answer(true);
+            fixture_->Answer(true);
             break;
         case TChange::NewPupil:
             StartRecording("Cleo");
@@ -301,7 +291,7 @@ void TestResultsWindow::followsEveryAnswerOfALongTest() {
     QCOMPARE(model->rowCount(), 4);
     for (int n = 1; n <= 9; ++n) {
         changed.clear();
-        Answer(n % 3 != 0);
+        fixture_->Answer(n % 3 != 0);
         // Only the test being recorded changes.
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 3);
@@ -654,10 +644,10 @@ void TestResultsWindow::classViewFollowsARecordedTest() {
     // The test counts once it is finished: its ten right answers join the one of two before.
     const int questions = Main().State().TestQuestions;
     for (int q = 1; q < questions; ++q) {
-        Answer(true);
+        fixture_->Answer(true);
     }
     const auto over = quillsum::testing::AnswerMessageBox(QMessageBox::Ok);
-    Answer(true);
+    fixture_->Answer(true);
     QVERIFY(over->seen);
     QVERIFY(Main().State().IsTestOver());
     QVERIFY(view->isVisible());

@@ -96,9 +96,7 @@ private:
             const auto dialog = AnswerPupilDialog(command.mid(6));
             main.mTestNewPupil->trigger();
         } else if (command == QStringLiteral("answer")) {
-            fixture_.PressQuestion();
-            fixture_.TypeProduct();
-            fixture_.PressQuestion();
+            fixture_.Answer(true);
             Say(QStringLiteral("judged"));
         } else if (command == QStringLiteral("practice")) {
             const auto dialog = AnswerModal([](QWidget* modal) {

@@ -43,6 +43,7 @@
 
 using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
+using quillsum::testing::ComboItems;
 using quillsum::testing::TProgramFixture;
 
 namespace {
@@ -257,9 +258,7 @@ void TestTeacherRecords::pupilsRenamedMovedMergedAndDeleted() {
         TModalScript script({[&offered, &proposed](QWidget* modal) {
                                  auto* dialog = As<quillsum::TfMergePupil>(modal);
                                  if (dialog != nullptr) {
-                                     for (int i = 0; i < dialog->cbInto->count(); ++i) {
-                                         offered << dialog->cbInto->itemText(i);
-                                     }
+                                     offered << ComboItems(dialog->cbInto);
                                      proposed = dialog->cbInto->currentText();
                                      dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
                                  }

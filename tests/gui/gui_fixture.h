@@ -14,6 +14,8 @@
 #include "quillsum_help.h"
 #include "quillsum_main.h"
 
+class QComboBox;
+
 namespace quillsum::testing {
 
 // The main window shown and active with its help window attached, in a fresh folder that holds
@@ -61,6 +63,9 @@ struct TModalSeen {
 
 // Answers the next message box with the given standard button (QMessageBox::StandardButton).
 [[nodiscard]] std::shared_ptr<TModalSeen> AnswerMessageBox(int button);
+
+// The texts a combo box offers, in its order.
+QStringList ComboItems(const QComboBox* box);
 
 // Starting-folder copy of a picture, for tests that replace it.
 QString PictureSource(const QString& name);

@@ -48,6 +48,7 @@
 using quillsum::testing::AnswerMessageBox;
 using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
+using quillsum::testing::ComboItems;
 using quillsum::testing::RecordsRows;
 using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TModalSeen;
@@ -258,9 +259,7 @@ void TestRecords::nameDialog() {
             modal->close();
             return;
         }
-        for (int i = 0; i < dialog->cbPupil->count(); ++i) {
-            listed << dialog->cbPupil->itemText(i);
-        }
+        listed << ComboItems(dialog->cbPupil);
         TypeInto(dialog->cbPupil, typed);
         okEnabled = dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
         rule = dialog->laRule->text();
@@ -338,12 +337,8 @@ void TestRecords::classInTheDialog() {
             modal->close();
             return;
         }
-        for (int i = 0; i < dialog->cbPupil->count(); ++i) {
-            names << dialog->cbPupil->itemText(i);
-        }
-        for (int i = 0; i < dialog->cbClass->count(); ++i) {
-            classes << dialog->cbClass->itemText(i);
-        }
+        names << ComboItems(dialog->cbPupil);
+        classes << ComboItems(dialog->cbClass);
         // The class is typed after the name, reached with Tab as a pupil would.
         QTest::keyClicks(dialog->cbPupil->lineEdit(), QStringLiteral("Ada"));
         QTest::keyClick(dialog->cbPupil->lineEdit(), Qt::Key_Tab);

@@ -48,6 +48,7 @@
 using quillsum::TfResults;
 using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
+using quillsum::testing::ComboItems;
 using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TProgramFixture;
 
@@ -779,9 +780,7 @@ void TestResultsWindow::aKnownPupilIsNeverMadeTwice() {
             modal->close();
             return;
         }
-        for (int i = 0; i < dialog->cbPupil->count(); ++i) {
-            offered << dialog->cbPupil->itemText(i);
-        }
+        offered << ComboItems(dialog->cbPupil);
         QLineEdit* name = dialog->cbPupil->lineEdit();
         if (typed.isNull()) {
             for (int i = 0; i < 5 && dialog->cbPupil->currentIndex() != 2; ++i) {

@@ -20,6 +20,7 @@
 #include "column_working.h"
 #include "number_text.h"
 #include "question_generator.h"
+#include "sheet_draw.h"
 #include "test_state.h"
 #include "tool_run.h"
 #include "tool_suite_main.h"
@@ -47,11 +48,7 @@ std::vector<TColumnWorking> EngineQuestions(int count, int multiplicandMax, int 
     SeedRandom(seed);
     std::vector<TColumnWorking> out;
     for (int i = 0; i < count; ++i) {
-        // The engine's draw less the multipliers of 0s and 1s a sheet leaves out (x 1, x 11).
-        do {
-            MakeQuestion(state);
-        } while (NumberToText(state.Multiplier, '.').find_first_of("23456789") ==
-                 std::string::npos);
+        DrawSheetQuestion(state);
         out.push_back(MakeColumnWorking(state.Multiplicand, state.Multiplier, separator));
         EXPECT_EQ(out.back().ResultRow.substr(out.back().ResultRow.find_first_not_of(' ')),
                   NumberToText(state.Product, separator));

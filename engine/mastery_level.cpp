@@ -40,6 +40,33 @@ void TSkillRecord::Add(bool slipped) {
     next_ = (next_ + 1) % kRecentOpportunities;
 }
 
+void TSkillRecord::AddKept(int count) {
+    if (count < kRecentOpportunities) {
+        for (int i = 0; i < count; ++i) {
+            Add(false);
+        }
+        return;
+    }
+    // The last 20 are all kept ones.
+    opportunities_ += count;
+    last_.fill(false);
+    next_ = 0;
+    recent_ = kRecentOpportunities;
+    recentSlips_ = 0;
+}
+
+void TMastery::AddKept(TSkill skill, int count) {
+    if (skill.Index >= 0 && skill.Index < kSkillCount) {
+        skills_[static_cast<std::size_t>(skill.Index)].AddKept(count);
+    }
+}
+
+void TMastery::AddSlip(TSkill skill) {
+    if (skill.Index >= 0 && skill.Index < kSkillCount) {
+        skills_[static_cast<std::size_t>(skill.Index)].Add(true);
+    }
+}
+
 void TMastery::Add(const TEvidence& evidence) {
     for (const TOpportunity& o : evidence) {
         if (o.Skill.Index >= 0 && o.Skill.Index < kSkillCount) {

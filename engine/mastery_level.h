@@ -27,6 +27,8 @@ TMasteryLevel LevelOf(int recent, int slips);
 class TSkillRecord {
 public:
     void Add(bool slipped);
+    // `count` opportunities in a row, none slipped.
+    void AddKept(int count);
     int Opportunities() const { return opportunities_; }
     int Slips() const { return slips_; }
     int Recent() const { return recent_; }
@@ -46,6 +48,9 @@ private:
 class TMastery {
 public:
     void Add(const TEvidence& evidence);
+    // Opportunities of one skill: `count` kept, or one that slipped.
+    void AddKept(TSkill skill, int count);
+    void AddSlip(TSkill skill);
     const TSkillRecord& Of(TSkill skill) const {
         return skills_[static_cast<std::size_t>(skill.Index)];
     }

@@ -127,4 +127,9 @@ bool AddEncodedEvidence(TMastery& mastery, std::string_view encoded) {
     return true;
 }
 
+bool IsCurrentEvidence(std::string_view encoded) {
+    TMastery unused;
+    return AddEncodedEvidence(unused, encoded);
+}
+
 }  // namespace quillsum

@@ -26,5 +26,7 @@ std::string EncodeEvidence(const TEvidence& evidence);
 // Adds the stored evidence to the mastery and returns true; a text of another rule, or one that
 // is not such a text, adds nothing and returns false.
 bool AddEncodedEvidence(TMastery& mastery, std::string_view encoded);
+// Whether the text is evidence of this rule.
+bool IsCurrentEvidence(std::string_view encoded);
 
 }  // namespace quillsum

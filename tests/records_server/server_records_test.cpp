@@ -755,7 +755,9 @@ TEST_P(ServerClassColumn, IsNotNullWithAnEmptyDefault) {
                 "CREATE TABLE pupils (id bigserial PRIMARY KEY, name text NOT NULL UNIQUE)"));
             ASSERT_TRUE(q.exec("INSERT INTO pupils (name) VALUES ('Anna')"));
             ASSERT_TRUE(q.exec("CREATE TABLE tests (id bigserial PRIMARY KEY)"));
-            ASSERT_TRUE(q.exec("CREATE TABLE answers (id bigserial PRIMARY KEY)"));
+            // The columns of the first version that later steps index.
+            ASSERT_TRUE(q.exec("CREATE TABLE answers (id bigserial PRIMARY KEY, test_id bigint, "
+                               "number integer)"));
         }
         ASSERT_TRUE(EnsureServerSchema(db).Usable);
         ASSERT_TRUE(q.exec("SELECT is_nullable, column_default FROM information_schema.columns "

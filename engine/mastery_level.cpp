@@ -1,6 +1,14 @@
 #include "mastery_level.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace quillsum {
+namespace {
+
+constexpr std::uint32_t kRecentMask = (1u << kRecentOpportunities) - 1;
+
+}  // namespace
 
 std::string_view MasteryLevelName(TMasteryLevel level) {
     switch (level) {
@@ -29,30 +37,19 @@ TMasteryLevel LevelOf(int recent, int slips) {
 void TSkillRecord::Add(bool slipped) {
     ++opportunities_;
     slips_ += slipped ? 1 : 0;
-    bool& slot = last_[static_cast<std::size_t>(next_)];
-    if (recent_ == kRecentOpportunities) {
-        recentSlips_ -= slot ? 1 : 0;
-    } else {
-        ++recent_;
-    }
-    slot = slipped;
-    recentSlips_ += slipped ? 1 : 0;
-    next_ = (next_ + 1) % kRecentOpportunities;
+    last_ = ((last_ << 1) | (slipped ? 1u : 0u)) & kRecentMask;
+    recent_ = std::min(recent_ + 1, kRecentOpportunities);
+    recentSlips_ = std::popcount(last_);
 }
 
 void TSkillRecord::AddKept(int count) {
-    if (count < kRecentOpportunities) {
-        for (int i = 0; i < count; ++i) {
-            Add(false);
-        }
+    if (count <= 0) {
         return;
     }
-    // The last 20 are all kept ones.
     opportunities_ += count;
-    last_.fill(false);
-    next_ = 0;
-    recent_ = kRecentOpportunities;
-    recentSlips_ = 0;
+    last_ = count < kRecentOpportunities ? (last_ << count) & kRecentMask : 0;
+    recent_ = std::min(recent_ + count, kRecentOpportunities);
+    recentSlips_ = std::popcount(last_);
 }
 
 void TMastery::AddKept(TSkill skill, int count) {

@@ -4,6 +4,7 @@
 // "practising".
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -36,8 +37,7 @@ public:
     TMasteryLevel Level() const { return LevelOf(recent_, recentSlips_); }
 
 private:
-    std::array<bool, kRecentOpportunities> last_{};  // a ring, next_ the oldest once full
-    int next_ = 0;
+    std::uint32_t last_ = 0;  // the last 20, one bit each (set: slipped), the newest lowest
     int recent_ = 0;
     int recentSlips_ = 0;
     int opportunities_ = 0;

@@ -7,7 +7,7 @@
 
 #include "recorded_evidence.h"
 
-namespace quillsum::testing {
+namespace quillsum {
 
 QStringList WrongEvidence(QSqlDatabase db) {
     QSqlQuery query(db);
@@ -31,4 +31,4 @@ QStringList WrongEvidence(QSqlDatabase db) {
     return wrong;
 }
 
-}  // namespace quillsum::testing
+}  // namespace quillsum

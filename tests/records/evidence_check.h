@@ -5,10 +5,10 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
-namespace quillsum::testing {
+namespace quillsum {
 
 // "number question: stored" for each answer whose stored evidence is not what its question,
 // findings and working give; empty when every answer's is right. A read that fails is a line.
 QStringList WrongEvidence(QSqlDatabase db);
 
-}  // namespace quillsum::testing
+}  // namespace quillsum

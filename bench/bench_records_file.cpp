@@ -77,6 +77,20 @@ bool TBenchRecordsFile::AddAnswer(qint64 testId, int number, const QString& ques
     return Run(answer_);
 }
 
+bool TBenchRecordsFile::AddRandomAnswers(qint64 testId, int count, std::mt19937& random) {
+    const char* const kinds[] = {"fkFact", "fkCarry", "fkShift", "fkAdditionCarry", "fkPoint"};
+    for (int n = 1; n <= count; ++n) {
+        const bool right = random() % 4 != 0;
+        const QString findings = right ? QString() : QString::fromLatin1(kinds[random() % 5]);
+        if (!AddAnswer(testId, n, QStringLiteral("472 x 36"), QStringLiteral("16992"),
+                       right ? QStringLiteral("16992") : QStringLiteral("16892"), right, 12.5,
+                       findings)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TBenchRecordsFile::SetClass(qint64 pupilId, const QString& className) {
     QSqlQuery query(db_);
     query.prepare(QStringLiteral("UPDATE pupils SET class = ? WHERE id = ?"));

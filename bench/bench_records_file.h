@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <memory>
+#include <random>
 
 #include "records_db.h"
 
@@ -34,6 +35,9 @@ public:
     bool AddAnswer(qint64 testId, int number, const QString& question, const QString& expected,
                    const QString& given, bool correct, double seconds, const QString& findings,
                    const QString& working = QString());
+    // Answers 1 to count of 472 x 36, a quarter of them wrong (16892) with one of five findings,
+    // all drawn from random.
+    bool AddRandomAnswers(qint64 testId, int count, std::mt19937& random);
     bool SetClass(qint64 pupilId, const QString& className);
     bool Commit();
 

@@ -9,26 +9,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDateTime>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
-#include <QInputDialog>
-#include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimeZone>
-#include <QTimer>
-#include <chrono>
-#include <cstdio>
 #include <random>
 
+#include "answer_steps.h"
 #include "bench_records_file.h"
 #include "class_overview.h"
 #include "class_view.h"
-#include "pupil_name_dialog.h"
+#include "generated_records_main.h"
 #include "pupil_recorder.h"
 #include "quillsum_help.h"
 #include "quillsum_main.h"
@@ -45,10 +35,6 @@ constexpr int kTestsPerPupil = 200;
 constexpr int kAnswersPerTest = 10;
 constexpr qint64 kGeneratedTests = static_cast<qint64>(kPupils) * kTestsPerPupil;
 
-QString Folder() {
-    return QCoreApplication::applicationDirPath() + "/class-bench";
-}
-
 QString ClassOf(int pupil) {
     return QStringLiteral("%1%2").arg(1 + pupil % kClasses / 4).arg(QChar(u'a' + pupil % 4));
 }
@@ -64,7 +50,6 @@ bool Generate() {
         return false;
     }
     std::mt19937 random(20270102u);
-    const char* const kinds[] = {"fkFact", "fkCarry", "fkShift", "fkAdditionCarry", "fkPoint"};
     const QDateTime first(QDate(2025, 9, 1), QTime(8, 0), QTimeZone::utc());
     quillsum::TBenchRecordsFile rows(fresh->Database());
     qint64 testId = 0;
@@ -78,27 +63,12 @@ bool Generate() {
                               t % 7 == 3 ? "carries" : nullptr)) {
                 return false;
             }
-            for (int n = 1; n <= kAnswersPerTest; ++n) {
-                const bool right = random() % 4 != 0;
-                const QString findings =
-                    right ? QString() : QString::fromLatin1(kinds[random() % 5]);
-                if (!rows.AddAnswer(testId, n, QStringLiteral("472 x 36"), QStringLiteral("16992"),
-                                    right ? QStringLiteral("16992") : QStringLiteral("16892"),
-                                    right, 12.5, findings)) {
-                    return false;
-                }
+            if (!rows.AddRandomAnswers(testId, kAnswersPerTest, random)) {
+                return false;
             }
         }
     }
     return rows.Commit();
-}
-
-// Presses btQuestion and lets the windows do all that follows; returns the seconds it took.
-double Press(quillsum::TfQuillsum& w) {
-    const auto start = std::chrono::steady_clock::now();
-    QTest::mouseClick(w.btQuestion, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // range(0): 0 for every pupil on the page, 1 for the recorded pupil's class only.
@@ -110,24 +80,8 @@ void BM_AnswerWithClassPageOpen(benchmark::State& state) {
     main.SetHelpWindow(&help);
     main.show();
     QCoreApplication::processEvents();
-    QTimer::singleShot(0, [] {
-        if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-            input->setTextValue(QStringLiteral("2147483647"));
-            input->accept();
-        }
-    });
-    main.mOptionsQuestions->trigger();
-    QTimer::singleShot(0, [&name, pupil] {
-        if (auto* ask = qobject_cast<quillsum::TfPupilName*>(QApplication::activeModalWidget())) {
-            ask->cbPupil->setEditText(name);
-            ask->cbClass->setEditText(ClassOf(pupil));
-            ask->bbButtons->button(QDialogButtonBox::Ok)->click();
-        }
-    });
-    main.mTestNewPupil->trigger();
-    main.mTestResults->trigger();
-    quillsum::TfResults* results = main.ResultsWindow();
-    if (main.Recorder().Pupil() != name || results == nullptr) {
+    quillsum::TfResults* results = quillsum::StartRecordedTest(main, name, ClassOf(pupil));
+    if (results == nullptr) {
         state.SkipWithError("the recorded test could not be set up");
         return;
     }
@@ -142,21 +96,9 @@ void BM_AnswerWithClassPageOpen(benchmark::State& state) {
         state.SkipWithError("the class page shows the wrong pupils");
         return;
     }
-    for (auto _ : state) {
-        if (main.btQuestion->text() != QStringLiteral("Answer")) {
-            Press(main);
-        }
-        state.SetIterationTime(Press(main));
-    }
+    quillsum::TimeSteps(state, main, QStringLiteral("Answer"));
     main.Recorder().Stop();
-    // Leaves the file as generated for the next runs.
-    quillsum::TRecordsOpen opened =
-        quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raWrite);
-    QSqlQuery cleanup(opened.Db->Database());
-    const QString newer =
-        QStringLiteral("(SELECT id FROM tests WHERE id > %1)").arg(kGeneratedTests);
-    cleanup.exec(QStringLiteral("DELETE FROM answers WHERE test_id IN ") + newer);
-    cleanup.exec(QStringLiteral("DELETE FROM tests WHERE id > %1").arg(kGeneratedTests));
+    quillsum::RemoveTestsAfter(kGeneratedTests);
 }
 BENCHMARK(BM_AnswerWithClassPageOpen)
     ->Arg(0)
@@ -183,17 +125,5 @@ BENCHMARK(BM_ClassOverviewEveryPupil)->Unit(benchmark::kMillisecond)->UseRealTim
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    quillsum::UseGeneratedRecords(Folder());
-    if (!QFile::exists(quillsum::RecordsFilePath()) && !Generate()) {
-        std::fprintf(stderr, "the benchmark file could not be made\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quillsum::RunOnGeneratedRecords(argc, argv, "class-bench", Generate);
 }

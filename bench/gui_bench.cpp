@@ -12,10 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QInputDialog>
 #include <QPushButton>
-#include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "answer_steps.h"
 #include "program_start.h"
 #include "quillsum_help.h"
 #include "quillsum_main.h"
@@ -182,26 +180,11 @@ quillsum::TfQuillsum& Window() {
         w->SetHelpWindow(&g_windows->help);
         w->show();
         QCoreApplication::processEvents();
-        // The questions dialog is modal: answer it from its own event loop.
-        QTimer::singleShot(0, [] {
-            if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-                input->setTextValue(QStringLiteral("2147483647"));
-                input->accept();
-            }
-        });
-        w->mOptionsQuestions->trigger();
+        quillsum::AskEndlessTests(*w);
         w->mTestNew->trigger();
         QCoreApplication::processEvents();
     }
     return g_windows->main;
-}
-
-// Presses btQuestion and lets the window repaint; returns the seconds it took.
-double Press(quillsum::TfQuillsum& w) {
-    const auto start = std::chrono::steady_clock::now();
-    QTest::mouseClick(w.btQuestion, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // step: the caption whose press is measured; the other press runs untimed between.
@@ -211,12 +194,7 @@ void MeasureStep(benchmark::State& state, const QString& step) {
         state.SkipWithError("the long test could not be set up");
         return;
     }
-    for (auto _ : state) {
-        if (w.btQuestion->text() != step) {
-            Press(w);
-        }
-        state.SetIterationTime(Press(w));
-    }
+    quillsum::TimeSteps(state, w, step);
 }
 
 // Counts the question, draws factors, fills the question line and rows 1 and 2, repaints.

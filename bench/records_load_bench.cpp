@@ -291,16 +291,24 @@ QString SchoolFile() {
     return path;
 }
 
-// quillsum-records copy of the school's file onto an empty database over the local socket.
-void BM_CopySchoolFile(benchmark::State& state) {
+// The school's file open for reading while the server runs; without a file, the benchmark
+// skipped with the reason, where either is missing.
+TRecordsOpen OpenSchoolFile(benchmark::State& state) {
     if (gServerFolder.isEmpty()) {
         state.SkipWithError("PostgreSQL could not be started");
-        return;
+        return {};
     }
-    const QString path = SchoolFile();
-    TRecordsOpen file = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
+    TRecordsOpen file = OpenSqliteRecords(SchoolFile(), TRecordsAccess::raReadOnly);
     if (!file.Db) {
         state.SkipWithError("the school's file cannot be made");
+    }
+    return file;
+}
+
+// quillsum-records copy of the school's file onto an empty database over the local socket.
+void BM_CopySchoolFile(benchmark::State& state) {
+    TRecordsOpen file = OpenSchoolFile(state);
+    if (!file.Db) {
         return;
     }
     static int round = 0;
@@ -319,14 +327,8 @@ void BM_CopySchoolFile(benchmark::State& state) {
 // The same copy made again onto a database that holds it all already: the server is asked which
 // tests it holds, and nothing is sent.
 void BM_CopySchoolFileAgain(benchmark::State& state) {
-    if (gServerFolder.isEmpty()) {
-        state.SkipWithError("PostgreSQL could not be started");
-        return;
-    }
-    const QString path = SchoolFile();
-    TRecordsOpen file = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
+    TRecordsOpen file = OpenSchoolFile(state);
     if (!file.Db) {
-        state.SkipWithError("the school's file cannot be made");
         return;
     }
     static int round = 0;

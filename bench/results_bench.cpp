@@ -10,23 +10,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDateTime>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
-#include <QInputDialog>
-#include <QPushButton>
-#include <QSqlQuery>
-#include <QTest>
 #include <QTimeZone>
-#include <QTimer>
-#include <chrono>
-#include <cstdio>
 #include <random>
 
+#include "answer_steps.h"
 #include "bench_records_file.h"
-#include "pupil_name_dialog.h"
+#include "generated_records_main.h"
 #include "pupil_recorder.h"
 #include "quillsum_help.h"
 #include "quillsum_main.h"
@@ -45,10 +35,6 @@ struct TBenchPupil {
 constexpr TBenchPupil kLong{"Long history", 30000};
 constexpr TBenchPupil kMiddle{"Three thousand", 3000};
 
-QString Folder() {
-    return QCoreApplication::applicationDirPath() + "/results-bench";
-}
-
 bool Generate() {
     const QString path = quillsum::RecordsFilePath();
     const std::unique_ptr<quillsum::TRecordsDb> fresh = quillsum::FreshBenchFile(path);
@@ -57,7 +43,6 @@ bool Generate() {
     }
     std::mt19937 random(20261224u);
     const QDateTime first(QDate(2016, 9, 1), QTime(8, 0), QTimeZone::utc());
-    const char* const kinds[] = {"fkFact", "fkCarry", "fkShift", "fkAdditionCarry", "fkPoint"};
     quillsum::TBenchRecordsFile rows(fresh->Database());
     qint64 testId = 0;
     int pupilId = 0;
@@ -73,15 +58,8 @@ bool Generate() {
                               t % 7 == 3 ? "carries" : nullptr)) {
                 return false;
             }
-            for (int n = 1; n <= kAnswersPerTest; ++n) {
-                const bool right = random() % 4 != 0;
-                const QString findings =
-                    right ? QString() : QString::fromLatin1(kinds[random() % 5]);
-                if (!rows.AddAnswer(testId, n, QStringLiteral("472 x 36"), QStringLiteral("16992"),
-                                    right ? QStringLiteral("16992") : QStringLiteral("16892"),
-                                    right, 12.5, findings)) {
-                    return false;
-                }
+            if (!rows.AddRandomAnswers(testId, kAnswersPerTest, random)) {
+                return false;
             }
         }
     }
@@ -123,14 +101,6 @@ void BM_TestsOfLongHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_TestsOfLongHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Presses btQuestion and lets both windows repaint; returns the seconds it took.
-double Press(quillsum::TfQuillsum& w) {
-    const auto start = std::chrono::steady_clock::now();
-    QTest::mouseClick(w.btQuestion, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // A test of endless questions for the pupil with 3,000 tests, recorded while the results window
 // shows that pupil; each answer press is timed.
 void BM_AnswerWithResultsOpen(benchmark::State& state) {
@@ -140,64 +110,24 @@ void BM_AnswerWithResultsOpen(benchmark::State& state) {
     main.SetHelpWindow(&help);
     main.show();
     QCoreApplication::processEvents();
-    QTimer::singleShot(0, [] {
-        if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-            input->setTextValue(QStringLiteral("2147483647"));
-            input->accept();
-        }
-    });
-    main.mOptionsQuestions->trigger();
-    QTimer::singleShot(0, [&name] {
-        if (auto* ask = qobject_cast<quillsum::TfPupilName*>(QApplication::activeModalWidget())) {
-            ask->cbPupil->setEditText(name);
-            ask->bbButtons->button(QDialogButtonBox::Ok)->click();
-        }
-    });
-    main.mTestNewPupil->trigger();
-    main.mTestResults->trigger();
-    quillsum::TfResults* results = main.ResultsWindow();
-    if (main.Recorder().Pupil() != name || results == nullptr || !results->ChoosePupil(name)) {
+    quillsum::TfResults* results = quillsum::StartRecordedTest(main, name, QString());
+    if (results == nullptr || !results->ChoosePupil(name)) {
         state.SkipWithError("the recorded test could not be set up");
         return;
     }
     QCoreApplication::processEvents();
-    for (auto _ : state) {
-        if (main.btQuestion->text() != QStringLiteral("Answer")) {
-            Press(main);
-        }
-        state.SetIterationTime(Press(main));
-    }
+    quillsum::TimeSteps(state, main, QStringLiteral("Answer"));
     if (results->Tests().empty() ||
         results->Tests().back().Answered != static_cast<int>(state.iterations())) {
         state.SkipWithError("the window did not follow the test");
     }
     main.Recorder().Stop();
-    // Leaves the file as generated for the next runs.
-    quillsum::TRecordsOpen opened =
-        quillsum::OpenSqliteRecords(quillsum::RecordsFilePath(), quillsum::TRecordsAccess::raWrite);
-    QSqlQuery cleanup(opened.Db->Database());
-    const QString newer =
-        QStringLiteral("(SELECT id FROM tests WHERE id > %1)").arg(kLong.Tests + kMiddle.Tests);
-    cleanup.exec(QStringLiteral("DELETE FROM answers WHERE test_id IN ") + newer);
-    cleanup.exec(
-        QStringLiteral("DELETE FROM tests WHERE id > %1").arg(kLong.Tests + kMiddle.Tests));
+    quillsum::RemoveTestsAfter(kLong.Tests + kMiddle.Tests);
 }
 BENCHMARK(BM_AnswerWithResultsOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    quillsum::UseGeneratedRecords(Folder());
-    if (!QFile::exists(quillsum::RecordsFilePath()) && !Generate()) {
-        std::fprintf(stderr, "the benchmark file could not be made\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quillsum::RunOnGeneratedRecords(argc, argv, "results-bench", Generate);
 }

@@ -1,11 +1,9 @@
 #include "class_view.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -18,9 +16,6 @@
 
 #include "class_mastery_view.h"
 #include "export_dialog.h"
-#ifdef __EMSCRIPTEN__
-#include "browser_download.h"
-#endif
 #include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
@@ -430,19 +425,7 @@ void TClassView::ExportCsv() {
                        ? WriteTableXlsx(out, QStringLiteral("class"), header, lines)
                        : WriteTableCsv(out, header, lines);
         });
-#ifdef __EMSCRIPTEN__
-    if (problem.Kind == TProblemKind::pkNone) {
-        OfferDownload(path);
-    }
-#endif
-    if (problem.Kind != TProblemKind::pkNone) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export"),
-                        QStringLiteral("The table could not be written to %1: %2")
-                            .arg(QDir::toNativeSeparators(path), problem.Text),
-                        QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
+    FinishExport(this, path, problem, QStringLiteral("The table could not be written to %1: %2"));
 }
 
 }  // namespace quillsum

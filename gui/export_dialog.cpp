@@ -1,8 +1,9 @@
 #include "export_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
-#ifdef __EMSCRIPTEN__
 #include <QMessageBox>
+#ifdef __EMSCRIPTEN__
 #include <QPushButton>
 
 #include "browser_download.h"
@@ -78,6 +79,22 @@ std::optional<TExportChoice> AskExportPath(QWidget* parent, QString suggestedNam
                                                                  : TExportFormat::efXlsx);
     return choice;
 #endif
+}
+
+void FinishExport(QWidget* parent, const QString& path, const TRecordsProblem& problem,
+                  const QString& failure) {
+#ifdef __EMSCRIPTEN__
+    if (problem.Kind == TProblemKind::pkNone) {
+        OfferDownload(path);
+    }
+#endif
+    if (problem.Kind != TProblemKind::pkNone) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export"),
+                        failure.arg(QDir::toNativeSeparators(path), problem.Text), QMessageBox::Ok,
+                        parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
 }
 
 }  // namespace quillsum

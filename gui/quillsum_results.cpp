@@ -1,13 +1,11 @@
 #include "quillsum_results.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -21,9 +19,6 @@
 #include "class_view.h"
 #include "configured_records.h"
 #include "export_dialog.h"
-#ifdef __EMSCRIPTEN__
-#include "browser_download.h"
-#endif
 #include "export_output.h"
 #include "finding_caption.h"
 #include "finding_kind_name.h"
@@ -389,19 +384,7 @@ void TfResults::ExportCsv() {
             return format == TExportFormat::efXlsx ? WriteAnswersXlsx(*db_, out, filter)
                                                    : WriteAnswersCsv(*db_, out, filter);
         });
-#ifdef __EMSCRIPTEN__
-    if (problem.Kind == TProblemKind::pkNone) {
-        OfferDownload(path);
-    }
-#endif
-    if (problem.Kind != TProblemKind::pkNone) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Export"),
-                        QStringLiteral("The answers could not be written to %1: %2")
-                            .arg(QDir::toNativeSeparators(path), problem.Text),
-                        QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
+    FinishExport(this, path, problem, QStringLiteral("The answers could not be written to %1: %2"));
 }
 
 }  // namespace quillsum

@@ -38,10 +38,6 @@ void Say(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     box.exec();
 }
 
-QString Tests(int count) {
-    return count == 1 ? QStringLiteral("1 test") : QStringLiteral("%1 tests").arg(count);
-}
-
 // The records opened for a change, or null with the reason said.
 std::unique_ptr<TRecordsDb> OpenForChange(QWidget* parent) {
     TConfiguredRecords opened = OpenConfiguredRecordsForChange(false);
@@ -57,18 +53,14 @@ void Report(QWidget* parent, const TChangeResult& result, const TPupil& target) 
         case TChangeOutcome::coDone:
             return;
         case TChangeOutcome::coNoSuchPupil:
-            Say(parent, QMessageBox::Warning,
-                QStringLiteral("The pupil is no longer recorded. Nothing was changed."));
+            Say(parent, QMessageBox::Warning, messages::PupilGoneNothingChanged());
             return;
         case TChangeOutcome::coTargetTaken:
             Say(parent, QMessageBox::Warning,
-                QStringLiteral("There is already a pupil %1. To make the two one pupil, use "
-                               "Merge.")
-                    .arg(PupilLabel(target.Name, target.Class)));
+                messages::PupilExists(PupilLabel(target.Name, target.Class)));
             return;
         case TChangeOutcome::coSamePupil:
-            Say(parent, QMessageBox::Warning,
-                QStringLiteral("A pupil cannot be merged into itself."));
+            Say(parent, QMessageBox::Warning, messages::MergeIntoItself());
             return;
         case TChangeOutcome::coFailed:
             break;
@@ -167,8 +159,7 @@ void TResultsTeacher::btMergeClick() {
     // Asked once, naming both, as a delete is: a merge cannot be undone either.
     const QString from = PupilLabel(pupil->Name, pupil->Class);
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Merge pupils"),
-                    QStringLiteral("Move %1 of %2 to %3 and remove %2? This cannot be undone.")
-                        .arg(Tests(*tests.Value), from, PupilLabel(into.Name, into.Class)),
+                    messages::MergeQuestion(*tests.Value, from, PupilLabel(into.Name, into.Class)),
                     QMessageBox::Yes | QMessageBox::No, &results_);
     ask.setObjectName(QStringLiteral("mbMergePupils"));
     ask.setTextFormat(Qt::PlainText);
@@ -201,9 +192,7 @@ void TResultsTeacher::btDeleteClick() {
         return;
     }
     QMessageBox ask(QMessageBox::Question, QStringLiteral("Delete pupil"),
-                    QStringLiteral("Delete %1 and every record of theirs: %2? This cannot be "
-                                   "undone.")
-                        .arg(PupilLabel(pupil->Name, pupil->Class), Tests(*tests.Value)),
+                    messages::DeleteQuestion(PupilLabel(pupil->Name, pupil->Class), *tests.Value),
                     QMessageBox::Yes | QMessageBox::No, &results_);
     ask.setObjectName(QStringLiteral("mbDeletePupil"));
     ask.setTextFormat(Qt::PlainText);

@@ -84,7 +84,7 @@ std::optional<std::size_t> TFileRecordsWriter::Index(const QString& test) {
     bool ok = false;
     const qint64 number = test.toLongLong(&ok);
     if (!ok || number <= 0 || number > static_cast<qint64>(rows_.size())) {
-        Fail(QStringLiteral("the test \"%1\" was not started in this file.").arg(test));
+        Fail(messages::TestNotStartedHere(test));
         return std::nullopt;
     }
     return static_cast<std::size_t>(number - 1);

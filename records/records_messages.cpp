@@ -5,6 +5,16 @@
 namespace quillsum::messages {
 namespace {
 
+// A sentence ("The file is locked.") as a clause inside another ("the file is locked"), and a
+// text with its closing full stop; only sentences made here are reshaped.
+QString AsClause(const QString& sentence) {
+    return sentence.endsWith(u'.') ? sentence.chopped(1) : sentence;
+}
+
+QString AsSentence(const QString& text) {
+    return text.endsWith(u'.') ? text : text + u'.';
+}
+
 // The answers held in memory because the file cannot keep them either.
 QString HeldInMemory(const QString& fileWhy) {
     return QStringLiteral(
@@ -14,15 +24,15 @@ QString HeldInMemory(const QString& fileWhy) {
         .arg(AsClause(fileWhy));
 }
 
+// A clause made the opening of a sentence.
+QString Capitalised(QString clause) {
+    if (!clause.isEmpty()) {
+        clause[0] = clause[0].toUpper();
+    }
+    return clause;
+}
+
 }  // namespace
-
-QString AsClause(const QString& sentence) {
-    return sentence.endsWith(u'.') ? sentence.chopped(1) : sentence;
-}
-
-QString AsSentence(const QString& text) {
-    return text.endsWith(u'.') ? text : text + u'.';
-}
 
 QString NothingRecorded() {
     return QStringLiteral("No pupil has been recorded yet.");
@@ -100,6 +110,152 @@ QString ConnectionLost() {
 
 QString QueueFileUnwritable() {
     return QStringLiteral("it cannot be written");
+}
+
+QString NotServerUri() {
+    return QStringLiteral("not a PostgreSQL connection URI (postgresql://...)");
+}
+
+QString BadEscapeIn(TUriPart part) {
+    switch (part) {
+        case TUriPart::upUserName:
+            return QStringLiteral("bad %-escape in the user name");
+        case TUriPart::upHost:
+            return QStringLiteral("bad %-escape in the host");
+        case TUriPart::upDatabase:
+            return QStringLiteral("bad %-escape in the database name");
+        case TUriPart::upParameter:
+            break;
+    }
+    return QStringLiteral("bad %-escape in a parameter");
+}
+
+QString OneServerOnly() {
+    return QStringLiteral("give one server only, not a list of hosts");
+}
+
+QString UnclosedHostBracket() {
+    return QStringLiteral("unclosed [ in the host address");
+}
+
+QString TextAfterHostAddress() {
+    return QStringLiteral("unexpected text after the host address");
+}
+
+QString BadPort() {
+    return QStringLiteral("the port must be a number from 1 to 65535");
+}
+
+QString ParameterNotNameValue() {
+    return QStringLiteral("each parameter after ? must read name=value");
+}
+
+QString NoSemicolonIn(const QString& parameter) {
+    return QStringLiteral("the parameter %1 may not contain ';'").arg(parameter);
+}
+
+QString UnknownParameter(const QString& parameter) {
+    return QStringLiteral("unknown connection parameter \"%1\"").arg(parameter);
+}
+
+QString BadServerSetting(const QString& source, const QString& cause) {
+    return source + QStringLiteral(": ") + cause;
+}
+
+QString BadServerSettingKeptOnThisComputer(const QString& source, const QString& cause) {
+    return KeptOnThisComputer(BadServerSetting(source, cause) + u'.');
+}
+
+QString HostNotFound(const QString& host, const QString& reason) {
+    return QStringLiteral("its name %1 could not be found: %2").arg(host, reason);
+}
+
+QString HostLookupTimedOut(const QString& host, double seconds) {
+    return QStringLiteral("its name %1 could not be found within %2 s").arg(host).arg(seconds);
+}
+
+QString HostSaid(const QString& host, const QString& detail) {
+    return host + QStringLiteral(": ") + detail;
+}
+
+QString UnknownServerError() {
+    return QStringLiteral("unknown error");
+}
+
+QString NoLookupThread(const QString& why) {
+    return QStringLiteral("no thread for its lookup: %1").arg(why);
+}
+
+QString NoAddress() {
+    return QStringLiteral("it stands for no address");
+}
+
+QString ServerUnreachable(const QString& detail) {
+    return QStringLiteral("The school's records server cannot be reached: %1").arg(detail);
+}
+
+QString ServerPartUnusable(const QString& why) {
+    return QStringLiteral("The school's records server cannot be used: %1.").arg(why);
+}
+
+QString WindowsFileOnly() {
+    return QStringLiteral("the Windows version keeps its records in the file only");
+}
+
+QString WebPageCannotReachServer() {
+    return QStringLiteral("a web page cannot reach it");
+}
+
+QString ServerPartOfOtherVersion(const QString& path) {
+    return QStringLiteral("%1 belongs to another version of the program")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString ServerPartNotInstalled() {
+    return QStringLiteral("its part of the program (quillsum-server.so) is not installed");
+}
+
+QString ServerRecordsNotSetUp(const QString& detail) {
+    return Capitalised(ServerRecordsNotSetUpCause(detail));
+}
+
+QString ServerRecordsNotSetUpCause(const QString& detail) {
+    return QStringLiteral("the records on the server cannot be set up: %1").arg(detail);
+}
+
+QString ServerRecordsUnusable(const QString& detail) {
+    return Capitalised(ServerRecordsUnusableCause(detail));
+}
+
+QString ServerRecordsUnusableCause(const QString& detail) {
+    return QStringLiteral("the records on the server cannot be used: %1").arg(detail);
+}
+
+QString ServerNewerFormat(int version, int known) {
+    return QStringLiteral(
+               "The records on the server are kept in a newer format (version %1) than this "
+               "program knows (version %2); nothing is written there. Please update the program.")
+        .arg(version)
+        .arg(known);
+}
+
+QString NoServerRecordsYet() {
+    return QStringLiteral("There are no records on the server yet.");
+}
+
+QString ServerOlderFormat(int version) {
+    return QStringLiteral(
+               "The records on the server are kept in an older format (version %1); start the "
+               "program once to bring them forward.")
+        .arg(version);
+}
+
+QString CopyServerUnreachable(const QString& detail) {
+    return QStringLiteral("the server cannot be reached: %1").arg(detail);
+}
+
+QString NoCopyConnection() {
+    return QStringLiteral("the PostgreSQL driver gives no connection to copy with");
 }
 
 QString CannotBeKeptIn(const QString& path, const QString& why) {
@@ -183,6 +339,10 @@ QString TestGone(qint64 testId) {
     return QStringLiteral("the test %1 is no longer in the records.").arg(testId);
 }
 
+QString TestNotStartedHere(const QString& uid) {
+    return QStringLiteral("the test \"%1\" was not started in this file.").arg(uid);
+}
+
 QString ReadingStopped() {
     return QStringLiteral("The reading was stopped.");
 }
@@ -229,6 +389,33 @@ QString WorkbookNotMade(const QString& why) {
     return QStringLiteral("the workbook cannot be made: %1").arg(why);
 }
 
+QString TestCount(int count) {
+    return count == 1 ? QStringLiteral("1 test") : QStringLiteral("%1 tests").arg(count);
+}
+
+QString MergeQuestion(int tests, const QString& from, const QString& into) {
+    return QStringLiteral("Move %1 of %2 to %3 and remove %2? This cannot be undone.")
+        .arg(TestCount(tests), from, into);
+}
+
+QString DeleteQuestion(const QString& pupil, int tests) {
+    return QStringLiteral("Delete %1 and every record of theirs: %2? This cannot be undone.")
+        .arg(pupil, TestCount(tests));
+}
+
+QString PupilGoneNothingChanged() {
+    return QStringLiteral("The pupil is no longer recorded. Nothing was changed.");
+}
+
+QString PupilExists(const QString& pupil) {
+    return QStringLiteral("There is already a pupil %1. To make the two one pupil, use Merge.")
+        .arg(pupil);
+}
+
+QString MergeIntoItself() {
+    return QStringLiteral("A pupil cannot be merged into itself.");
+}
+
 QString NothingChanged(const QString& why) {
     return QStringLiteral("Nothing was changed: %1").arg(why);
 }
@@ -247,30 +434,6 @@ QString PasswordCannotBeHashed() {
 
 QString PasswordNeedsMoreMemory() {
     return QStringLiteral("The password cannot be hashed: not enough memory.");
-}
-
-QString ToolNothingChanged(const QString& why) {
-    return QStringLiteral("nothing was changed: %1").arg(why);
-}
-
-QString ToolPupilGone() {
-    return QStringLiteral("the pupil is no longer recorded");
-}
-
-QString ToolNameTaken() {
-    return QStringLiteral("another pupil has that name and class: merge them instead");
-}
-
-QString ToolMergeIntoItself() {
-    return QStringLiteral("a pupil cannot be merged into itself");
-}
-
-QString ToolCannotCopyTo(const QString& server, const QString& why) {
-    return QStringLiteral("cannot copy to %1: %2").arg(server, why);
-}
-
-QString ToolSettingsUnreadable() {
-    return QStringLiteral("the records' settings cannot be read");
 }
 
 }  // namespace quillsum::messages

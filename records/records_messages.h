@@ -7,11 +7,6 @@
 
 namespace quillsum::messages {
 
-// A sentence ("The file is locked.") as a clause inside another ("the file is locked"), and a
-// text with its closing full stop.
-QString AsClause(const QString& sentence);
-QString AsSentence(const QString& text);
-
 // Nothing to read yet: no file, or no pupil in it.
 QString NothingRecorded();
 // Reading failed where the reader needs no cause told.
@@ -42,6 +37,48 @@ QString QueueHeldUp();
 QString ConnectionLost();
 QString QueueFileUnwritable();
 
+// The school's server's setting: a fault in the URI, as a clause.
+enum class TUriPart { upUserName, upHost, upDatabase, upParameter };
+QString NotServerUri();
+QString BadEscapeIn(TUriPart part);
+QString OneServerOnly();
+QString UnclosedHostBracket();
+QString TextAfterHostAddress();
+QString BadPort();
+QString ParameterNotNameValue();
+QString NoSemicolonIn(const QString& parameter);
+QString UnknownParameter(const QString& parameter);
+// The setting refused: source is QUILLSUM_RECORDS or the records.conf path, cause the clause.
+QString BadServerSetting(const QString& source, const QString& cause);
+QString BadServerSettingKeptOnThisComputer(const QString& source, const QString& cause);
+
+// Reaching the server; the causes are clauses, detail the server's or libpq's own line.
+QString HostNotFound(const QString& host, const QString& reason);
+QString HostLookupTimedOut(const QString& host, double seconds);
+QString HostSaid(const QString& host, const QString& detail);
+QString UnknownServerError();
+QString NoLookupThread(const QString& why);
+QString NoAddress();
+QString ServerUnreachable(const QString& detail);
+// The program's server part cannot be had: why is a clause.
+QString ServerPartUnusable(const QString& why);
+QString WindowsFileOnly();
+QString WebPageCannotReachServer();
+QString ServerPartOfOtherVersion(const QString& path);
+QString ServerPartNotInstalled();
+// The records' tables on the server: detail is the server's line; each as a sentence and as
+// the cause an outage names.
+QString ServerRecordsNotSetUp(const QString& detail);
+QString ServerRecordsNotSetUpCause(const QString& detail);
+QString ServerRecordsUnusable(const QString& detail);
+QString ServerRecordsUnusableCause(const QString& detail);
+QString ServerNewerFormat(int version, int known);
+QString NoServerRecordsYet();
+QString ServerOlderFormat(int version);
+// Copying a file onto the server, as causes.
+QString CopyServerUnreachable(const QString& detail);
+QString NoCopyConnection();
+
 // The records file: path as the user's system writes it, why a sentence (a cause in lower case).
 QString CannotBeKeptIn(const QString& path, const QString& why);
 QString CannotBeReadIn(const QString& path, const QString& why);
@@ -60,8 +97,10 @@ QString DamagedFileKeptAside(const QString& keptAs, int pupils, int tests, int a
 QString FileBusyAnswersKept();
 QString PupilDeletedElsewhere(const QString& pupil);
 
-// A test written to that has left the records; a long read the user stopped.
+// A test written to that has left the records, or was never started in the file (uid its own);
+// a long read the user stopped.
 QString TestGone(qint64 testId);
+QString TestNotStartedHere(const QString& uid);
 QString ReadingStopped();
 QString ExportStopped();
 
@@ -79,7 +118,14 @@ QString WorkbookNotStarted();
 QString WorkbookFull();
 QString WorkbookNotMade(const QString& why);
 
-// A change to a pupil that failed: why is the records' own sentence.
+// A change to a pupil in the results window: pupils as shown (their label), tests counted; why
+// is the records' own sentence.
+QString TestCount(int count);
+QString MergeQuestion(int tests, const QString& from, const QString& into);
+QString DeleteQuestion(const QString& pupil, int tests);
+QString PupilGoneNothingChanged();
+QString PupilExists(const QString& pupil);
+QString MergeIntoItself();
 QString NothingChanged(const QString& why);
 
 // The teacher's password.
@@ -87,14 +133,5 @@ QString PasswordCannotBeChecked();
 QString PasswordEmpty();
 QString PasswordCannotBeHashed();
 QString PasswordNeedsMoreMemory();
-
-// The teacher's tool writes lines, not sentences: no capital, no full stop of its own.
-QString ToolNothingChanged(const QString& why);
-QString ToolPupilGone();
-QString ToolNameTaken();
-QString ToolMergeIntoItself();
-// server as shown, without its password; why the copy's own cause.
-QString ToolCannotCopyTo(const QString& server, const QString& why);
-QString ToolSettingsUnreadable();
 
 }  // namespace quillsum::messages

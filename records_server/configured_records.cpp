@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "file_records_writer.h"
+#include "password_redaction.h"
 #include "records_destination.h"
 #include "records_location.h"
 #include "records_messages.h"
@@ -105,7 +106,8 @@ TConfiguredWriter OpenConfiguredWriter(std::unique_ptr<TRecordsWriter> current) 
     }
     if (destination.Kind == TRecordsDestination::TKind::rkInvalid) {
         result.Problems.push_back(
-            {destination.Problem.Kind, messages::KeptOnThisComputer(destination.Problem.Text)});
+            {destination.Problem.Kind, RedactPasswords(messages::BadServerSettingKeptOnThisComputer(
+                                           destination.Problem.Place, destination.Problem.Cause))});
     }
     if (path.isEmpty()) {
         result.Problems.push_back({TProblemKind::pkFailed, messages::NoDataFolder()});

@@ -18,6 +18,7 @@
 #include "connection_name.h"
 #include "evidence_code.h"
 #include "recorded_evidence.h"
+#include "records_messages.h"
 #include "server_connection.h"
 #include "server_event.h"
 #include "server_schema.h"
@@ -84,8 +85,7 @@ void AddField(QByteArray& line, const QVariant& value, bool last = false) {
 // The Windows build has no PostgreSQL client, so it never holds a connection to copy over.
 TRecordsProblem CopyIn(::pg_conn* /*connection*/, const char* /*statement*/,
                        const QByteArray& /*rows*/) {
-    return {TProblemKind::pkFailed,
-            QStringLiteral("the Windows version keeps its records in the file only")};
+    return {TProblemKind::pkFailed, messages::WindowsFileOnly()};
 }
 #else
 // libpq's last error on the connection, as one line.
@@ -220,10 +220,9 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             stop(file.lastError().text());
         } else if (const TServerOpen opened = OpenServerDatabase(db, shared.Server);
                    opened.Failure != TServerOpenFailure::sfNone) {
-            stop(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail),
-                 TProblemKind::pkUnreachable);
+            stop(messages::CopyServerUnreachable(opened.Detail), TProblemKind::pkUnreachable);
         } else if ((connection = LibpqConnection(db)) == nullptr) {
-            stop(QStringLiteral("the PostgreSQL driver gives no connection to copy with"));
+            stop(messages::NoCopyConnection());
         }
         for (const char* statement : kStaging) {
             if (connection != nullptr && !query.exec(QString::fromLatin1(statement))) {
@@ -423,8 +422,7 @@ TCopyResult CopyRecordsToServer(TRecordsDb& file, const TServerUri& server,
         };
         if (const TServerOpen opened = OpenServerDatabase(db, server);
             opened.Failure != TServerOpenFailure::sfNone) {
-            fail(QStringLiteral("the server cannot be reached: %1").arg(opened.Detail),
-                 TProblemKind::pkUnreachable);
+            fail(messages::CopyServerUnreachable(opened.Detail), TProblemKind::pkUnreachable);
         } else if (const TServerSchemaCheck schema = EnsureServerSchema(db); !schema.Usable) {
             fail(schema.Problem.Text, schema.Problem.Kind);
         } else if (!db.transaction()) {

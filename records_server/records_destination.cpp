@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "password_redaction.h"
+#include "records_messages.h"
 
 namespace quillsum {
 
@@ -18,8 +19,10 @@ TRecordsDestination FromValue(const QString& value, const QString& source) {
     const TServerUriResult parsed = ParseServerUri(value);
     if (!parsed.Uri) {
         location.Kind = TRecordsDestination::TKind::rkInvalid;
+        const QString cause = RedactPasswords(parsed.Problem.Cause);
         location.Problem = {TProblemKind::pkInvalid,
-                            RedactPasswords(source + QStringLiteral(": ") + parsed.Problem.Text)};
+                            RedactPasswords(messages::BadServerSetting(source, cause)), cause,
+                            source};
         return location;
     }
     location.Kind = TRecordsDestination::TKind::rkServer;

@@ -16,7 +16,8 @@ struct TRecordsDestination {
     TKind Kind = TKind::rkLocalFile;
     TServerUri Server;  // for rkServer
     QString Source;     // "QUILLSUM_RECORDS" or the records.conf path; empty for the default
-    // pkInvalid with rkInvalid: one line naming the source, free of any password.
+    // pkInvalid with rkInvalid: one line naming the source, free of any password; its Cause is
+    // the setting's fault and its Place the source.
     TRecordsProblem Problem;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "password_redaction.h"
+#include "records_messages.h"
 #include "server_host_lookup.h"
 
 #ifndef _WIN32
@@ -64,14 +65,11 @@ TResolvedServerUri ResolveServerUri(const TServerUri& uri, std::chrono::millisec
         case TLookupOutcome::loNotFound:
             return {std::nullopt,
                     {TServerOpenFailure::sfHostNotFound,
-                     QStringLiteral("its name %1 could not be found: %2")
-                         .arg(uri.Host, lookup.Reason)}};
+                     messages::HostNotFound(uri.Host, lookup.Reason)}};
         case TLookupOutcome::loTimedOut:
             return {std::nullopt,
                     {TServerOpenFailure::sfHostNotFound,
-                     QStringLiteral("its name %1 could not be found within %2 s")
-                         .arg(uri.Host)
-                         .arg(limit.count() / 1000.0)}};
+                     messages::HostLookupTimedOut(uri.Host, limit.count() / 1000.0)}};
         case TLookupOutcome::loFound:
             break;
     }
@@ -96,7 +94,7 @@ TServerOpen OpenServerDatabase(QSqlDatabase& database, const TServerUri& uri) {
     if (!database.open()) {
         // Given the addresses, libpq names only them; the name is what the teacher set.
         return {TServerOpenFailure::sfUnreachable,
-                resolved.LookedUp ? uri.Host + QStringLiteral(": ") + ServerErrorText(database)
+                resolved.LookedUp ? messages::HostSaid(uri.Host, ServerErrorText(database))
                                   : ServerErrorText(database)};
     }
     return {};
@@ -115,7 +113,7 @@ QString ServerErrorText(const QSqlDatabase& database) {
     const QSqlError error = database.lastError();
     const QString text =
         PlainServerText(error.databaseText().isEmpty() ? error.driverText() : error.databaseText());
-    return RedactPasswords(text.isEmpty() ? QStringLiteral("unknown error") : text);
+    return RedactPasswords(text.isEmpty() ? messages::UnknownServerError() : text);
 }
 
 ::pg_conn* LibpqConnection(const QSqlDatabase& database) {

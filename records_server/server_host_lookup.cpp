@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "records_messages.h"
+
 #ifndef _WIN32
 #include <netdb.h>
 #include <sys/socket.h>
@@ -93,8 +95,7 @@ TServerHostLookup LookUpServerHost(const QString& host, std::chrono::millisecond
         std::thread(RunLookup, state, host.toStdString()).detach();
     } catch (const std::system_error& error) {
         result.Outcome = TLookupOutcome::loNotFound;
-        result.Reason = QStringLiteral("no thread for its lookup: %1")
-                            .arg(QString::fromLocal8Bit(error.what()));
+        result.Reason = messages::NoLookupThread(QString::fromLocal8Bit(error.what()));
         return result;
     }
     std::unique_lock lock(state->Mutex);
@@ -104,7 +105,7 @@ TServerHostLookup LookUpServerHost(const QString& host, std::chrono::millisecond
     }
     if (state->Code != 0 || state->Addresses.empty()) {
         result.Outcome = TLookupOutcome::loNotFound;
-        result.Reason = state->Code == 0 ? QStringLiteral("it stands for no address")
+        result.Reason = state->Code == 0 ? messages::NoAddress()
                                          : QString::fromLocal8Bit(::gai_strerror(state->Code));
         return result;
     }

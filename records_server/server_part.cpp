@@ -7,6 +7,8 @@
 #endif
 #include <vector>
 
+#include "records_messages.h"
+
 namespace quillsum {
 namespace {
 
@@ -16,18 +18,16 @@ struct TOpened {
 };
 
 TRecordsProblem Unusable(const QString& why) {
-    return {TProblemKind::pkFailed,
-            QStringLiteral("The school's records server cannot be used: %1.").arg(why)};
+    return {TProblemKind::pkFailed, messages::ServerPartUnusable(why), why};
 }
 
 #ifdef _WIN32
 TOpened Open() {
-    return {nullptr, Unusable(QStringLiteral("the Windows version keeps its records in the file "
-                                             "only"))};
+    return {nullptr, Unusable(messages::WindowsFileOnly())};
 }
 #elif defined(__EMSCRIPTEN__)
 TOpened Open() {
-    return {nullptr, Unusable(QStringLiteral("a web page cannot reach it"))};
+    return {nullptr, Unusable(messages::WebPageCannotReachServer())};
 }
 #else
 // Beside the program as installed (<prefix>/lib/quillsum), or, for a program of the build tree,
@@ -64,16 +64,12 @@ TOpened Open() {
         }
         const TServerPart* part = entry();
         if (part == nullptr || part->Version != kServerPartVersion) {
-            failed = QStringLiteral("%1 belongs to another version of the program")
-                         .arg(QDir::toNativeSeparators(path));
+            failed = messages::ServerPartOfOtherVersion(path);
             continue;
         }
         return {part, {}};
     }
-    return {nullptr, Unusable(failed.isEmpty()
-                                  ? QStringLiteral("its part of the program (quillsum-server.so) "
-                                                   "is not installed")
-                                  : failed)};
+    return {nullptr, Unusable(failed.isEmpty() ? messages::ServerPartNotInstalled() : failed)};
 }
 #endif
 

@@ -5,6 +5,7 @@
 
 #include "connection_name.h"
 #include "pupil_name.h"
+#include "records_messages.h"
 #include "server_connection.h"
 #include "server_event.h"
 #include "server_queue.h"
@@ -129,9 +130,7 @@ TRecordsProblem TServerRecords::TakeProblem() {
     if (!lastTest_.isEmpty() && problems_->TakeGone(lastTest_)) {
         lastTest_.clear();
         return {TProblemKind::pkPupilGone,
-                QStringLiteral("The records of %1 were deleted by another program or on another "
-                               "computer; this pupil's tests are no longer recorded.")
-                    .arg(PupilLabel(lastPupil_, lastClass_))};
+                messages::PupilDeletedElsewhere(PupilLabel(lastPupil_, lastClass_))};
     }
     return problems_->Take();
 }
@@ -149,9 +148,8 @@ TRecordsOpen TServerRecords::OpenReader(const TServerUri& uri, TSchemaUse use) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         return {nullptr,
-                {TProblemKind::pkUnreachable,
-                 QStringLiteral("The school's records server cannot be reached: %1")
-                     .arg(opened.Detail)}};
+                {TProblemKind::pkUnreachable, messages::ServerUnreachable(opened.Detail),
+                 opened.Detail}};
     }
     const TServerSchemaCheck schema = EnsureServerSchema(db, use);
     db = QSqlDatabase();

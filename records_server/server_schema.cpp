@@ -4,7 +4,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <array>
+#include <utility>
 
+#include "records_messages.h"
 #include "server_connection.h"
 
 namespace quillsum {
@@ -68,12 +70,17 @@ bool RunAll(QSqlQuery& query, const std::array<const char*, N>& statements) {
     return true;
 }
 
-TServerSchemaCheck Refuse(QSqlDatabase& database, const QString& problem,
-                          TProblemKind kind = TProblemKind::pkFailed) {
+TServerSchemaCheck Refuse(QSqlDatabase& database, TRecordsProblem problem) {
     database.rollback();
     TServerSchemaCheck check;
-    check.Problem = {kind, problem};
+    check.Problem = std::move(problem);
     return check;
+}
+
+// The tables cannot be made or brought forward: detail is the server's line.
+TServerSchemaCheck NotSetUp(QSqlDatabase& database, const QString& detail) {
+    return Refuse(database, {TProblemKind::pkFailed, messages::ServerRecordsNotSetUp(detail),
+                             messages::ServerRecordsNotSetUpCause(detail)});
 }
 
 }  // namespace
@@ -81,12 +88,12 @@ TServerSchemaCheck Refuse(QSqlDatabase& database, const QString& problem,
 TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
     const auto failed = [&database](const QSqlQuery& query) {
         const QString detail = query.lastError().databaseText().simplified();
-        return Refuse(database, QStringLiteral("The records on the server cannot be set up: %1")
-                                    .arg(detail.isEmpty() ? ServerErrorText(database) : detail));
+        return NotSetUp(database, detail.isEmpty() ? ServerErrorText(database) : detail);
     };
     if (!database.transaction()) {
-        return Refuse(database, QStringLiteral("The records on the server cannot be used: %1")
-                                    .arg(ServerErrorText(database)));
+        const QString detail = ServerErrorText(database);
+        return Refuse(database, {TProblemKind::pkFailed, messages::ServerRecordsUnusable(detail),
+                                 messages::ServerRecordsUnusableCause(detail)});
     }
     QSqlQuery query(database);
     query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(?)"));
@@ -106,24 +113,16 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
         version = query.value(0).toInt();
     }
     if (version > kServerSchemaVersion) {
-        return Refuse(database,
-                      QStringLiteral("The records on the server are kept in a newer format "
-                                     "(version %1) than this program knows (version %2); "
-                                     "nothing is written there. Please update the program.")
-                          .arg(version)
-                          .arg(kServerSchemaVersion),
-                      TProblemKind::pkNewerFormat);
+        return Refuse(database, {TProblemKind::pkNewerFormat,
+                                 messages::ServerNewerFormat(version, kServerSchemaVersion)});
     }
     if (use == TSchemaUse::suReadOnly && version < kServerSchemaVersion) {
         if (version == 0) {
-            return Refuse(database, QStringLiteral("There are no records on the server yet."),
-                          TProblemKind::pkNothingRecorded);
+            return Refuse(database,
+                          {TProblemKind::pkNothingRecorded, messages::NoServerRecordsYet()});
         }
         return Refuse(database,
-                      QStringLiteral("The records on the server are kept in an older format "
-                                     "(version %1); start the program once to bring them forward.")
-                          .arg(version),
-                      TProblemKind::pkOlderFormat);
+                      {TProblemKind::pkOlderFormat, messages::ServerOlderFormat(version)});
     }
     if ((version < 1 && !RunAll(query, kVersion1)) || (version < 2 && !RunAll(query, kVersion2)) ||
         (version < 3 && !RunAll(query, kVersion3)) || (version < 4 && !RunAll(query, kVersion4))) {
@@ -137,8 +136,7 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
         }
     }
     if (!database.commit()) {
-        return Refuse(database, QStringLiteral("The records on the server cannot be set up: %1")
-                                    .arg(ServerErrorText(database)));
+        return NotSetUp(database, ServerErrorText(database));
     }
     TServerSchemaCheck check;
     check.Usable = true;

@@ -14,7 +14,8 @@ inline constexpr int kServerSchemaVersion = 4;
 
 struct TServerSchemaCheck {
     bool Usable = false;
-    TRecordsProblem Problem;  // when not usable; pkNewerFormat: nothing may be written there
+    // When not usable; pkNewerFormat: nothing may be written there; pkFailed carries its Cause.
+    TRecordsProblem Problem;
 };
 
 enum class TSchemaUse { suWrite, suReadOnly };

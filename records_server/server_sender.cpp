@@ -34,13 +34,25 @@ QVariant OptionalText(const std::optional<QString>& text) {
     return text ? QVariant(*text) : QVariant(QMetaType(QMetaType::QString));
 }
 
+// The test's own fields, which both statements that add a test take first and in this order.
+void BindTest(QSqlQuery& query, const QString& uid, const TTestStart& t) {
+    query.addBindValue(uid);
+    query.addBindValue(IsoUtc(t.Started));
+    query.addBindValue(t.Questions);
+    query.addBindValue(t.MultiplicandMax);
+    query.addBindValue(t.MultiplierMax);
+    query.addBindValue(t.Decimals ? 1 : 0);
+    query.addBindValue(OptionalText(t.Practice));
+}
+
 }  // namespace
 
 void TProblemPost::Post(const TRecordsProblem& problem) {
     std::function<void()> listener;
     {
         std::lock_guard lock(mutex_);
-        problem_ = {problem.Kind, RedactPasswords(problem.Text)};
+        problem_ = {problem.Kind, RedactPasswords(problem.Text), RedactPasswords(problem.Cause),
+                    problem.Place};
         listener = listener_;
     }
     if (listener) {
@@ -262,14 +274,12 @@ bool TServerSender::Connect() {
     }
     if (!schema.Usable) {
         refused_ = schema.Problem.Kind == TProblemKind::pkNewerFormat;
-        why_ = schema.Problem.Text;
+        // A newer format is told in its own sentence; anything else as an outage naming its
+        // cause.
+        why_ = refused_ ? schema.Problem.Text : schema.Problem.Cause;
         db.close();
         connected_ = false;
         sinceFailure_.start();
-        if (!refused_) {
-            // Told as an outage: the sentence names the cause.
-            why_ = messages::AsClause(schema.Problem.Text);
-        }
         return false;
     }
     connected_ = true;
@@ -363,13 +373,7 @@ bool TServerSender::Send(const TServerEvent& event) {
             if (!event.Follows.isEmpty()) {
                 // The pupil of the earlier test, whatever another computer made of it since.
                 query.prepare(QString::fromLatin1(kServerAddTestAfter));
-                query.addBindValue(event.Uid);
-                query.addBindValue(IsoUtc(t.Started));
-                query.addBindValue(t.Questions);
-                query.addBindValue(t.MultiplicandMax);
-                query.addBindValue(t.MultiplierMax);
-                query.addBindValue(t.Decimals ? 1 : 0);
-                query.addBindValue(OptionalText(t.Practice));
+                BindTest(query, event.Uid, t);
                 query.addBindValue(event.Follows);
                 return run() && (query.numRowsAffected() > 0 || CheckThere(event.Uid));
             }
@@ -380,13 +384,7 @@ bool TServerSender::Send(const TServerEvent& event) {
                 return false;
             }
             query.prepare(QString::fromLatin1(kServerAddTest));
-            query.addBindValue(event.Uid);
-            query.addBindValue(IsoUtc(t.Started));
-            query.addBindValue(t.Questions);
-            query.addBindValue(t.MultiplicandMax);
-            query.addBindValue(t.MultiplierMax);
-            query.addBindValue(t.Decimals ? 1 : 0);
-            query.addBindValue(OptionalText(t.Practice));
+            BindTest(query, event.Uid, t);
             query.addBindValue(t.Pupil);
             query.addBindValue(t.Class.isNull() ? QStringLiteral("") : t.Class);
             return run();

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <array>
 
+#include "records_messages.h"
+
 namespace quillsum {
 
 namespace {
@@ -85,8 +87,9 @@ std::optional<int> ParsePort(const QString& text) {
     return port;
 }
 
+// The fault is the line the user reads and the cause a sentence about the setting names.
 TServerUriResult Fail(const QString& error) {
-    return {std::nullopt, TRecordsProblem{TProblemKind::pkInvalid, error}};
+    return {std::nullopt, TRecordsProblem{TProblemKind::pkInvalid, error, error}};
 }
 
 // libpq's quoting of a keyword value; QPSQL turns every ';' of its options into a blank.
@@ -109,7 +112,7 @@ bool LooksLikeServerUri(const QString& text) {
 
 TServerUriResult ParseServerUri(const QString& text) {
     if (!LooksLikeServerUri(text)) {
-        return Fail(QStringLiteral("not a PostgreSQL connection URI (postgresql://...)"));
+        return Fail(messages::NotServerUri());
     }
     QString rest = text.mid(text.indexOf(QLatin1String("://")) + 3);
     TServerUri uri;
@@ -135,26 +138,26 @@ TServerUriResult ParseServerUri(const QString& text) {
         }
         const auto user = Decode(userInfo);
         if (!user) {
-            return Fail(QStringLiteral("bad %-escape in the user name"));
+            return Fail(messages::BadEscapeIn(messages::TUriPart::upUserName));
         }
         uri.User = *user;
     }
 
     if (authority.contains(u',')) {
-        return Fail(QStringLiteral("give one server only, not a list of hosts"));
+        return Fail(messages::OneServerOnly());
     }
     QString hostText = authority;
     QString portText;
     if (authority.startsWith(u'[')) {
         const qsizetype close = authority.indexOf(u']');
         if (close < 0) {
-            return Fail(QStringLiteral("unclosed [ in the host address"));
+            return Fail(messages::UnclosedHostBracket());
         }
         hostText = authority.mid(1, close - 1);
         const QString after = authority.mid(close + 1);
         if (!after.isEmpty()) {
             if (!after.startsWith(u':')) {
-                return Fail(QStringLiteral("unexpected text after the host address"));
+                return Fail(messages::TextAfterHostAddress());
             }
             portText = after.mid(1);
         }
@@ -164,19 +167,19 @@ TServerUriResult ParseServerUri(const QString& text) {
     }
     const auto host = Decode(hostText);
     if (!host) {
-        return Fail(QStringLiteral("bad %-escape in the host"));
+        return Fail(messages::BadEscapeIn(messages::TUriPart::upHost));
     }
     uri.Host = *host;
     if (!portText.isEmpty()) {
         const auto port = ParsePort(portText);
         if (!port) {
-            return Fail(QStringLiteral("the port must be a number from 1 to 65535"));
+            return Fail(messages::BadPort());
         }
         uri.Port = *port;
     }
     const auto database = Decode(path);
     if (!database) {
-        return Fail(QStringLiteral("bad %-escape in the database name"));
+        return Fail(messages::BadEscapeIn(messages::TUriPart::upDatabase));
     }
     uri.Database = *database;
 
@@ -184,12 +187,12 @@ TServerUriResult ParseServerUri(const QString& text) {
         for (const QString& pair : query.split(u'&')) {
             const qsizetype equals = pair.indexOf(u'=');
             if (equals <= 0) {
-                return Fail(QStringLiteral("each parameter after ? must read name=value"));
+                return Fail(messages::ParameterNotNameValue());
             }
             const auto key = Decode(pair.left(equals));
             const auto value = Decode(pair.mid(equals + 1));
             if (!key || !value) {
-                return Fail(QStringLiteral("bad %-escape in a parameter"));
+                return Fail(messages::BadEscapeIn(messages::TUriPart::upParameter));
             }
             if (*key == QLatin1String("password") || *key == QLatin1String("sslpassword")) {
                 uri.PasswordIgnored = true;
@@ -198,7 +201,7 @@ TServerUriResult ParseServerUri(const QString& text) {
             } else if (*key == QLatin1String("port")) {
                 const auto port = ParsePort(*value);
                 if (!port) {
-                    return Fail(QStringLiteral("the port must be a number from 1 to 65535"));
+                    return Fail(messages::BadPort());
                 }
                 uri.Port = *port;
             } else if (*key == QLatin1String("dbname")) {
@@ -207,16 +210,16 @@ TServerUriResult ParseServerUri(const QString& text) {
                 uri.User = *value;
             } else if (IsPassedOn(*key)) {
                 if (value->contains(u';')) {
-                    return Fail(QStringLiteral("the parameter %1 may not contain ';'").arg(*key));
+                    return Fail(messages::NoSemicolonIn(*key));
                 }
                 uri.Options.append({*key, *value});
             } else {
-                return Fail(QStringLiteral("unknown connection parameter \"%1\"").arg(*key));
+                return Fail(messages::UnknownParameter(*key));
             }
         }
     }
     if (uri.Host.contains(u',')) {
-        return Fail(QStringLiteral("give one server only, not a list of hosts"));
+        return Fail(messages::OneServerOnly());
     }
     return {uri, TRecordsProblem{}};
 }

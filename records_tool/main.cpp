@@ -11,6 +11,7 @@
 
 #include "records_command.h"
 #include "records_location.h"
+#include "tool_messages.h"
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
@@ -26,7 +27,9 @@ int main(int argc, char** argv) {
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString decoded = utf8.decode(QByteArrayView(argv[i]));
         if (utf8.hasError()) {
-            std::fprintf(stderr, "quillsum-records: argument %d is not valid UTF-8\n", i);
+            quillsum::WriteToolText(stderr, quillsum::tool_messages::Complaint(
+                                                quillsum::tool_messages::ArgumentNotUtf8(i)) +
+                                                u'\n');
             return quillsum::kToolBadArguments;
         }
     }

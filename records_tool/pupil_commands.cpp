@@ -8,20 +8,19 @@
 #include "pupil_changes.h"
 #include "pupil_name.h"
 #include "records_command.h"
-#include "records_messages.h"
 #include "teacher_password.h"
+#include "tool_messages.h"
 
 namespace quillsum {
 namespace {
 
 int Say(std::FILE* stream, int status, const QString& line) {
-    WriteToolText(stream, (stream == stderr ? QStringLiteral("quillsum-records: ") : QString()) +
-                              line + u'\n');
+    WriteToolText(stream, (stream == stderr ? tool_messages::Complaint(line) : line) + u'\n');
     return status;
 }
 
-QString Quoted(const TPupil& pupil) {
-    return u'"' + PupilLabel(pupil.Name, pupil.Class) + u'"';
+QString Label(const TPupil& pupil) {
+    return PupilLabel(pupil.Name, pupil.Class);
 }
 
 // The one pupil the argument names, or the exit status with its line written.
@@ -40,22 +39,15 @@ std::variant<TPupil, int> Find(TRecordsDb& records, const TPupilArgument& argume
         return named.front();
     }
     if (named.empty()) {
-        QString line = QStringLiteral("no pupil is named \"%1\"").arg(argument.Name);
-        if (argument.Class) {
-            line += argument.Class->isEmpty()
-                        ? QStringLiteral(" without a class")
-                        : QStringLiteral(" in class \"%1\"").arg(*argument.Class);
-        }
-        return Say(stderr, kToolBadArguments, line);
+        return Say(stderr, kToolBadArguments,
+                   tool_messages::NoPupilNamed(argument.Name, argument.Class));
     }
     QStringList classes;
     for (const TPupil& pupil : named) {
-        classes << u'"' + pupil.Class + u'"';
+        classes << pupil.Class;
     }
     return Say(stderr, kToolBadArguments,
-               QStringLiteral("%1 pupils are named \"%2\" (classes %3): name the class")
-                   .arg(named.size())
-                   .arg(argument.Name, classes.join(QStringLiteral(", "))));
+               tool_messages::SeveralPupilsNamed(argument.Name, classes));
 }
 
 int Failed(const TChangeResult& result) {
@@ -63,19 +55,15 @@ int Failed(const TChangeResult& result) {
         case TChangeOutcome::coDone:
             return 0;
         case TChangeOutcome::coNoSuchPupil:
-            return Say(stderr, kToolBadArguments, messages::ToolPupilGone());
+            return Say(stderr, kToolBadArguments, tool_messages::PupilGone());
         case TChangeOutcome::coTargetTaken:
-            return Say(stderr, kToolBadArguments, messages::ToolNameTaken());
+            return Say(stderr, kToolBadArguments, tool_messages::NameTaken());
         case TChangeOutcome::coSamePupil:
-            return Say(stderr, kToolBadArguments, messages::ToolMergeIntoItself());
+            return Say(stderr, kToolBadArguments, tool_messages::MergeIntoItself());
         case TChangeOutcome::coFailed:
             break;
     }
-    return Say(stderr, kToolUnreadable, messages::ToolNothingChanged(result.Problem.Text));
-}
-
-QString Tests(int count) {
-    return count == 1 ? QStringLiteral("1 test") : QStringLiteral("%1 tests").arg(count);
+    return Say(stderr, kToolUnreadable, tool_messages::NothingChanged(result.Problem.Text));
 }
 
 }  // namespace
@@ -92,7 +80,7 @@ int RenameCommand(TRecordsDb& records, const TPupilArgument& pupil, const QStrin
     if (result.Outcome != TChangeOutcome::coDone) {
         return Failed(result);
     }
-    return Say(stdout, 0, QStringLiteral("renamed %1 to %2").arg(Quoted(from), Quoted(to)));
+    return Say(stdout, 0, tool_messages::Renamed(Label(from), Label(to)));
 }
 
 int MergeCommand(TRecordsDb& records, const TPupilArgument& from, const TPupilArgument& into) {
@@ -110,9 +98,7 @@ int MergeCommand(TRecordsDb& records, const TPupilArgument& from, const TPupilAr
     if (result.Outcome != TChangeOutcome::coDone) {
         return Failed(result);
     }
-    return Say(stdout, 0,
-               QStringLiteral("merged %1 into %2: %3 moved")
-                   .arg(Quoted(a), Quoted(b), Tests(result.Tests)));
+    return Say(stdout, 0, tool_messages::Merged(Label(a), Label(b), result.Tests));
 }
 
 int DeleteCommand(TRecordsDb& records, const TPupilArgument& pupil, bool yes) {
@@ -127,51 +113,49 @@ int DeleteCommand(TRecordsDb& records, const TPupilArgument& pupil, bool yes) {
             return Say(stderr, kToolUnreadable, tests.Problem.Text);
         }
         return Say(stderr, kToolBadArguments,
-                   QStringLiteral("delete removes %1 and %2 for good: add --yes")
-                       .arg(Quoted(gone), Tests(*tests.Value)));
+                   tool_messages::DeleteNeedsYes(Label(gone), *tests.Value));
     }
     const TChangeResult result = DeletePupil(records, gone.Id);
     if (result.Outcome != TChangeOutcome::coDone) {
         return Failed(result);
     }
-    return Say(stdout, 0,
-               QStringLiteral("deleted %1 with %2").arg(Quoted(gone), Tests(result.Tests)));
+    return Say(stdout, 0, tool_messages::Deleted(Label(gone), result.Tests));
 }
 
 int SetPasswordCommand(TRecordsDb& records, const TPasswordSource& source, bool remove) {
     const std::optional<bool> set = TeacherPasswordSet(records);
     if (!set) {
-        return Say(stderr, kToolUnreadable, messages::ToolSettingsUnreadable());
+        return Say(stderr, kToolUnreadable, tool_messages::SettingsUnreadable());
     }
     if (*set) {
         const int status =
-            CheckOnePassword(records, &records, source, QStringLiteral("Old teacher password: "));
+            CheckOnePassword(records, &records, source, tool_messages::OldPasswordPrompt());
         if (status != 0) {
             return status;
         }
     } else if (remove) {
-        return Say(stderr, kToolBadArguments, QStringLiteral("no teacher password is set"));
+        return Say(stderr, kToolBadArguments, tool_messages::NoPasswordSet());
     }
     if (remove) {
         const TRecordsProblem problem = StoreTeacherPassword(records, std::nullopt);
         if (problem.Kind != TProblemKind::pkNone) {
             return Say(stderr, kToolUnreadable, problem.Text);
         }
-        return Say(stdout, 0, QStringLiteral("the teacher password is removed"));
+        return Say(stdout, 0, tool_messages::PasswordRemoved());
     }
-    std::optional<QByteArray> fresh = source.Next(QStringLiteral("New teacher password: "));
+    std::optional<QByteArray> fresh = source.Next(tool_messages::NewPasswordPrompt());
     if (!fresh || fresh->isEmpty()) {
-        return Say(stderr, kToolBadArguments, QStringLiteral("the new password cannot be empty"));
+        return Say(stderr, kToolBadArguments, tool_messages::NewPasswordEmpty());
     }
     if (!source.FromStdin) {
-        std::optional<QByteArray> again = source.Next(QStringLiteral("Once more: "));
+        std::optional<QByteArray> again = source.Next(tool_messages::OnceMorePrompt());
         const bool same = again && *again == *fresh;
         if (again) {
             ForgetPassword(*again);
         }
         if (!same) {
             ForgetPassword(*fresh);
-            return Say(stderr, kToolBadArguments, QStringLiteral("the two passwords differ"));
+            return Say(stderr, kToolBadArguments, tool_messages::PasswordsDiffer());
         }
     }
     const TRecordsProblem problem = StoreTeacherPassword(records, *fresh);
@@ -179,7 +163,7 @@ int SetPasswordCommand(TRecordsDb& records, const TPasswordSource& source, bool 
     if (problem.Kind != TProblemKind::pkNone) {
         return Say(stderr, kToolUnreadable, problem.Text);
     }
-    return Say(stdout, 0, QStringLiteral("the teacher password is set"));
+    return Say(stdout, 0, tool_messages::PasswordSet());
 }
 
 }  // namespace quillsum

@@ -12,24 +12,17 @@
 #include "password_redaction.h"
 #include "pupil_name.h"
 #include "records_location.h"
+#include "records_messages.h"
 #include "teacher_gate.h"
 #include "tool_commands.h"
+#include "tool_messages.h"
 
 namespace quillsum {
 namespace {
 
 int Complain(int status, const QString& line) {
-    WriteToolText(stderr, QStringLiteral("quillsum-records: ") + RedactPasswords(line) + u'\n');
+    WriteToolText(stderr, tool_messages::Complaint(RedactPasswords(line)) + u'\n');
     return status;
-}
-
-// "a, b and c" (with a conjunction other than "and" when asked).
-QString Listed(QStringList items, const QString& conjunction = QStringLiteral("and")) {
-    if (items.size() < 2) {
-        return items.join(QString());
-    }
-    const QString last = items.takeLast();
-    return items.join(QStringLiteral(", ")) + u' ' + conjunction + u' ' + last;
 }
 
 QStringList CommandNames() {
@@ -48,7 +41,7 @@ QString TakenBy(const QString& option) {
             commands << QString::fromLatin1(command.Name);
         }
     }
-    return Listed(commands);
+    return tool_messages::ListedAnd(commands);
 }
 
 // Words wrapped at 79 columns, every line after the first indented.
@@ -70,7 +63,7 @@ QString Wrapped(const QString& text, int indent) {
 }
 
 QString Description() {
-    QString text = QStringLiteral("The pupils' records of Quillsum.\n\n");
+    QString text = tool_messages::HelpOpening();
     for (const TToolCommand& command : ToolCommands()) {
         QString line = QString::fromLatin1(command.Name);
         if (*command.Usage != '\0') {
@@ -79,15 +72,7 @@ QString Description() {
         line += QStringLiteral(": ") + QString::fromLatin1(command.Summary);
         text += QStringLiteral("  ") + Wrapped(line, 4) + u'\n';
     }
-    text += u'\n' + Wrapped(QStringLiteral("Without --database the commands use the server that "
-                                           "QUILLSUM_RECORDS or quillsum/records.conf names, if "
-                                           "any (copy always reads the file). Once a teacher "
-                                           "password is set, every command asks for it on the "
-                                           "terminal, or reads it (and for set-password the new "
-                                           "one) one a line from standard input with "
-                                           "--password-stdin. A wrong password exits with "
-                                           "status 3."),
-                            0);
+    text += u'\n' + Wrapped(tool_messages::HelpClosing(), 0);
     return text;
 }
 
@@ -133,7 +118,7 @@ int RunRecordsCommand(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(Description());
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 Listed(CommandNames(), QStringLiteral("or")));
+                                 tool_messages::ListedOr(CommandNames()));
     for (const TOptionHelp& option : kOptions) {
         const QString name = QString::fromLatin1(option.Name);
         QString text = QString::fromLatin1(option.Text);
@@ -141,8 +126,9 @@ int RunRecordsCommand(const QStringList& arguments) {
             text = text.arg(QDir::toNativeSeparators(RecordsFilePath()));
         }
         const QString takers = TakenBy(name);
-        text += takers == Listed(CommandNames()) ? QStringLiteral(" For every command.")
-                                                 : QStringLiteral(" For %1.").arg(takers);
+        text += takers == tool_messages::ListedAnd(CommandNames())
+                    ? tool_messages::ForEveryCommand()
+                    : tool_messages::ForCommands(takers);
         parser.addOption(option.Value != nullptr
                              ? QCommandLineOption(name, text, QString::fromLatin1(option.Value),
                                                   name == QLatin1String("output")
@@ -161,49 +147,45 @@ int RunRecordsCommand(const QStringList& arguments) {
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
-        return Complain(
-            kToolBadArguments,
-            positional.isEmpty()
-                ? QStringLiteral("name a command: %1")
-                      .arg(Listed(CommandNames(), QStringLiteral("or")))
-                : QStringLiteral("one command only, not: %1").arg(positional.join(u' ')));
+        return Complain(kToolBadArguments,
+                        positional.isEmpty()
+                            ? tool_messages::NameACommand(tool_messages::ListedOr(CommandNames()))
+                            : tool_messages::OneCommandOnly(positional));
     }
     const QString name = positional.first();
     const auto found = std::find_if(ToolCommands().begin(), ToolCommands().end(),
                                     [&name](const TToolCommand& c) { return name == c.Name; });
     if (found == ToolCommands().end()) {
-        return Complain(kToolBadArguments,
-                        QStringLiteral("unknown command \"%1\": use %2")
-                            .arg(name, Listed(CommandNames(), QStringLiteral("or"))));
+        return Complain(kToolBadArguments, tool_messages::UnknownCommand(
+                                               name, tool_messages::ListedOr(CommandNames())));
     }
     const TToolCommand& command = *found;
     for (const QString& option : parser.optionNames()) {
         if (parser.values(option).size() > 1) {
-            return Complain(kToolBadArguments, QStringLiteral("--%1 given twice").arg(option));
+            return Complain(kToolBadArguments, tool_messages::GivenTwice(option));
         }
     }
     for (const QString& option : parser.optionNames()) {
         if (!command.Options.contains(option) && option != QLatin1String("help")) {
-            return Complain(kToolBadArguments,
-                            QStringLiteral("--%1 belongs to %2 only").arg(option, TakenBy(option)));
+            return Complain(kToolBadArguments, tool_messages::BelongsTo(option, TakenBy(option)));
         }
     }
     for (const QString& option : command.Needed) {
         if (!parser.isSet(option)) {
-            return Complain(kToolBadArguments, QStringLiteral("%1 needs --%2").arg(name, option));
+            return Complain(kToolBadArguments, tool_messages::Needs(name, option));
         }
     }
     for (const char* option : {"class", "to-class", "into-class"}) {
         const QString value = parser.value(QString::fromLatin1(option));
         if (parser.isSet(QString::fromLatin1(option)) && !PupilClass(value)) {
             return Complain(kToolBadArguments,
-                            QStringLiteral("--%1: %2")
-                                .arg(QString::fromLatin1(option), PupilClassProblem(value).Text));
+                            tool_messages::OptionRefused(QString::fromLatin1(option),
+                                                         PupilClassProblem(value).Text));
         }
     }
     const QString database = QStringLiteral("database");
     if (parser.isSet(database) && parser.value(database).isEmpty()) {
-        return Complain(kToolBadArguments, QStringLiteral("--database needs a file name"));
+        return Complain(kToolBadArguments, tool_messages::DatabaseNeedsName());
     }
     const std::optional<QString> fileOverride =
         parser.isSet(database) ? std::optional<QString>(parser.value(database)) : std::nullopt;
@@ -220,16 +202,13 @@ int RunRecordsCommand(const QStringList& arguments) {
     }
     if (!place.Server && place.File.isEmpty()) {
         // Without HOME there is no file of this user's; a server, when one is set, is still read.
-        return Complain(kToolBadArguments,
-                        QStringLiteral("the system names no folder for the records (HOME is not "
-                                       "set); name the file with --database"));
+        return Complain(kToolBadArguments, tool_messages::NoRecordsFolder());
     }
     const bool change = command.Writes != TCommandWrites::cwNo;
     if (command.Writes == TCommandWrites::cwChanges && !place.Server &&
         !QFileInfo(place.File).isFile()) {
         // A change to nobody makes no file.
-        return Complain(kToolUnreadable, QStringLiteral("There are no records in %1.")
-                                             .arg(QDir::toNativeSeparators(place.File)));
+        return Complain(kToolUnreadable, messages::NoRecordsIn(place.File));
     }
     TRecordsOpen opened = OpenRecordsAt(place, change);
     if (!opened.Db) {

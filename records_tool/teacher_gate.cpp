@@ -1,13 +1,20 @@
 #include "teacher_gate.h"
 
 #include <QThread>
-#include <cstdio>
 
 #include "password_prompt.h"
 #include "records_command.h"
 #include "teacher_password.h"
+#include "tool_messages.h"
 
 namespace quillsum {
+namespace {
+
+void Complain(const QString& line) {
+    WriteToolText(stderr, tool_messages::Complaint(line) + u'\n');
+}
+
+}  // namespace
 
 std::optional<QByteArray> TPasswordSource::Next(const QString& prompt) const {
     return FromStdin ? ReadPasswordLine() : AskPasswordOnTerminal(prompt);
@@ -17,14 +24,14 @@ int PassTeacherGate(TRecordsDb& records, const TPasswordSource& source,
                     const std::function<std::unique_ptr<TRecordsDb>()>& openWriter) {
     const std::optional<bool> set = TeacherPasswordSet(records);
     if (!set) {
-        std::fputs("quillsum-records: the records' settings cannot be read\n", stderr);
+        Complain(tool_messages::SettingsUnreadable());
         return kToolUnreadable;
     }
     if (!*set) {
         return 0;
     }
     return CheckOnePassword(records, openWriter ? nullptr : &records, source,
-                            QStringLiteral("Teacher password: "), openWriter);
+                            tool_messages::TeacherPasswordPrompt(), openWriter);
 }
 
 int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSource& source,
@@ -32,11 +39,7 @@ int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSou
                      const std::function<std::unique_ptr<TRecordsDb>()>& openWriter) {
     std::optional<QByteArray> typed = source.Next(prompt);
     if (!typed) {
-        std::fputs(source.FromStdin
-                       ? "quillsum-records: a teacher password is needed on standard input\n"
-                       : "quillsum-records: a teacher password is needed: type it on a terminal "
-                         "or give --password-stdin\n",
-                   stderr);
+        Complain(tool_messages::PasswordNeeded(source.FromStdin));
         return kToolBadArguments;
     }
     // A try right after a wrong one (another run, another computer) waits out its pause there.
@@ -49,12 +52,12 @@ int CheckOnePassword(TRecordsDb& records, TRecordsDb* writer, const TPasswordSou
         case TPasswordVerdict::pvWrong:
             // The pause makes guessing slow; it grows with each wrong try in a row.
             QThread::msleep(static_cast<unsigned long>(check.PauseMs));
-            std::fputs("quillsum-records: wrong password\n", stderr);
+            Complain(tool_messages::WrongPassword());
             return kToolWrongPassword;
         case TPasswordVerdict::pvFailed:
             break;
     }
-    WriteToolText(stderr, QStringLiteral("quillsum-records: ") + check.Problem.Text + u'\n');
+    Complain(check.Problem.Text);
     return kToolUnreadable;
 }
 

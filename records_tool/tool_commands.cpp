@@ -1,6 +1,5 @@
 #include "tool_commands.h"
 
-#include <QDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -13,15 +12,15 @@
 #include "pupil_name.h"
 #include "records_command.h"
 #include "records_csv.h"
-#include "records_messages.h"
 #include "records_xlsx.h"
 #include "server_part.h"
+#include "tool_messages.h"
 
 namespace quillsum {
 namespace {
 
 int Complain(int status, const QString& line) {
-    WriteToolText(stderr, QStringLiteral("quillsum-records: ") + RedactPasswords(line) + u'\n');
+    WriteToolText(stderr, tool_messages::Complaint(RedactPasswords(line)) + u'\n');
     return status;
 }
 
@@ -36,19 +35,11 @@ std::optional<QString> NameValue(const QCommandLineParser& options, const QStrin
     if (!value) {
         // The character that cannot be kept is named, as the pupil dialog names it.
         const TRecordsProblem refused = PupilNameProblem(options.value(name));
-        Complain(kToolBadArguments,
-                 refused.Kind == TProblemKind::pkInvalid
-                     ? QStringLiteral("--%1: %2").arg(name, refused.Text)
-                     : QStringLiteral("--%1: a name has 1 to %2 characters and no tabs or line "
-                                      "breaks")
-                           .arg(name, QString::number(kPupilNameMaxCharacters)));
+        Complain(kToolBadArguments, refused.Kind == TProblemKind::pkInvalid
+                                        ? tool_messages::OptionRefused(name, refused.Text)
+                                        : tool_messages::NameRule(name, kPupilNameMaxCharacters));
     }
     return value;
-}
-
-QString OutputName(const QString& output) {
-    return output == QStringLiteral("-") ? QStringLiteral("the standard output")
-                                         : QDir::toNativeSeparators(output);
 }
 
 int ListPupils(const TCommandRun& run) {
@@ -69,7 +60,7 @@ int ListPupils(const TCommandRun& run) {
     const bool written = WriteToolText(stdout, text);
     return std::fflush(stdout) == 0 && written
                ? 0
-               : Complain(kToolUnreadable, QStringLiteral("cannot write the list"));
+               : Complain(kToolUnreadable, tool_messages::ListNotWritten());
 }
 
 // The format --format names, else the one the output's name asks for, else CSV; nothing for a
@@ -92,40 +83,31 @@ std::optional<TExportFormat> ExportFormat(const QCommandLineParser& options) {
 int CheckExport(const QCommandLineParser& options, const QString& localFile) {
     const QString output = options.value(QStringLiteral("output"));
     if (options.isSet(QStringLiteral("output")) && output.isEmpty()) {
-        return Complain(kToolBadArguments, QStringLiteral("--output needs a file name or -"));
+        return Complain(kToolBadArguments, tool_messages::OutputNeedsName());
     }
     const std::optional<TExportFormat> format = ExportFormat(options);
     if (!format) {
-        return Complain(kToolBadArguments, QStringLiteral("--format: csv or xlsx, not \"%1\"")
-                                               .arg(options.value(QStringLiteral("format"))));
+        return Complain(kToolBadArguments,
+                        tool_messages::UnknownFormat(options.value(QStringLiteral("format"))));
     }
     // A workbook is bytes for a spreadsheet program, never for a person's terminal.
     if (*format == TExportFormat::efXlsx && output == QStringLiteral("-") &&
         isatty(fileno(stdout)) != 0) {
-        return Complain(kToolBadArguments,
-                        QStringLiteral("--format xlsx: name the workbook's file with --output"));
+        return Complain(kToolBadArguments, tool_messages::WorkbookNeedsFile());
     }
     const TRecordsProblem problem = ExportTargetProblem(output, localFile);
     if (problem.Kind == TProblemKind::pkInvalid) {
-        return Complain(
-            kToolBadArguments,
-            QStringLiteral("--output: cannot write %1: %2").arg(OutputName(output), problem.Text));
+        return Complain(kToolBadArguments, tool_messages::OutputRefused(output, problem.Text));
     }
     return 0;
 }
 
 QString NoSuchPupil(const TExportFilter& filter) {
     if (!filter.Pupil) {
-        return filter.Class->isEmpty()
-                   ? QStringLiteral("every pupil has a class")
-                   : QStringLiteral("no pupil is in class \"%1\"").arg(*filter.Class);
+        return filter.Class->isEmpty() ? tool_messages::EveryPupilHasAClass()
+                                       : tool_messages::NoPupilInClass(*filter.Class);
     }
-    QString line = QStringLiteral("no pupil is named \"%1\"").arg(*filter.Pupil);
-    if (filter.Class) {
-        line += filter.Class->isEmpty() ? QStringLiteral(" without a class")
-                                        : QStringLiteral(" in class \"%1\"").arg(*filter.Class);
-    }
-    return line;
+    return tool_messages::NoPupilNamed(*filter.Pupil, filter.Class);
 }
 
 // The answers or the mastery of the pupils that --pupil and --class name.
@@ -169,9 +151,7 @@ int WriteAnswersOrMastery(const TCommandRun& run, bool mastery) {
         });
     return problem.Kind == TProblemKind::pkNone
                ? 0
-               : Complain(
-                     kToolUnreadable,
-                     QStringLiteral("cannot write %1: %2").arg(OutputName(output), problem.Text));
+               : Complain(kToolUnreadable, tool_messages::CannotWrite(output, problem.Text));
 }
 
 int Export(const TCommandRun& run) {
@@ -186,7 +166,8 @@ int CheckCopy(const QCommandLineParser& options, const QString&) {
     const TServerUriResult server = ParseServerUri(options.value(QStringLiteral("to")));
     return server.Uri
                ? 0
-               : Complain(kToolBadArguments, QStringLiteral("--to: %1").arg(server.Problem.Text));
+               : Complain(kToolBadArguments,
+                          tool_messages::OptionRefused(QStringLiteral("to"), server.Problem.Cause));
 }
 
 int Copy(const TCommandRun& run) {
@@ -195,16 +176,14 @@ int Copy(const TCommandRun& run) {
     const TServerPart* part = ServerPart(&noPart);
     if (part == nullptr) {
         return Complain(kToolUnreadable,
-                        messages::ToolCannotCopyTo(ServerUriDisplay(server), noPart.Text));
+                        tool_messages::CannotCopyTo(ServerUriDisplay(server), noPart.Text));
     }
     // Progress only for a person watching: never into a log or a pipe.
     const bool terminal = isatty(fileno(stderr)) != 0;
     const TCopyResult copied =
         part->Copy(run.Records, server,
                    terminal ? TCopyProgress([](qint64 done, qint64 total) {
-                       std::fprintf(stderr, "\rcopying: %lld of %lld answers (%lld%%)",
-                                    static_cast<long long>(done), static_cast<long long>(total),
-                                    static_cast<long long>(total > 0 ? done * 100 / total : 100));
+                       WriteToolText(stderr, tool_messages::CopyProgress(done, total));
                        std::fflush(stderr);
                    })
                             : TCopyProgress());
@@ -213,18 +192,12 @@ int Copy(const TCommandRun& run) {
     }
     if (copied.Problem.Kind != TProblemKind::pkNone) {
         return Complain(kToolUnreadable,
-                        messages::ToolCannotCopyTo(ServerUriDisplay(server), copied.Problem.Text));
+                        tool_messages::CannotCopyTo(ServerUriDisplay(server), copied.Problem.Text));
     }
-    // One substitution for all: a value put in is never searched for place markers again (the
-    // shown server's %2F would be).
-    QString line =
-        QStringLiteral("copied %1 tests with %2 answers to %3; %4 tests were there already")
-            .arg(QString::number(copied.TestsAdded), QString::number(copied.AnswersAdded),
-                 ServerUriDisplay(server), QString::number(copied.TestsThere));
-    if (copied.TestsCompleted > 0) {
-        line += QStringLiteral(", %1 of them brought up to date").arg(copied.TestsCompleted);
-    }
-    WriteToolText(stdout, line + u'\n');
+    WriteToolText(stdout, tool_messages::Copied(copied.TestsAdded, copied.AnswersAdded,
+                                                ServerUriDisplay(server), copied.TestsThere,
+                                                copied.TestsCompleted) +
+                              u'\n');
     return 0;
 }
 

@@ -18,34 +18,13 @@
 #include "question_generator.h"
 #include "test_state.h"
 #include "worksheet.h"
+#include "written_sheet.h"
 
 namespace quillsum {
 namespace {
 
-using Rows = std::array<std::string, 4>;  // rows 3..6, 8 characters each or empty
-
-template <typename Cell>
-void WriteRow(const std::string& text, Cell cell) {
-    for (int c = 1; c <= 8; ++c) {
-        const std::size_t i = static_cast<std::size_t>(c - 1);
-        const char ch = i < text.size() ? text[i] : ' ';
-        cell(c).SetText(ch == ' ' ? std::string() : std::string(1, ch));
-    }
-}
-
-// The pupil's sheet as the main window leaves it: factors in rows 1 and 2, then the working.
-void Write(TWorksheet& sheet, double a, double b, const Rows& rows, const std::string& result,
-           const std::string& carries = {}) {
-    sheet.ClearAll();
-    sheet.PlaceRightAligned(1, NumberToText(a, '.'));
-    sheet.PlaceRightAligned(2, NumberToText(b, '.'));
-    for (int r = 0; r < 4; ++r) {
-        WriteRow(rows[static_cast<std::size_t>(r)],
-                 [&](int c) -> TCell& { return sheet.Table(3 + r, c); });
-    }
-    WriteRow(result, [&](int c) -> TCell& { return sheet.ResultRow(c); });
-    WriteRow(carries, [&](int c) -> TCell& { return sheet.CarryRow(c); });
-}
+using test::Rows;
+using test::Write;
 
 struct TWritten {
     double A;
@@ -196,7 +175,7 @@ class EvidenceTable : public testing::TestWithParam<TEvidenceCase> {};
 TEST_P(EvidenceTable, CountsEachOpportunityAndTheReviewsSlips) {
     const TEvidenceCase& c = GetParam();
     TWorksheet sheet;
-    Write(sheet, c.A, c.B, c.Table, c.Result);
+    Write(sheet, c.A, c.B, '.', c.Table, c.Result);
     EXPECT_EQ(Summary(WorkingEvidence(sheet, c.A, c.B, '.')), c.Evidence);
 }
 
@@ -396,7 +375,7 @@ TEST(NextSkill, IsThePractisingSkillWithTheMostRecentSlips) {
     TMastery mastery;
     EXPECT_FALSE(NextSkillToPractise(mastery).has_value());
     const auto answer = [&](double a, double b, const Rows& rows, const std::string& result) {
-        Write(sheet, a, b, rows, result);
+        Write(sheet, a, b, '.', rows, result);
         mastery.Add(WorkingEvidence(sheet, a, b, '.'));
     };
     // Ten answers of 47 x 8, every carry of row two forgotten in four: carrying is practising.
@@ -430,7 +409,7 @@ TEST(NextSkill, IsThePractisingSkillWithTheMostRecentSlips) {
 TEvidence RightWorkingEvidence(double a, double b) {
     const TColumnWorking w = MakeColumnWorking(a, b, '.');
     TWorksheet sheet;
-    Write(sheet, a, b, {w.Table[2], w.Table[3], w.Table[4], w.Table[5]}, w.ResultRow);
+    Write(sheet, a, b, '.', {w.Table[2], w.Table[3], w.Table[4], w.Table[5]}, w.ResultRow);
     return WorkingEvidence(sheet, a, b, '.');
 }
 
@@ -518,7 +497,7 @@ TEST_P(SentenceTable, SaysWhatIsSecureAndWhatIsStillPractised) {
     TWorksheet sheet;
     TMastery mastery;
     for (const TWritten& w : GetParam().Answers) {
-        Write(sheet, w.A, w.B, w.Table, w.Result);
+        Write(sheet, w.A, w.B, '.', w.Table, w.Result);
         mastery.Add(WorkingEvidence(sheet, w.A, w.B, '.'));
     }
     EXPECT_EQ(MasterySentence(mastery), GetParam().Sentence);

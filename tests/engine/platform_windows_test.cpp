@@ -7,33 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "locale_scope.h"
-#include "number_text.h"
 #include "platform.h"
+#include "start_locale_separator.h"
 
 namespace quillsum {
 namespace {
 
 TEST(ReadUserRadix, GivesTheSeparatorOfTheUsersLocale) {
-    const struct {
-        const char* locale;
-        const char* radix;
-    } cases[] = {{"C", "."}, {test::kCommaLocale, ","}};
-    int ran = 0;
-    for (const auto& c : cases) {
-        if (!test::RunsIn(c.locale)) {
-            continue;
-        }
-        ++ran;
-        EXPECT_EQ(ReadUserRadix(), std::optional<std::string>(c.radix)) << c.locale;
-        LoadDecimalSeparator();
-        EXPECT_EQ(GetDecimalSeparator(), c.radix[0]) << c.locale;
-        EXPECT_EQ(NumberToText(123.45), std::string("123") + c.radix + "45") << c.locale;
-        EXPECT_EQ(NumberToText(1.5E20), std::string("1") + c.radix + "5E20") << c.locale;
-    }
-    if (ran == 0) {
-        GTEST_SKIP() << "started without LC_ALL=C or LC_ALL=" << test::kCommaLocale;
-    }
+    test::ExpectTheStartLocalesSeparator();
 }
 
 TEST(ReadUserRadix, ComesFromTheUsersDefaultLocale) {

@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-from atspi_screen_reader import children, check, failures, find, press, pump, wait_for
+from atspi_screen_reader import application_of, check, failures, find, press, pump, wait_for
 from gi.repository import Atspi, GLib  # noqa: E402
 
 SECRET = "Lehrer7"
@@ -60,13 +60,7 @@ def main():
     try:
         heard = Everything()
 
-        def application():
-            for app in children(Atspi.get_desktop(0)):
-                if app.get_process_id() == child.pid:
-                    return app
-            return None
-
-        app = wait_for(application, "the program on the accessibility bus")
+        app = application_of(child)
         if app is None:
             return 1
         frame = wait_for(lambda: find(app, "frame", "Arithmetic trainer", 1), "the main window")

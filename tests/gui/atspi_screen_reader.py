@@ -79,6 +79,19 @@ def find(node, role, name, depth=6):
     return None
 
 
+def application_of(process):
+    """The started process's application on the accessibility bus, waited for; None if it never
+    came."""
+
+    def application():
+        for app in children(Atspi.get_desktop(0)):
+            if app.get_process_id() == process.pid:
+                return app
+        return None
+
+    return wait_for(application, "the program on the accessibility bus")
+
+
 def text_of(node):
     return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
@@ -121,14 +134,7 @@ def main():
     try:
         heard = Heard()
 
-        def application():
-            desktop = Atspi.get_desktop(0)
-            for app in children(desktop):
-                if app.get_process_id() == child.pid:
-                    return app
-            return None
-
-        app = wait_for(application, "the program on the accessibility bus")
+        app = application_of(child)
         if app is None:
             return 1
         frame = wait_for(lambda: find(app, "frame", "Arithmetic trainer", 1), "the main window")

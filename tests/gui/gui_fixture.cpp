@@ -52,6 +52,14 @@ QString PictureSource(const QString& name) {
     return QDir(g_startFolder).filePath(name);
 }
 
+QStringList ComboItems(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) {
+        items << box->itemText(i);
+    }
+    return items;
+}
+
 std::shared_ptr<TModalSeen> AnswerPupilDialog(const QString& name, QStringList* listed,
                                               const QString& className) {
     return AnswerModal([name, listed, className](QWidget* modal) {
@@ -61,9 +69,7 @@ std::shared_ptr<TModalSeen> AnswerPupilDialog(const QString& name, QStringList* 
             return;
         }
         if (listed != nullptr) {
-            for (int i = 0; i < dialog->cbPupil->count(); ++i) {
-                *listed << dialog->cbPupil->itemText(i);
-            }
+            *listed << ComboItems(dialog->cbPupil);
         }
         if (name.isNull()) {
             dialog->bbButtons->button(QDialogButtonBox::Cancel)->click();
@@ -135,6 +141,14 @@ void TProgramFixture::TypeProduct() {
 
 void TProgramFixture::PressQuestion() {
     QTest::mouseClick(main_->btQuestion, Qt::LeftButton);
+}
+
+void TProgramFixture::Answer(bool right) {
+    PressQuestion();
+    if (right) {
+        TypeProduct();
+    }
+    PressQuestion();
 }
 
 std::shared_ptr<TModalSeen> AnswerModal(std::function<void(QWidget*)> act) {

@@ -14,6 +14,8 @@
 #include "quillsum_help.h"
 #include "quillsum_main.h"
 
+class QComboBox;
+
 namespace quillsum::testing {
 
 // The main window shown and active with its help window attached, in a fresh folder that holds
@@ -34,6 +36,9 @@ public:
     void TypeProduct();
     // Presses btQuestion with the mouse.
     void PressQuestion();
+    // Asks a question and answers it: the product typed when right, the result row left empty
+    // otherwise.
+    void Answer(bool right);
 
 private:
     QString startFolder_;
@@ -58,6 +63,9 @@ struct TModalSeen {
 
 // Answers the next message box with the given standard button (QMessageBox::StandardButton).
 [[nodiscard]] std::shared_ptr<TModalSeen> AnswerMessageBox(int button);
+
+// The texts a combo box offers, in its order.
+QStringList ComboItems(const QComboBox* box);
 
 // Starting-folder copy of a picture, for tests that replace it.
 QString PictureSource(const QString& name);

@@ -159,11 +159,7 @@ void TestDarkPalette::successBox() {
     QFETCH(QString, answers);
     QFETCH(QColor, band);
     for (QChar answer : answers) {
-        fixture_->PressQuestion();
-        if (answer == u'c') {
-            fixture_->TypeProduct();
-        }
-        fixture_->PressQuestion();
+        fixture_->Answer(answer == u'c');
     }
     QLineEdit* success = fixture_->Main().edSuccess;
     QCOMPARE(success->palette().color(QPalette::Base), band);

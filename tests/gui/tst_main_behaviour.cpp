@@ -199,9 +199,7 @@ void TestMainBehaviour::emptyAnswerIsFalse() {
 }
 
 void TestMainBehaviour::exampleDropsOpenQuestion() {
-    fixture_->PressQuestion();
-    fixture_->TypeProduct();
-    fixture_->PressQuestion();
+    fixture_->Answer(true);
     fixture_->PressQuestion();  // question 2 open
     QCOMPARE(Main().btQuestion->text(), QStringLiteral("Answer"));
 

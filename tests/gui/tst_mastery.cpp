@@ -365,9 +365,7 @@ void TestMastery::aWrongFactIsFoundAndPractised() {
     StartRecording("Leo", "");
     Main().mTestPractiseNext->trigger();
     QTRY_COMPARE(Main().Practice(), std::optional(fact));
-    fixture_->PressQuestion();
-    fixture_->TypeProduct();
-    fixture_->PressQuestion();
+    fixture_->Answer(true);
     QProcess tool;
     tool.start(kTool, {"export", "--pupil", "Leo"});
     QVERIFY(tool.waitForFinished(60000));

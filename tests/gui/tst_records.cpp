@@ -20,10 +20,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSpinBox>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
@@ -36,6 +32,7 @@
 #include <memory>
 
 #include "band_colour.h"
+#include "class_view.h"
 #include "gui_fixture.h"
 #include "number_text.h"
 #include "practice_dialog.h"
@@ -44,12 +41,15 @@
 #include "quillsum_results.h"
 #include "records_db.h"
 #include "records_location.h"
+#include "records_rows.h"
 #include "results_chart.h"
 #include "sqlite_records.h"
 
 using quillsum::testing::AnswerMessageBox;
 using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
+using quillsum::testing::ComboItems;
+using quillsum::testing::RecordsRows;
 using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TModalSeen;
 using quillsum::testing::TProgramFixture;
@@ -58,43 +58,16 @@ namespace {
 
 const QString kTool = QStringLiteral(QUILLSUM_RECORDS_TOOL);
 
-// Rows of a query on a read-only connection of its own, values joined by '|'.
-QStringList Rows(const QString& path, const QString& sql) {
-    static int counter = 0;
-    const QString name = QStringLiteral("gui-reader-%1").arg(++counter);
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (!query.exec(sql)) {
-                rows << QStringLiteral("ERROR ") + query.lastError().text();
-            }
-            while (query.next()) {
-                QStringList values;
-                for (int i = 0; i < query.record().count(); ++i) {
-                    values << (query.value(i).isNull() ? QStringLiteral("NULL")
-                                                       : query.value(i).toString());
-                }
-                rows << values.join(u'|');
-            }
-        } else {
-            rows << QStringLiteral("ERROR ") + db.lastError().text();
-        }
+// Types text into the box key by key where keys exist for it; sets it at once otherwise.
+void TypeInto(QComboBox* box, const QString& text) {
+    const bool typable = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    });
+    if (typable) {
+        QTest::keyClicks(box->lineEdit(), text);
+    } else {
+        box->setEditText(text);
     }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
-// Asks a question and answers it (the product when right, nothing otherwise).
-void Answer(TProgramFixture& fixture, bool right) {
-    fixture.PressQuestion();
-    if (right) {
-        fixture.TypeProduct();
-    }
-    fixture.PressQuestion();
 }
 
 // The child played by killedProgramKeepsEveryAnswer: records three answers, then waits.
@@ -104,7 +77,7 @@ int RunKilledChild() {
     const auto dialog = AnswerPupilDialog(QStringLiteral("Kim"));
     fixture.Main().mTestNewPupil->trigger();
     for (int n = 1; n <= 3; ++n) {
-        Answer(fixture, n != 2);
+        fixture.Answer(n != 2);
         std::printf("judged %d\n", n);
         std::fflush(stdout);
     }
@@ -175,10 +148,10 @@ void TestRecords::plainNewWritesNothing() {
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
     for (int n = 1; n <= 10; ++n) {
         const auto end = n == 10 ? AnswerMessageBox(QMessageBox::Ok) : nullptr;
-        Answer(Fixture(), n % 2 == 0);
+        Fixture().Answer(n % 2 == 0);
     }
     Main().mTestNew->trigger();
-    Answer(Fixture(), true);
+    Fixture().Answer(true);
     // The results window only reads: it finds nothing and makes nothing.
     Main().mTestResultsClick();
     quillsum::TfResults* results = Main().ResultsWindow();
@@ -201,10 +174,10 @@ void TestRecords::pupilTestRecordedAnswerByAnswer() {
     QVERIFY(dialog->seen);
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - ") + pupil);
     QCOMPARE(Main().State().QuestionNumber, 0);
-    QCOMPARE(Rows(Path(),
-                  "SELECT p.name, t.questions, t.multiplicand_max, t.multiplier_max, "
-                  "t.decimals, t.practice, t.finished FROM tests t JOIN pupils p ON "
-                  "p.id = t.pupil_id"),
+    QCOMPARE(RecordsRows(Path(),
+                         "SELECT p.name, t.questions, t.multiplicand_max, t.multiplier_max, "
+                         "t.decimals, t.practice, t.finished FROM tests t JOIN pupils p ON "
+                         "p.id = t.pupil_id"),
              QStringList{pupil + "|10|9999|99|0|NULL|NULL"});
 
     QStringList expected;
@@ -225,17 +198,18 @@ void TestRecords::pupilTestRecordedAnswerByAnswer() {
                         .arg(n)
                         .arg(question, product, right ? product : QString(), right ? "1" : "0",
                              right ? "" : "fkNoAnswer");
-        QCOMPARE(Rows(Path(),
-                      "SELECT number, question, expected, given, correct, findings "
-                      "FROM answers ORDER BY id"),
+        QCOMPARE(RecordsRows(Path(),
+                             "SELECT number, question, expected, given, correct, findings "
+                             "FROM answers ORDER BY id"),
                  expected);
         if (n < 10) {
-            QCOMPARE(Rows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
+            QCOMPARE(RecordsRows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
         }
     }
-    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM answers WHERE seconds >= 0.02 AND seconds < 60"),
-             QStringList{"10"});
-    const QStringList times = Rows(Path(), "SELECT started, finished FROM tests");
+    QCOMPARE(
+        RecordsRows(Path(), "SELECT COUNT(*) FROM answers WHERE seconds >= 0.02 AND seconds < 60"),
+        QStringList{"10"});
+    const QStringList times = RecordsRows(Path(), "SELECT started, finished FROM tests");
     QCOMPARE(times.size(), 1);
     const QDateTime started = QDateTime::fromString(times[0].section(u'|', 0, 0), Qt::ISODate);
     const QDateTime finished = QDateTime::fromString(times[0].section(u'|', 1, 1), Qt::ISODate);
@@ -285,18 +259,8 @@ void TestRecords::nameDialog() {
             modal->close();
             return;
         }
-        for (int i = 0; i < dialog->cbPupil->count(); ++i) {
-            listed << dialog->cbPupil->itemText(i);
-        }
-        // Typed key by key where keys exist for it; set at once otherwise.
-        const bool typable = std::all_of(typed.begin(), typed.end(), [](QChar c) {
-            return c.unicode() >= 0x20 && c.unicode() < 0x7f;
-        });
-        if (typable) {
-            QTest::keyClicks(dialog->cbPupil->lineEdit(), typed);
-        } else {
-            dialog->cbPupil->setEditText(typed);
-        }
+        listed << ComboItems(dialog->cbPupil);
+        TypeInto(dialog->cbPupil, typed);
         okEnabled = dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
         rule = dialog->laRule->text();
         dialog->bbButtons->button(okEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
@@ -320,7 +284,7 @@ void TestRecords::nameDialog() {
     QCOMPARE(okEnabled, accepted);
     QCOMPARE(Main().windowTitle(), accepted ? QStringLiteral("Arithmetic trainer - ") + stored
                                             : QStringLiteral("Arithmetic trainer"));
-    QCOMPARE(Rows(Path(), "SELECT name FROM pupils ORDER BY id"),
+    QCOMPARE(RecordsRows(Path(), "SELECT name FROM pupils ORDER BY id"),
              (accepted ? QStringList{"Ben", stored} : QStringList{"Ben"}));
 }
 
@@ -373,27 +337,15 @@ void TestRecords::classInTheDialog() {
             modal->close();
             return;
         }
-        for (int i = 0; i < dialog->cbPupil->count(); ++i) {
-            names << dialog->cbPupil->itemText(i);
-        }
-        for (int i = 0; i < dialog->cbClass->count(); ++i) {
-            classes << dialog->cbClass->itemText(i);
-        }
+        names << ComboItems(dialog->cbPupil);
+        classes << ComboItems(dialog->cbClass);
         // The class is typed after the name, reached with Tab as a pupil would.
         QTest::keyClicks(dialog->cbPupil->lineEdit(), QStringLiteral("Ada"));
         QTest::keyClick(dialog->cbPupil->lineEdit(), Qt::Key_Tab);
         // The dialog's own focus widget: its window need not be active on every display.
         classFocused = dialog->focusWidget() == dialog->cbClass ||
                        dialog->focusWidget() == dialog->cbClass->lineEdit();
-        // Typed key by key where keys exist for it; set at once otherwise.
-        const bool typable = std::all_of(typed.begin(), typed.end(), [](QChar c) {
-            return c.unicode() >= 0x20 && c.unicode() < 0x7f;
-        });
-        if (typable) {
-            QTest::keyClicks(dialog->cbClass->lineEdit(), typed);
-        } else {
-            dialog->cbClass->setEditText(typed);
-        }
+        TypeInto(dialog->cbClass, typed);
         shownRule = dialog->laClassRule->text();
         okEnabled = dialog->bbButtons->button(QDialogButtonBox::Ok)->isEnabled();
         dialog->bbButtons->button(okEnabled ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
@@ -410,9 +362,9 @@ void TestRecords::classInTheDialog() {
     const QString label = stored.isEmpty() ? QStringLiteral("Ada") : "Ada (" + stored + ")";
     QCOMPARE(Main().windowTitle(), accepted ? QStringLiteral("Arithmetic trainer - ") + label
                                             : QStringLiteral("Arithmetic trainer"));
-    QCOMPARE(Rows(Path(),
-                  "SELECT p.class FROM tests t JOIN pupils p ON p.id = t.pupil_id WHERE "
-                  "p.name = 'Ada'"),
+    QCOMPARE(RecordsRows(Path(),
+                         "SELECT p.class FROM tests t JOIN pupils p ON p.id = t.pupil_id WHERE "
+                         "p.name = 'Ada'"),
              (accepted ? QStringList{stored} : QStringList{}));
 }
 
@@ -434,12 +386,13 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     Main().mTestNewPupil->trigger();
     QVERIFY(dialog->seen);
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Anna (4b)"));
-    Answer(Fixture(), true);
-    Answer(Fixture(), true);
-    QCOMPARE(Rows(Path(),
-                  "SELECT p.class, COUNT(a.id) FROM pupils p JOIN tests t ON t.pupil_id = p.id "
-                  "LEFT JOIN answers a ON a.test_id = t.id GROUP BY p.id ORDER BY p.class"),
-             (QStringList{"|0", "4a|2", "4b|2"}));
+    Fixture().Answer(true);
+    Fixture().Answer(true);
+    QCOMPARE(
+        RecordsRows(Path(),
+                    "SELECT p.class, COUNT(a.id) FROM pupils p JOIN tests t ON t.pupil_id = p.id "
+                    "LEFT JOIN answers a ON a.test_id = t.id GROUP BY p.id ORDER BY p.class"),
+        (QStringList{"|0", "4a|2", "4b|2"}));
 
     Main().mTestResults->trigger();
     quillsum::TfResults* results = Main().ResultsWindow();
@@ -538,30 +491,31 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
              QStringLiteral("End the test of Anna (4b) and start the practice for Anna (4a)?"));
     QCOMPARE(Main().windowTitle(),
              QStringLiteral("Arithmetic trainer - Anna (4a) - practice: Shifting the rows"));
-    QCOMPARE(Rows(Path(),
-                  "SELECT p.class, t.practice FROM tests t JOIN pupils p ON p.id = t.pupil_id "
-                  "ORDER BY t.id DESC LIMIT 1"),
-             QStringList{"4a|shift"});
-    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM pupils"), QStringList{"3"});
+    QCOMPARE(
+        RecordsRows(Path(),
+                    "SELECT p.class, t.practice FROM tests t JOIN pupils p ON p.id = t.pupil_id "
+                    "ORDER BY t.id DESC LIMIT 1"),
+        QStringList{"4a|shift"});
+    QCOMPARE(RecordsRows(Path(), "SELECT COUNT(*) FROM pupils"), QStringList{"3"});
 }
 
 void TestRecords::plainNewEndsTheRecording() {
     const auto dialog = AnswerPupilDialog(QStringLiteral("Ada"));
     Main().mTestNewPupil->trigger();
-    Answer(Fixture(), true);
-    Answer(Fixture(), false);
+    Fixture().Answer(true);
+    Fixture().Answer(false);
     Main().mTestNew->trigger();
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer"));
     QCOMPARE(Main().Recorder().RecordsPath(), QString());
-    Answer(Fixture(), true);
-    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM tests"), QStringList{"1"});
-    QCOMPARE(Rows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
+    Fixture().Answer(true);
+    QCOMPARE(RecordsRows(Path(), "SELECT COUNT(*) FROM tests"), QStringList{"1"});
+    QCOMPARE(RecordsRows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
              (QStringList{"1|1", "2|0"}));
     // A second test for the same pupil is a second test of the same pupil row.
     const auto again = AnswerPupilDialog(QStringLiteral("Ada"));
     Main().mTestNewPupil->trigger();
-    Answer(Fixture(), true);
-    QCOMPARE(Rows(Path(), "SELECT pupil_id, COUNT(*) FROM tests GROUP BY pupil_id"),
+    Fixture().Answer(true);
+    QCOMPARE(RecordsRows(Path(), "SELECT pupil_id, COUNT(*) FROM tests GROUP BY pupil_id"),
              QStringList{"1|2"});
 }
 
@@ -610,7 +564,7 @@ void TestRecords::faultsAreReportedOnce() {
     const auto dialog = AnswerPupilDialog(QStringLiteral("Ada"));
     Main().mTestNewPupil->trigger();
     for (int n = 1; n <= 10; ++n) {
-        Answer(Fixture(), true);
+        Fixture().Answer(true);
     }
     watcher.stop();
     QCOMPARE(messages, 1);
@@ -620,7 +574,7 @@ void TestRecords::faultsAreReportedOnce() {
     QCOMPARE(Main().edCorrect->text(), QStringLiteral("10"));
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Ada"));
     if (recorded) {
-        QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM answers"), QStringList{"10"});
+        QCOMPARE(RecordsRows(Path(), "SELECT COUNT(*) FROM answers"), QStringList{"10"});
         QCOMPARE(QDir(home_->path() + "/quillsum").entryList({"records.sqlite.damaged-*"}).size(),
                  1);
     } else {
@@ -651,15 +605,15 @@ void TestRecords::killedProgramKeepsEveryAnswer() {
     child.kill();  // SIGKILL in the middle of the test
     QVERIFY(child.waitForFinished());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(Rows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
+    QCOMPARE(RecordsRows(Path(), "SELECT number, correct FROM answers ORDER BY id"),
              (QStringList{"1|1", "2|0", "3|1"}));
-    QCOMPARE(Rows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
+    QCOMPARE(RecordsRows(Path(), "SELECT finished FROM tests"), QStringList{"NULL"});
 }
 
 void TestRecords::practiceIsRecordedWithItsFocus() {
     const auto dialog = AnswerPupilDialog(QStringLiteral("Ada"));
     Main().mTestNewPupil->trigger();
-    Answer(Fixture(), true);
+    Fixture().Answer(true);
     const auto practice = AnswerModal([](QWidget* modal) {
         auto* dialog = qobject_cast<quillsum::TfPractice*>(modal);
         if (dialog == nullptr) {
@@ -673,10 +627,10 @@ void TestRecords::practiceIsRecordedWithItsFocus() {
     Main().mTestPractice->trigger();
     QVERIFY(practice->seen);
     QCOMPARE(Main().windowTitle(), QStringLiteral("Arithmetic trainer - Ada - practice: Carrying"));
-    Answer(Fixture(), false);
-    QCOMPARE(Rows(Path(),
-                  "SELECT t.id, t.questions, t.practice, COUNT(a.id) FROM tests t LEFT "
-                  "JOIN answers a ON a.test_id = t.id GROUP BY t.id ORDER BY t.id"),
+    Fixture().Answer(false);
+    QCOMPARE(RecordsRows(Path(),
+                         "SELECT t.id, t.questions, t.practice, COUNT(a.id) FROM tests t LEFT "
+                         "JOIN answers a ON a.test_id = t.id GROUP BY t.id ORDER BY t.id"),
              (QStringList{"1|10|NULL|1", "2|6|carries|1"}));
     // New ends both the practice and the recording.
     Main().mTestNew->trigger();
@@ -694,7 +648,7 @@ void TestRecords::findingsOfAWrongWorking() {
         QTest::keyClicks(Fixture().Box(QStringLiteral("edR%1").arg(first + i)), product.mid(i, 1));
     }
     Fixture().PressQuestion();
-    const QStringList rows = Rows(Path(), "SELECT given, correct, findings FROM answers");
+    const QStringList rows = RecordsRows(Path(), "SELECT given, correct, findings FROM answers");
     QCOMPARE(rows.size(), 1);
     // Given is what the judge read, gaps and all.
     const QString read = QString::fromStdString(Main().Worksheet().ReadAnswer());
@@ -819,7 +773,7 @@ void TestRecords::resultsWindow() {
     QVERIFY(results->Chosen());
     QCOMPARE(results->Chosen()->Name, QString("Ada"));
     results->ChoosePupil("Cleo");
-    Answer(Fixture(), true);
+    Fixture().Answer(true);
     QCOMPARE(results->tbTests->model()->rowCount(), 1);
     QCOMPARE(TestCell(results, 0, 2), QStringLiteral("1"));
     results->ChoosePupil("Ada");
@@ -848,9 +802,9 @@ void TestRecords::resultsWindow() {
              QStringLiteral("Arithmetic trainer - Ada - practice: Shifting the rows"));
     QCOMPARE(Main().Practice(), std::optional(quillsum::TPracticeFocus::pfShift));
     QCOMPARE(Main().State().QuestionNumber, 0);
-    QCOMPARE(Rows(Path(),
-                  "SELECT p.name, t.practice, t.finished FROM tests t JOIN pupils p ON "
-                  "p.id = t.pupil_id ORDER BY t.id DESC LIMIT 1"),
+    QCOMPARE(RecordsRows(Path(),
+                         "SELECT p.name, t.practice, t.finished FROM tests t JOIN pupils p ON "
+                         "p.id = t.pupil_id ORDER BY t.id DESC LIMIT 1"),
              QStringList{"Ada|shift|NULL"});
 
     QProcess tool;
@@ -864,18 +818,21 @@ void TestRecords::resultsWindow() {
     QCOMPARE(written.readAll(), fromTool);
 }
 
-// The window's export into a full disk (a small tmpfs, root only): a warning names the reason and
-// the earlier file is kept as it was.
+// The window's export, the pupil's answers or the class page's table, into a full disk (a small
+// tmpfs, root only): a warning names the reason and the earlier file is kept as it was.
 void TestRecords::exportThatCannotBeWrittenIsReported_data() {
     QTest::addColumn<int>("freeKib");
     QTest::addColumn<int>("answers");
-    QTest::newRow("full, a small export") << 0 << 5;
-    QTest::newRow("room for a part") << 8 << 400;
+    QTest::addColumn<bool>("classPage");
+    QTest::newRow("full, a small export") << 0 << 5 << false;
+    QTest::newRow("room for a part") << 8 << 400 << false;
+    QTest::newRow("the class page, full") << 0 << 5 << true;
 }
 
 void TestRecords::exportThatCannotBeWrittenIsReported() {
     QFETCH(int, freeKib);
     QFETCH(int, answers);
+    QFETCH(bool, classPage);
 #ifdef Q_OS_WIN
     QSKIP("a full disk is made with a small tmpfs, which only Linux mounts");
 #else
@@ -919,6 +876,14 @@ void TestRecords::exportThatCannotBeWrittenIsReported() {
     quillsum::TfResults* results = Main().ResultsWindow();
     QVERIFY(results != nullptr);
     QVERIFY(results->ChoosePupil("Ada"));
+    QPushButton* exportButton = results->btExport;
+    QString failure =
+        QStringLiteral("The answers could not be written to %1: No space left on device");
+    if (classPage) {
+        results->twPages->setCurrentWidget(results->wgClassView);
+        exportButton = results->wgClassView->btExportClass;
+        failure = QStringLiteral("The table could not be written to %1: No space left on device");
+    }
     std::shared_ptr<TModalSeen> warning;
     const auto save = AnswerModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -929,13 +894,11 @@ void TestRecords::exportThatCannotBeWrittenIsReported() {
         warning = AnswerMessageBox(QMessageBox::Ok);
         SaveInFileDialog(dialog, disk + "/new.csv");
     });
-    QTest::mouseClick(results->btExport, Qt::LeftButton);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
     QVERIFY(save->seen);
     QTRY_VERIFY(warning && warning->seen);
     QCOMPARE(warning->title, QStringLiteral("Export"));
-    QCOMPARE(warning->text, QStringLiteral("The answers could not be written to %1: No space left "
-                                           "on device")
-                                .arg(QDir::toNativeSeparators(disk + "/new.csv")));
+    QCOMPARE(warning->text, failure.arg(QDir::toNativeSeparators(disk + "/new.csv")));
     QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"earlier.csv", "filler"}));
     QFile kept(earlier);

@@ -118,11 +118,15 @@ private slots:
     void aChangeOnAnotherComputerIsFollowed();
     void aSilentServerHoldsUpNeitherTheDialogNorTheTitle();
     void theDialogOffersTheServersPupils();
+    void aWrongSettingIsToldAndTheTestKeptHere_data();
+    void aWrongSettingIsToldAndTheTestKeptHere();
 
 private:
     // Starts "New for a pupil ..." for `name` and answers all ten questions rightly.
     void RunPupilTest(const QString& name, std::shared_ptr<TModalSeen>* problem = nullptr,
                       bool answerEnd = true);
+    // Answers every message box while watcher runs, keeping the records' own ones in shown.
+    void WatchRecordsMessages(QTimer& watcher, QStringList& shown);
     // The events waiting in the records file's queue and how many are answers: "N|A".
     QString QueueCounts();
     int Count(const QString& sql);
@@ -145,6 +149,20 @@ void TestRecordsServer::init() {
 void TestRecordsServer::cleanup() {
     fixture_.reset();
     qunsetenv("QUILLSUM_RECORDS");
+}
+
+void TestRecordsServer::WatchRecordsMessages(QTimer& watcher, QStringList& shown) {
+    connect(&watcher, &QTimer::timeout, this, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        if (box->windowTitle() == QStringLiteral("Records")) {
+            shown << box->text();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    watcher.start(5);
 }
 
 QString TestRecordsServer::QueueCounts() {
@@ -339,17 +357,7 @@ void TestRecordsServer::serverAwayOneMessageAndTheAnswersQueued() {
     // message box is answered, the records' ones counted.
     QStringList shown;
     QTimer watcher;
-    connect(&watcher, &QTimer::timeout, this, [&shown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        if (box->windowTitle() == QStringLiteral("Records")) {
-            shown << box->text();
-        }
-        box->button(QMessageBox::Ok)->click();
-    });
-    watcher.start(5);
+    WatchRecordsMessages(watcher, shown);
     RunPupilTest(QStringLiteral("Ben"), nullptr, false);
     // The start, ten answers and the end wait in the queue, in order.
     QTRY_COMPARE_WITH_TIMEOUT(QueueCounts(), QStringLiteral("12|10"), 20000);
@@ -545,6 +553,60 @@ void TestRecordsServer::theDialogOffersTheServersPupils() {
     QVERIFY2(offered.contains(QStringLiteral("Mia (3b)")), qPrintable(offered.join(u'|')));
     QCOMPARE(classFilled, QStringLiteral("3b"));
     QCOMPARE(fixture_->Main().windowTitle(), QStringLiteral("Arithmetic trainer - Mia (3b)"));
+}
+
+// A school's setting the program cannot take: one message naming the setting and its fault,
+// without the password, and the whole test kept in this computer's file.
+void TestRecordsServer::aWrongSettingIsToldAndTheTestKeptHere_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("other_scheme") << QStringLiteral("mysql://anna:Gui-Secret@srv/rec")
+                                  << QStringLiteral(
+                                         "QUILLSUM_RECORDS: not a PostgreSQL connection URI "
+                                         "(postgresql://...). The records are kept on this "
+                                         "computer.");
+    QTest::newRow("port") << QStringLiteral("postgresql://anna:Gui-Secret@srv:0/rec")
+                          << QStringLiteral(
+                                 "QUILLSUM_RECORDS: the port must be a number from 1 to 65535. "
+                                 "The records are kept on this computer.");
+    QTest::newRow("unknown_parameter")
+        << QStringLiteral("postgresql://srv/rec?sslmod=require&password=Gui-Secret")
+        << QStringLiteral(
+               "QUILLSUM_RECORDS: unknown connection parameter \"sslmod\". The records are kept "
+               "on this computer.");
+}
+
+void TestRecordsServer::aWrongSettingIsToldAndTheTestKeptHere() {
+    QFETCH(QString, setting);
+    QFETCH(QString, told);
+    qputenv("XDG_DATA_HOME",
+            home_.filePath(QStringLiteral("data-%1").arg(QTest::currentDataTag())).toUtf8());
+    qputenv("QUILLSUM_RECORDS", setting.toUtf8());
+    QStringList shown;
+    QTimer watcher;
+    WatchRecordsMessages(watcher, shown);
+    RunPupilTest(QStringLiteral("Ben"), nullptr, false);
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(shown.front(), told);
+    QCOMPARE(fixture_->Main().edCorrect->text(), QStringLiteral("10"));
+    fixture_.reset();
+    watcher.stop();
+    QCOMPARE(shown.size(), 1);
+    int answers = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "kept");
+        db.setDatabaseName(quillsum::RecordsFilePath());
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec("SELECT COUNT(*) FROM answers a JOIN tests t ON t.id = "
+                       "a.test_id JOIN pupils p ON p.id = t.pupil_id WHERE p.name = "
+                       "'Ben'") &&
+            query.next()) {
+            answers = query.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase("kept");
+    QCOMPARE(answers, 10);
 }
 
 QTEST_MAIN(TestRecordsServer)

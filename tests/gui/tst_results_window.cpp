@@ -48,6 +48,7 @@
 using quillsum::TfResults;
 using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
+using quillsum::testing::ComboItems;
 using quillsum::testing::SaveInFileDialog;
 using quillsum::testing::TProgramFixture;
 
@@ -161,8 +162,6 @@ private:
     quillsum::TClassView* OpenClassView(const QString& className);
     // Starts a recorded test for the pupil through Test > New for a pupil ...
     void StartRecording(const QString& name);
-    // Asks and answers one question (right or with nothing written).
-    void Answer(bool right);
     // The window as it shows now must equal a window opened afresh on the same pupil.
     void CompareWithAFreshWindow(const TfResults& results);
 
@@ -206,14 +205,6 @@ void TestResultsWindow::StartRecording(const QString& name) {
     Main().mTestNewPupil->trigger();
     QVERIFY(dialog->seen);
     QCOMPARE(Main().Recorder().Pupil(), std::optional<QString>(name));
-}
-
-void TestResultsWindow::Answer(bool right) {
-    fixture_->PressQuestion();
-    if (right) {
-        fixture_->TypeProduct();
-    }
-    fixture_->PressQuestion();
 }
 
 void TestResultsWindow::CompareWithAFreshWindow(const TfResults& results) {
@@ -274,7 +265,7 @@ void TestResultsWindow::loadsOncePerChange() {
             break;
         case TChange::AnswerShown:
         case TChange::AnswerOther:
-            Answer(true);
+            fixture_->Answer(true);
             break;
         case TChange::NewPupil:
             StartRecording("Cleo");
@@ -301,7 +292,7 @@ void TestResultsWindow::followsEveryAnswerOfALongTest() {
     QCOMPARE(model->rowCount(), 4);
     for (int n = 1; n <= 9; ++n) {
         changed.clear();
-        Answer(n % 3 != 0);
+        fixture_->Answer(n % 3 != 0);
         // Only the test being recorded changes.
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 3);
@@ -654,10 +645,10 @@ void TestResultsWindow::classViewFollowsARecordedTest() {
     // The test counts once it is finished: its ten right answers join the one of two before.
     const int questions = Main().State().TestQuestions;
     for (int q = 1; q < questions; ++q) {
-        Answer(true);
+        fixture_->Answer(true);
     }
     const auto over = quillsum::testing::AnswerMessageBox(QMessageBox::Ok);
-    Answer(true);
+    fixture_->Answer(true);
     QVERIFY(over->seen);
     QVERIFY(Main().State().IsTestOver());
     QVERIFY(view->isVisible());
@@ -789,9 +780,7 @@ void TestResultsWindow::aKnownPupilIsNeverMadeTwice() {
             modal->close();
             return;
         }
-        for (int i = 0; i < dialog->cbPupil->count(); ++i) {
-            offered << dialog->cbPupil->itemText(i);
-        }
+        offered << ComboItems(dialog->cbPupil);
         QLineEdit* name = dialog->cbPupil->lineEdit();
         if (typed.isNull()) {
             for (int i = 0; i < 5 && dialog->cbPupil->currentIndex() != 2; ++i) {

@@ -305,9 +305,7 @@ void TestReview::keyboardOpensWalksAndCloses() {
 }
 
 void TestReview::readOnlyAndLeavesTheScore() {
-    fixture_->PressQuestion();
-    fixture_->TypeProduct();
-    fixture_->PressQuestion();
+    fixture_->Answer(true);
     const QString correct = fixture_->Box(QStringLiteral("edCorrect"))->text();
     const QString questions = fixture_->Box(QStringLiteral("edQuestions"))->text();
     TfReview* review = OpenReview();
@@ -511,11 +509,7 @@ void TestReview::reviewAfterAWrongAnswer() {
     }
     QApplication::setActiveWindow(&Main());
     QVERIFY(QTest::qWaitForWindowActive(&Main()));
-    fixture_->PressQuestion();
-    if (right) {
-        fixture_->TypeProduct();
-    }
-    fixture_->PressQuestion();
+    fixture_->Answer(right);
     TfReview* review = Main().ReviewWindow();
     QCOMPARE(review != nullptr && review->isVisible(), opens);
     if (opens) {

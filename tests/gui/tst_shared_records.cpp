@@ -12,9 +12,7 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -26,9 +24,11 @@
 
 #include "gui_fixture.h"
 #include "records_location.h"
+#include "records_rows.h"
 
 using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
+using quillsum::testing::RecordsRows;
 using quillsum::testing::TProgramFixture;
 
 namespace {
@@ -96,9 +96,7 @@ private:
             const auto dialog = AnswerPupilDialog(command.mid(6));
             main.mTestNewPupil->trigger();
         } else if (command == QStringLiteral("answer")) {
-            fixture_.PressQuestion();
-            fixture_.TypeProduct();
-            fixture_.PressQuestion();
+            fixture_.Answer(true);
             Say(QStringLiteral("judged"));
         } else if (command == QStringLiteral("practice")) {
             const auto dialog = AnswerModal([](QWidget* modal) {
@@ -193,35 +191,6 @@ private:
     int judged_ = 0;
 };
 
-// Rows of a query on a read-only connection of its own, values joined by '|'.
-QStringList Rows(const QString& path, const QString& sql) {
-    static int counter = 0;
-    const QString name = QStringLiteral("shared-reader-%1").arg(++counter);
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=20000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (!query.exec(sql)) {
-                rows << QStringLiteral("ERROR ") + query.lastError().text();
-            }
-            while (query.next()) {
-                QStringList values;
-                for (int i = 0; i < query.record().count(); ++i) {
-                    values << query.value(i).toString();
-                }
-                rows << values.join(u'|');
-            }
-        } else {
-            rows << QStringLiteral("ERROR ") + db.lastError().text();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
 }  // namespace
 
 class TestSharedRecords : public QObject {
@@ -257,9 +226,10 @@ private:
     }
     // The answers stored per pupil: "name|answers", by name.
     QStringList Stored() const {
-        return Rows(Path(),
-                    "SELECT p.name, COUNT(a.id) FROM pupils p JOIN tests t ON t.pupil_id = p.id "
-                    "LEFT JOIN answers a ON a.test_id = t.id GROUP BY p.id ORDER BY p.name");
+        return RecordsRows(
+            Path(),
+            "SELECT p.name, COUNT(a.id) FROM pupils p JOIN tests t ON t.pupil_id = p.id "
+            "LEFT JOIN answers a ON a.test_id = t.id GROUP BY p.id ORDER BY p.name");
     }
 
     std::unique_ptr<QTemporaryDir> home_;
@@ -306,7 +276,7 @@ void TestSharedRecords::aToolRunDoesNotHideTheProgramsAnswers() {
     program.Kill();
     QCOMPARE(program.TakeBoxes(), QStringList());
     QCOMPARE(Stored(), stored);
-    QCOMPARE(Rows(Path(), "PRAGMA integrity_check"), QStringList{"ok"});
+    QCOMPARE(RecordsRows(Path(), "PRAGMA integrity_check"), QStringList{"ok"});
 }
 
 // A: Anna, then Tom; B: Kim, exits; C: Lee, exits; A exits. Every answer of the three is kept.
@@ -332,7 +302,7 @@ void TestSharedRecords::twoProgramsInOneHomeKeepEachOthersAnswers() {
     }
     QVERIFY(a.Exit());
     QCOMPARE(Stored(), (QStringList{"Anna|2", "Kim|2", "Lee|3", "Tom|4"}));
-    QCOMPARE(Rows(Path(), "PRAGMA integrity_check"), QStringList{"ok"});
+    QCOMPARE(RecordsRows(Path(), "PRAGMA integrity_check"), QStringList{"ok"});
 }
 
 // Another program holds the write lock longer than a write waits for it (as a long delete or
@@ -362,9 +332,9 @@ void TestSharedRecords::aLongLockKeepsTheAnswersUntilTheFileIsFree() {
     program.Answer(2);
     program.Kill();
     QCOMPARE(program.TakeBoxes(), QStringList());
-    QCOMPARE(Rows(Path(),
-                  "SELECT group_concat(number) FROM (SELECT number FROM answers ORDER "
-                  "BY id)"),
+    QCOMPARE(RecordsRows(Path(),
+                         "SELECT group_concat(number) FROM (SELECT number FROM answers ORDER "
+                         "BY id)"),
              QStringList{"1,2,3,4,5,6,7"});
 }
 
@@ -399,7 +369,7 @@ void TestSharedRecords::aChangeElsewhereIsFollowed() {
     QVERIFY(program.Exit());
     QCOMPARE(program.TakeBoxes(), QStringList());
     QCOMPARE(Stored(), stored);
-    QCOMPARE(Rows(Path(), "SELECT COUNT(*) FROM tests WHERE practice IS NOT NULL"),
+    QCOMPARE(RecordsRows(Path(), "SELECT COUNT(*) FROM tests WHERE practice IS NOT NULL"),
              QStringList{"1"});
 }
 
@@ -454,8 +424,8 @@ void TestSharedRecords::twoProgramsAndTheToolStoreEveryAnswerUnderTheLastName() 
     QVERIFY(b->Exit());
     // Anna's 2 + 1 + 2 + 2 + 1 + 2 and Tom's 2 + 2 + 1, all now Max's; Kim's went with Kim.
     QCOMPARE(Stored(), QStringList{"Max|15"});
-    QCOMPARE(Rows(Path(), "SELECT name, class FROM pupils"), QStringList{"Max|4a"});
-    QCOMPARE(Rows(Path(), "PRAGMA integrity_check"), QStringList{"ok"});
+    QCOMPARE(RecordsRows(Path(), "SELECT name, class FROM pupils"), QStringList{"Max|4a"});
+    QCOMPARE(RecordsRows(Path(), "PRAGMA integrity_check"), QStringList{"ok"});
 }
 
 int main(int argc, char** argv) {

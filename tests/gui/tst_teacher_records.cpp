@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -42,6 +43,7 @@
 
 using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
+using quillsum::testing::ComboItems;
 using quillsum::testing::TProgramFixture;
 
 namespace {
@@ -146,6 +148,8 @@ private slots:
     void aTestOpensToItsAnswersAndTheirWorking();
     void anOlderAnswerHasNoWorkingToOpen();
     void theRecordedPupilFollowsAChange();
+    void aPupilDeletedMeanwhileIsNotChanged_data();
+    void aPupilDeletedMeanwhileIsNotChanged();
 
 private:
     quillsum::TfQuillsum& Main() { return fixture_->Main(); }
@@ -254,9 +258,7 @@ void TestTeacherRecords::pupilsRenamedMovedMergedAndDeleted() {
         TModalScript script({[&offered, &proposed](QWidget* modal) {
                                  auto* dialog = As<quillsum::TfMergePupil>(modal);
                                  if (dialog != nullptr) {
-                                     for (int i = 0; i < dialog->cbInto->count(); ++i) {
-                                         offered << dialog->cbInto->itemText(i);
-                                     }
+                                     offered << ComboItems(dialog->cbInto);
                                      proposed = dialog->cbInto->currentText();
                                      dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
                                  }
@@ -705,6 +707,70 @@ void TestTeacherRecords::theRecordedPupilFollowsAChange() {
     fixture_->PressQuestion();
     results->Reload();
     QCOMPARE(results->lbPupils->count(), 0);
+}
+
+// Another program deletes the pupil while the teacher is still deciding: the change is refused
+// in one message, and the list shows what the other program left.
+void TestTeacherRecords::aPupilDeletedMeanwhileIsNotChanged_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("rename") << QStringLiteral("rename");
+    QTest::newRow("merge") << QStringLiteral("merge");
+    QTest::newRow("delete") << QStringLiteral("delete");
+}
+
+void TestTeacherRecords::aPupilDeletedMeanwhileIsNotChanged() {
+    QFETCH(QString, change);
+    Seed();
+    quillsum::TfResults* results = OpenResults();
+    QVERIFY(results != nullptr);
+    QVERIFY(results->ChoosePupil("Ben", "4b"));
+    int toolStatus = -1;
+    const auto deleteBen = [this, &toolStatus] {
+        QProcess tool;
+        tool.start(QStringLiteral(QUILLSUM_RECORDS_TOOL),
+                   {"delete", "--pupil", "Ben", "--class", "4b", "--yes", "--database", Path()});
+        if (tool.waitForFinished(60000) && tool.exitStatus() == QProcess::NormalExit) {
+            toolStatus = tool.exitCode();
+        }
+    };
+    std::deque<TModalScript::TStep> steps;
+    if (change == QStringLiteral("rename")) {
+        steps.push_back([&deleteBen](QWidget* modal) {
+            if (auto* dialog = As<quillsum::TfRenamePupil>(modal)) {
+                deleteBen();
+                dialog->edName->setText("Bea");
+                dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+            }
+            return true;
+        });
+    } else if (change == QStringLiteral("merge")) {
+        steps.push_back([&deleteBen](QWidget* modal) {
+            if (auto* dialog = As<quillsum::TfMergePupil>(modal)) {
+                deleteBen();
+                dialog->bbButtons->button(QDialogButtonBox::Ok)->click();
+            }
+            return true;
+        });
+        steps.push_back(PressMessageButton(QMessageBox::Yes, nullptr));
+    } else {
+        steps.push_back([&deleteBen](QWidget* modal) {
+            deleteBen();
+            return PressMessageButton(QMessageBox::Yes, nullptr)(modal);
+        });
+    }
+    QString said;
+    steps.push_back(PressMessageButton(QMessageBox::Ok, &said));
+    {
+        TModalScript script(std::move(steps));
+        QPushButton* button = change == QStringLiteral("rename")  ? results->Teacher().btRename
+                              : change == QStringLiteral("merge") ? results->Teacher().btMerge
+                                                                  : results->Teacher().btDelete;
+        button->click();
+        QVERIFY(WaitDone(script));
+    }
+    QCOMPARE(toolStatus, 0);
+    QCOMPARE(said, QStringLiteral("The pupil is no longer recorded. Nothing was changed."));
+    QTRY_COMPARE(Listed(*results), (QStringList{"Ada: 01,03", "Ada (4a): 02"}));
 }
 
 QTEST_MAIN(TestTeacherRecords)

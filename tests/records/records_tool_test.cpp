@@ -621,6 +621,109 @@ TEST_F(ToolTest, TheFileNamedIsReadEvenWhereAServerIsSet) {
     }
 }
 
+// The help as the teacher reads it: what the tool is, what each option is for and which
+// commands take it, and how the records are found.
+TEST_F(ToolTest, TheHelpSaysWhichCommandsTakeEachOption) {
+    QByteArray out;
+    QByteArray err;
+    ASSERT_EQ(RunProgram(kTool, {"--help"}, &out, &err), 0) << err.toStdString();
+    // Lines are wrapped to the terminal's width: read as one line of words.
+    const QString help = QString::fromUtf8(out).simplified();
+    const char* said[] = {
+        "The pupils' records of Quillsum. pupils: lists the recorded pupils",
+        "Without --database the commands use the server that QUILLSUM_RECORDS or "
+        "quillsum/records.conf names, if any (copy always reads the file). Once a teacher "
+        "password is set, every command asks for it on the terminal, or reads it (and for "
+        "set-password the new one) one a line from standard input with --password-stdin. A "
+        "wrong password exits with status 3. Options:",
+        "--pupil <NAME> The pupil to change, or whose answers (or mastery) alone to write (any "
+        "class unless --class). For export, mastery, rename, merge and delete.",
+        "--output <FILE> The file, - for standard output (the default). For export and mastery.",
+        "--to <URI|NAME> copy: the server, as postgresql://user@host/db (the password comes from "
+        "~/.pgpass); rename: the new name. For copy and rename.",
+        "--yes Yes, delete the pupil's tests for good. For delete.",
+        "--password-stdin Reads the teacher password(s) from standard input, one a line. For "
+        "every command.",
+        "--remove Removes the password. For set-password.",
+        "command pupils, export, mastery, copy, rename, merge, delete or set-password",
+    };
+    for (const char* text : said) {
+        EXPECT_TRUE(help.contains(QString::fromUtf8(text))) << text << "\n" << out.toStdString();
+    }
+}
+
+// A server's address the tool cannot take, given for a copy or as the school's setting: one line
+// naming where it was given and its fault, without the password, and the records untouched.
+struct TBadServerCase {
+    const char* name;
+    const char* uri;
+    const char* fault;
+};
+
+class BadServerTest : public ToolTest, public ::testing::WithParamInterface<TBadServerCase> {};
+
+TEST_P(BadServerTest, IsNamedWhereItWasGiven) {
+    const QByteArray before = Fingerprint();
+    const QString uri = QString::fromUtf8(GetParam().uri);
+    const QByteArray fault(GetParam().fault);
+    const struct {
+        const char* row;
+        QString setting;
+        QStringList arguments;
+        QByteArray line;
+    } cases[] = {
+        {"copy", QString(), {"copy", "--to", uri}, "quillsum-records: --to: " + fault + "\n"},
+        {"setting", uri, {"pupils"}, "quillsum-records: QUILLSUM_RECORDS: " + fault + "\n"},
+    };
+    for (const auto& c : cases) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QUILLSUM_RECORDS");
+        if (!c.setting.isEmpty()) {
+            environment.insert("QUILLSUM_RECORDS", c.setting);
+        }
+        tool.setProcessEnvironment(environment);
+        tool.start(kTool, c.arguments);
+        ASSERT_TRUE(tool.waitForFinished(60000)) << c.row;
+        EXPECT_EQ(tool.exitCode(), 2) << c.row;
+        EXPECT_EQ(tool.readAllStandardError(), c.line) << c.row;
+        EXPECT_TRUE(tool.readAllStandardOutput().isEmpty()) << c.row;
+    }
+    EXPECT_EQ(Fingerprint(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadServerTest,
+    ::testing::Values(
+        TBadServerCase{"other_scheme", "mysql://anna:secret@srv/rec",
+                       "not a PostgreSQL connection URI (postgresql://...)"},
+        TBadServerCase{"port", "postgresql://anna:secret@srv:99999/rec",
+                       "the port must be a number from 1 to 65535"},
+        TBadServerCase{"port_in_query", "postgresql://srv/rec?port=0",
+                       "the port must be a number from 1 to 65535"},
+        TBadServerCase{"user_escape", "postgresql://an%zna@srv/rec",
+                       "bad %-escape in the user name"},
+        TBadServerCase{"host_escape", "postgresql://sr%v/rec", "bad %-escape in the host"},
+        TBadServerCase{"database_escape", "postgresql://srv/re%FFc",
+                       "bad %-escape in the database name"},
+        TBadServerCase{"parameter_escape", "postgresql://srv/rec?sslmode=%zz",
+                       "bad %-escape in a parameter"},
+        TBadServerCase{"host_list", "postgresql://a,b/rec",
+                       "give one server only, not a list of hosts"},
+        TBadServerCase{"host_list_in_query", "postgresql:///rec?host=a,b",
+                       "give one server only, not a list of hosts"},
+        TBadServerCase{"unclosed_address", "postgresql://[::1/rec",
+                       "unclosed [ in the host address"},
+        TBadServerCase{"after_the_address", "postgresql://[::1]x/rec",
+                       "unexpected text after the host address"},
+        TBadServerCase{"parameter_without_value", "postgresql://srv/rec?sslmode",
+                       "each parameter after ? must read name=value"},
+        TBadServerCase{"semicolon", "postgresql://srv/rec?application_name=a%3Bb",
+                       "the parameter application_name may not contain ';'"},
+        TBadServerCase{"unknown_parameter", "postgresql://srv/rec?sslmod=require&password=secret",
+                       "unknown connection parameter \"sslmod\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ToolTest, ListsClassesAndExportsByNameAndClass) {
     {
         auto db = OpenWritable(RecordsPath());

@@ -555,6 +555,50 @@ TEST_P(TeacherPassword, RightWrongChangedAndRemovedNeverInTheClear) {
     EXPECT_EQ(run.err, "quillsum-records: no teacher password is set\n");
 }
 
+// What the teacher is told when a password cannot be taken: one line each, and nothing changed.
+TEST_P(TeacherPassword, EachRefusalIsOneLine) {
+    Prepare(GetParam());
+    if (IsSkipped()) {
+        return;
+    }
+    Seed();
+    const QByteArray password = "Kreide-und-Tafel 7";
+    const struct {
+        const char* row;
+        bool set;  // with the password set first
+        QStringList arguments;
+        QByteArray input;
+        const char* line;
+    } cases[] = {
+        {"empty_first", false, {"set-password"}, "\n", "the new password cannot be empty"},
+        {"none_to_remove", false, {"set-password", "--remove"}, "", "no teacher password is set"},
+        {"none_given", true, {"pupils"}, "", "a teacher password is needed on standard input"},
+        {"empty_new",
+         true,
+         {"set-password"},
+         password + "\n\n",
+         "the new password cannot be empty"},
+        {"no_new", true, {"set-password"}, password + "\n", "the new password cannot be empty"},
+    };
+    for (const auto& c : cases) {
+        if (c.set) {
+            const TToolRun set = Tool({"set-password", "--password-stdin"}, password + "\n");
+            ASSERT_EQ(set.status, 0) << c.row << set.err.toStdString();
+        }
+        const TToolRun run = Tool(c.arguments + QStringList{"--password-stdin"}, c.input);
+        EXPECT_EQ(run.status, 2) << c.row;
+        EXPECT_EQ(run.err, QByteArray("quillsum-records: ") + c.line + "\n") << c.row;
+        EXPECT_TRUE(run.out.isEmpty()) << c.row;
+        EXPECT_EQ(Snapshot(), QStringList(kSeeded.begin(), kSeeded.end())) << c.row;
+        if (c.set) {
+            // The password is still the one set, and is taken off for the next row.
+            const TToolRun removed =
+                Tool({"set-password", "--remove", "--password-stdin"}, password + "\n");
+            EXPECT_EQ(removed.status, 0) << c.row << removed.err.toStdString();
+        }
+    }
+}
+
 // Tries made at once, as a pupil might script them: each is counted once, before it is checked,
 // and none is checked before the pause the tries counted before it earned is over.
 TEST_P(TeacherPassword, TriesAtOnceAreEachCountedAndWaitTheirTurns) {

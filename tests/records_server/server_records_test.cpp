@@ -554,6 +554,10 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     const QString& problem = told.Text;
     EXPECT_TRUE(problem.contains("cannot be set up")) << problem.toStdString();
     EXPECT_TRUE(problem.contains("permission denied")) << problem.toStdString();
+    // The cause told inside the outage's sentence, not a second sentence patched into it.
+    EXPECT_TRUE(problem.startsWith("The school's records server cannot be used (the records on "
+                                   "the server cannot be set up: "))
+        << problem.toStdString();
     EXPECT_EQ(server.Queued(), 2);
 
     // The administrator makes the schema and lets the teachers' role write.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,8 +20,10 @@
 #include "practice.h"
 #include "question_generator.h"
 #include "question_text.h"
+#include "sheet_draw.h"
 #include "test_state.h"
 #include "tool_run.h"
+#include "tool_suite_main.h"
 
 namespace quillsum {
 namespace {
@@ -391,11 +392,7 @@ std::vector<TColumnWorking> DefaultQuestions(std::uint32_t seed, int count,
     SeedRandom(seed);
     std::vector<TColumnWorking> out;
     for (int i = 0; i < count; ++i) {
-        // The engine's draw less the multipliers of 0s and 1s a sheet leaves out (x 1, x 11).
-        do {
-            MakeQuestion(state);
-        } while (NumberToText(state.Multiplier, '.').find_first_of("23456789") ==
-                 std::string::npos);
+        DrawSheetQuestion(state);
         out.push_back(MakeColumnWorking(state.Multiplicand, state.Multiplier, '.'));
         texts.push_back(QuestionText(state.Multiplicand, state.Multiplier, '.'));
     }
@@ -720,11 +717,5 @@ TEST(SheetOutput, VersionPrintsOneLine) {
 }  // namespace quillsum
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2 || !QFileInfo(QString::fromLocal8Bit(argv[1])).isExecutable()) {
-        std::fprintf(stderr, "usage: sheet_page_test PATH-TO-quillsum-sheet [gtest options]\n");
-        return 2;
-    }
-    quillsum::g_tool = QString::fromLocal8Bit(argv[1]);
-    return RUN_ALL_TESTS();
+    return quillsum::RunToolSuite(argc, argv, "sheet_page_test", quillsum::g_tool);
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -21,8 +20,10 @@
 #include "column_working.h"
 #include "number_text.h"
 #include "question_generator.h"
+#include "sheet_draw.h"
 #include "test_state.h"
 #include "tool_run.h"
+#include "tool_suite_main.h"
 
 namespace quillsum {
 namespace {
@@ -47,11 +48,7 @@ std::vector<TColumnWorking> EngineQuestions(int count, int multiplicandMax, int 
     SeedRandom(seed);
     std::vector<TColumnWorking> out;
     for (int i = 0; i < count; ++i) {
-        // The engine's draw less the multipliers of 0s and 1s a sheet leaves out (x 1, x 11).
-        do {
-            MakeQuestion(state);
-        } while (NumberToText(state.Multiplier, '.').find_first_of("23456789") ==
-                 std::string::npos);
+        DrawSheetQuestion(state);
         out.push_back(MakeColumnWorking(state.Multiplicand, state.Multiplier, separator));
         EXPECT_EQ(out.back().ResultRow.substr(out.back().ResultRow.find_first_not_of(' ')),
                   NumberToText(state.Product, separator));
@@ -409,11 +406,5 @@ TEST(SheetToolHelp, PrintsUsageAndExitsZero) {
 }  // namespace quillsum
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2 || !QFileInfo(QString::fromLocal8Bit(argv[1])).isExecutable()) {
-        std::fprintf(stderr, "usage: sheet_tool_test PATH-TO-quillsum-sheet [gtest options]\n");
-        return 2;
-    }
-    quillsum::g_tool = QString::fromLocal8Bit(argv[1]);
-    return RUN_ALL_TESTS();
+    return quillsum::RunToolSuite(argc, argv, "sheet_tool_test", quillsum::g_tool);
 }

@@ -650,7 +650,7 @@ TEST(EvidenceCode, ReadsBackWhatTheWorkingGaveAnswerByAnswer) {
         if (random() % 7 == 0) {
             std::swap(rows[0], rows[1]);  // a row out of place
         }
-        Write(sheet, state.Multiplicand, state.Multiplier, rows, result);
+        Write(sheet, state.Multiplicand, state.Multiplier, '.', rows, result);
         const TEvidence evidence =
             WorkingEvidence(sheet, state.Multiplicand, state.Multiplier, '.');
         fromEvidence.Add(evidence);

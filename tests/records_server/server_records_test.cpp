@@ -346,7 +346,9 @@ TEST_F(ServerRecords, PupilsOfOneNameAreToldApartByClass) {
 }
 
 TEST_F(ServerRecords, HostileDatabaseNameInTheUri) {
-    const QString name = QString::fromUtf8("Schul'e \"4b\" \xC3\xA9; DROP");
+    // Ends in the name of this test's own database, so that a second run on the same server (a
+    // repeated test) makes a new one.
+    const QString name = QString::fromUtf8("Schul'e \"4b\" \xC3\xA9; DROP ") + uri_.Database;
     QString quoted = name;
     quoted.replace(u'"', QLatin1String("\"\""));
     ASSERT_TRUE(RunAsSuperuser(uri_, QStringLiteral("CREATE DATABASE \"%1\"").arg(quoted)));

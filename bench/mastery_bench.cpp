@@ -1,6 +1,7 @@
 // The mastery's speed on generated files of workings: a pupil with 30,000 tests (10 answers
 // each, every one with its working), a class of 30, and the tool's mastery of a school's file of
-// 600 pupils with 1.2 million answers. Every answer's working is reviewed again when read.
+// 600 pupils with 1.2 million answers, all read from the evidence stored beside each answer; and
+// the school's file brought forward from the format before that evidence was kept.
 //
 // The files are made once (a few minutes for the school's) in mastery-bench/ beside this
 // program and reused by later runs.
@@ -10,8 +11,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimeZone>
 #include <cstdio>
 #include <random>
@@ -162,14 +166,71 @@ void BM_ToolMasterySchool(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolMasterySchool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The school's file as the program before the evidence was kept left it (format 4), opened for
+// writing: the step of the format and the evidence of its 1.2 million answers made, a batch of
+// 2,000 answers to a transaction.
+void BM_SchoolFileBroughtForward(benchmark::State& state) {
+    const QString older = Folder() + "/school-format-4.sqlite";
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(older);
+        bool made = QFile::copy(SchoolFile(), older);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+            db.setDatabaseName(older);
+            made = made && db.open();
+            QSqlQuery query(db);
+            for (const char* statement :
+                 {"DROP INDEX answers_evidence", "DROP INDEX answers_without_evidence",
+                  "ALTER TABLE answers DROP COLUMN evidence", "PRAGMA user_version = 4"}) {
+                made = made && query.exec(QString::fromLatin1(statement));
+            }
+        }
+        QSqlDatabase::removeDatabase("older");
+        if (!made) {
+            state.SkipWithError("the older file could not be made");
+            break;
+        }
+        state.ResumeTiming();
+        const quillsum::TRecordsOpen opened =
+            quillsum::OpenSqliteRecords(older, quillsum::TRecordsAccess::raWrite);
+        if (!opened.Db) {
+            state.SkipWithError("not opened");
+            break;
+        }
+    }
+    QFile::remove(older);
+    QFile::remove(older + "-wal");
+    QFile::remove(older + "-shm");
+    state.counters["answers"] = kSchoolPupils * kSchoolTestsPerPupil * kAnswersPerTest;
+}
+BENCHMARK(BM_SchoolFileBroughtForward)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 }  // namespace
+
+// Opens the file for writing once, as the program does: a file made by an older program, or
+// its rows written here without their evidence, is brought forward and filled.
+bool BringForward(const QString& path) {
+    QElapsedTimer clock;
+    clock.start();
+    const quillsum::TRecordsOpen opened =
+        quillsum::OpenSqliteRecords(path, quillsum::TRecordsAccess::raWrite);
+    if (!opened.Db) {
+        std::fprintf(stderr, "%s\n", qPrintable(opened.Problem.Text));
+        return false;
+    }
+    std::fprintf(stderr, "%s opened for writing in %lld ms\n", qPrintable(path),
+                 static_cast<long long>(clock.elapsed()));
+    return true;
+}
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QDir().mkpath(Folder());
     if ((!QFile::exists(LongFile()) && !Generate(LongFile(), 1, kLongTests)) ||
         (!QFile::exists(SchoolFile()) &&
-         !Generate(SchoolFile(), kSchoolPupils, kSchoolTestsPerPupil))) {
+         !Generate(SchoolFile(), kSchoolPupils, kSchoolTestsPerPupil)) ||
+        !BringForward(LongFile()) || !BringForward(SchoolFile())) {
         std::fprintf(stderr, "the benchmark files could not be made\n");
         return 1;
     }

@@ -1,6 +1,14 @@
 #include "mastery_level.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace quillsum {
+namespace {
+
+constexpr std::uint32_t kRecentMask = (1u << kRecentOpportunities) - 1;
+
+}  // namespace
 
 std::string_view MasteryLevelName(TMasteryLevel level) {
     switch (level) {
@@ -29,15 +37,31 @@ TMasteryLevel LevelOf(int recent, int slips) {
 void TSkillRecord::Add(bool slipped) {
     ++opportunities_;
     slips_ += slipped ? 1 : 0;
-    bool& slot = last_[static_cast<std::size_t>(next_)];
-    if (recent_ == kRecentOpportunities) {
-        recentSlips_ -= slot ? 1 : 0;
-    } else {
-        ++recent_;
+    last_ = ((last_ << 1) | (slipped ? 1u : 0u)) & kRecentMask;
+    recent_ = std::min(recent_ + 1, kRecentOpportunities);
+    recentSlips_ = std::popcount(last_);
+}
+
+void TSkillRecord::AddKept(int count) {
+    if (count <= 0) {
+        return;
     }
-    slot = slipped;
-    recentSlips_ += slipped ? 1 : 0;
-    next_ = (next_ + 1) % kRecentOpportunities;
+    opportunities_ += count;
+    last_ = count < kRecentOpportunities ? (last_ << count) & kRecentMask : 0;
+    recent_ = std::min(recent_ + count, kRecentOpportunities);
+    recentSlips_ = std::popcount(last_);
+}
+
+void TMastery::AddKept(TSkill skill, int count) {
+    if (skill.Index >= 0 && skill.Index < kSkillCount) {
+        skills_[static_cast<std::size_t>(skill.Index)].AddKept(count);
+    }
+}
+
+void TMastery::AddSlip(TSkill skill) {
+    if (skill.Index >= 0 && skill.Index < kSkillCount) {
+        skills_[static_cast<std::size_t>(skill.Index)].Add(true);
+    }
 }
 
 void TMastery::Add(const TEvidence& evidence) {

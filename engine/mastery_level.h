@@ -4,6 +4,7 @@
 // "practising".
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -27,6 +28,8 @@ TMasteryLevel LevelOf(int recent, int slips);
 class TSkillRecord {
 public:
     void Add(bool slipped);
+    // `count` opportunities in a row, none slipped.
+    void AddKept(int count);
     int Opportunities() const { return opportunities_; }
     int Slips() const { return slips_; }
     int Recent() const { return recent_; }
@@ -34,8 +37,7 @@ public:
     TMasteryLevel Level() const { return LevelOf(recent_, recentSlips_); }
 
 private:
-    std::array<bool, kRecentOpportunities> last_{};  // a ring, next_ the oldest once full
-    int next_ = 0;
+    std::uint32_t last_ = 0;  // the last 20, one bit each (set: slipped), the newest lowest
     int recent_ = 0;
     int recentSlips_ = 0;
     int opportunities_ = 0;
@@ -46,6 +48,9 @@ private:
 class TMastery {
 public:
     void Add(const TEvidence& evidence);
+    // Opportunities of one skill: `count` kept, or one that slipped.
+    void AddKept(TSkill skill, int count);
+    void AddSlip(TSkill skill);
     const TSkillRecord& Of(TSkill skill) const {
         return skills_[static_cast<std::size_t>(skill.Index)];
     }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <memory>
+#include <optional>
 
 #include "configured_records.h"
 #include "merge_pupil_dialog.h"
@@ -45,6 +46,26 @@ std::unique_ptr<TRecordsDb> OpenForChange(QWidget* parent) {
         Say(parent, QMessageBox::Warning, opened.Problem.Text);
     }
     return std::move(opened.Db);
+}
+
+// The pupil's number of tests, read for the question before a change; nothing, with the reason
+// said, when it cannot be read.
+std::optional<int> TestCount(QWidget* parent, TRecordsDb& records, qint64 pupilId) {
+    const TRecordsRead<int> tests = PupilTestCount(records, pupilId);
+    if (!tests.Value) {
+        Say(parent, QMessageBox::Warning, messages::RecordsUnreadable());
+    }
+    return tests.Value;
+}
+
+// Asks once before a change that cannot be undone, No the default; true when Yes was chosen.
+bool AskBeforeLastingChange(QWidget* parent, const QString& title, const QString& text,
+                            const char* objectName) {
+    QMessageBox ask(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    ask.setObjectName(QString::fromLatin1(objectName));
+    ask.setTextFormat(Qt::PlainText);
+    ask.setDefaultButton(QMessageBox::No);
+    return ask.exec() == QMessageBox::Yes;
 }
 
 // Says what went wrong with a change; nothing when it was done.
@@ -151,20 +172,15 @@ void TResultsTeacher::btMergeClick() {
     if (!records) {
         return;
     }
-    const TRecordsRead<int> tests = PupilTestCount(*records, pupil->Id);
-    if (!tests.Value) {
-        Say(&results_, QMessageBox::Warning, messages::RecordsUnreadable());
+    const std::optional<int> tests = TestCount(&results_, *records, pupil->Id);
+    if (!tests) {
         return;
     }
     // Asked once, naming both, as a delete is: a merge cannot be undone either.
-    const QString from = PupilLabel(pupil->Name, pupil->Class);
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("Merge pupils"),
-                    messages::MergeQuestion(*tests.Value, from, PupilLabel(into.Name, into.Class)),
-                    QMessageBox::Yes | QMessageBox::No, &results_);
-    ask.setObjectName(QStringLiteral("mbMergePupils"));
-    ask.setTextFormat(Qt::PlainText);
-    ask.setDefaultButton(QMessageBox::No);
-    if (ask.exec() != QMessageBox::Yes) {
+    const QString question = messages::MergeQuestion(*tests, PupilLabel(pupil->Name, pupil->Class),
+                                                     PupilLabel(into.Name, into.Class));
+    if (!AskBeforeLastingChange(&results_, QStringLiteral("Merge pupils"), question,
+                                "mbMergePupils")) {
         return;
     }
     const TChangeResult result = MergePupils(*records, pupil->Id, into.Id);
@@ -186,18 +202,14 @@ void TResultsTeacher::btDeleteClick() {
     if (!records) {
         return;
     }
-    const TRecordsRead<int> tests = PupilTestCount(*records, pupil->Id);
-    if (!tests.Value) {
-        Say(&results_, QMessageBox::Warning, messages::RecordsUnreadable());
+    const std::optional<int> tests = TestCount(&results_, *records, pupil->Id);
+    if (!tests) {
         return;
     }
-    QMessageBox ask(QMessageBox::Question, QStringLiteral("Delete pupil"),
-                    messages::DeleteQuestion(PupilLabel(pupil->Name, pupil->Class), *tests.Value),
-                    QMessageBox::Yes | QMessageBox::No, &results_);
-    ask.setObjectName(QStringLiteral("mbDeletePupil"));
-    ask.setTextFormat(Qt::PlainText);
-    ask.setDefaultButton(QMessageBox::No);
-    if (ask.exec() != QMessageBox::Yes) {
+    const QString question =
+        messages::DeleteQuestion(PupilLabel(pupil->Name, pupil->Class), *tests);
+    if (!AskBeforeLastingChange(&results_, QStringLiteral("Delete pupil"), question,
+                                "mbDeletePupil")) {
         return;
     }
     const TChangeResult result = DeletePupil(*records, pupil->Id);

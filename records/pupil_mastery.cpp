@@ -1,48 +1,40 @@
 #include "pupil_mastery.h"
 
 #include <algorithm>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
-#include "answer_working.h"
-#include "finding_kind_name.h"
-#include "finding_list.h"
-#include "mastery_evidence.h"
+#include "evidence_code.h"
+#include "recorded_evidence.h"
 
 namespace quillsum {
 namespace {
 
-// One sheet read into again and again: the records hold many answers.
-TWorksheet& Sheet() {
-    static thread_local TWorksheet sheet;
-    return sheet;
+// Adds the evidence stored with each of the test's answers, in their order; false when an
+// answer has none of this rule (what was added before it is then to be thrown away).
+bool AddStoredTest(TMastery& mastery, const TMasteryTest& test) {
+    const QByteArray joined = test.Evidence.toLatin1();
+    std::string_view rest(joined.constData(), static_cast<std::size_t>(joined.size()));
+    for (;;) {
+        const std::size_t end = rest.find(';');
+        if (!AddEncodedEvidence(mastery, rest.substr(0, end))) {
+            return false;
+        }
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        rest.remove_prefix(end + 1);
+    }
 }
 
 }  // namespace
 
 void AddRecordedAnswer(TMastery& mastery, const TMasteryAnswer& answer) {
-    const std::optional<TQuestionFactors> factors = QuestionFactors(answer.Question);
-    if (!factors) {
+    if (answer.Evidence && AddEncodedEvidence(mastery, answer.Evidence->toLatin1().toStdString())) {
         return;
     }
-    const char separator = factors->Separator == 0 ? '.' : factors->Separator;
-    TWorksheet& sheet = Sheet();
-    if (answer.Working && ReadWorking(*answer.Working, sheet)) {
-        TEvidence evidence =
-            WorkingEvidence(sheet, factors->Multiplicand, factors->Multiplier, separator);
-        if (!evidence.empty() || answer.Findings.isEmpty()) {
-            mastery.Add(evidence);
-            return;
-        }
-        // A working the review cannot follow: its findings are all that is known.
-    }
-    std::vector<TFindingKind> kinds;
-    for (const QString& name : SplitFindings(answer.Findings)) {
-        if (const auto kind = FindingKindFromName(name.toStdString())) {
-            kinds.push_back(*kind);
-        }
-    }
-    mastery.Add(EvidenceFromFindings(kinds, factors->Multiplicand, factors->Multiplier, separator));
+    mastery.Add(RecordedEvidence(answer.Question, answer.Findings, answer.Working));
 }
 
 TRecordsRead<std::vector<TPupilMastery>> ReadMastery(TRecordsDb& records,
@@ -58,20 +50,36 @@ TRecordsRead<std::vector<TPupilMastery>> ReadMastery(TRecordsDb& records,
         index.emplace(pupil.Id, out.size());
         out.push_back({std::move(pupil), {}});
     }
+    // The stored evidence first; a pupil with an answer whose evidence is not stored (a file
+    // read as an older format, answers written in by hand) is read again answer by answer.
+    std::vector<bool> unstored(out.size(), false);
     TPupilMastery* current = nullptr;
+    std::size_t currentAt = 0;
     qint64 currentId = -1;
-    const TRecordsProblem problem =
-        records.ForEachMasteryAnswer(filter, [&](const TMasteryAnswer& answer) {
-            if (answer.PupilId != currentId) {
-                currentId = answer.PupilId;
-                const auto found = index.find(answer.PupilId);
-                current = found == index.end() ? nullptr : &out[found->second];
-            }
-            if (current != nullptr) {
-                AddRecordedAnswer(current->Mastery, answer);
-            }
-            return true;
-        });
+    TRecordsProblem problem = records.ForEachMasteryTest(filter, [&](const TMasteryTest& test) {
+        if (test.PupilId != currentId) {
+            currentId = test.PupilId;
+            const auto found = index.find(test.PupilId);
+            current = found == index.end() ? nullptr : &out[found->second];
+            currentAt = found == index.end() ? 0 : found->second;
+        }
+        if (current != nullptr && !unstored[currentAt] && !AddStoredTest(current->Mastery, test)) {
+            unstored[currentAt] = true;
+        }
+        return true;
+    });
+    for (std::size_t i = 0; i < out.size() && problem.Kind == TProblemKind::pkNone; ++i) {
+        if (!unstored[i]) {
+            continue;
+        }
+        TMastery& mastery = out[i].Mastery;
+        mastery = TMastery();
+        problem =
+            records.ForEachPupilMasteryAnswer(out[i].Pupil.Id, [&](const TMasteryAnswer& answer) {
+                AddRecordedAnswer(mastery, answer);
+                return true;
+            });
+    }
     if (problem.Kind != TProblemKind::pkNone) {
         return {std::nullopt, problem};
     }
@@ -79,16 +87,12 @@ TRecordsRead<std::vector<TPupilMastery>> ReadMastery(TRecordsDb& records,
 }
 
 TRecordsRead<TMastery> ReadPupilMastery(TRecordsDb& records, qint64 pupilId) {
-    TMastery mastery;
-    const TRecordsProblem problem =
-        records.ForEachPupilMasteryAnswer(pupilId, [&](const TMasteryAnswer& answer) {
-            AddRecordedAnswer(mastery, answer);
-            return true;
-        });
+    TPupilMasteryReader reader;
+    const TRecordsProblem problem = reader.Read(records, pupilId);
     if (problem.Kind != TProblemKind::pkNone) {
         return {std::nullopt, problem};
     }
-    return {mastery, {}};
+    return {reader.Mastery(), {}};
 }
 
 TRecordsProblem TPupilMasteryReader::Read(TRecordsDb& records, qint64 pupilId) {
@@ -99,7 +103,36 @@ TRecordsProblem TPupilMasteryReader::Read(TRecordsDb& records, qint64 pupilId) {
     lastTest_ = 0;
     lastNumber_ = 0;
     ++fullReadings_;
-    const TRecordsProblem problem = Follow(records, pupilId);
+    // From the stored evidence, a test at a time; answer by answer when some is not stored.
+    bool stored = true;
+    TMastery mastery;
+    qint64 lastId = 0;
+    std::optional<TMasteryTest> last;
+    TRecordsProblem problem =
+        records.ForEachPupilMasteryTest(pupilId, [&](const TMasteryTest& test) {
+            if (!AddStoredTest(mastery, test)) {
+                stored = false;
+                return false;
+            }
+            lastId = std::max(lastId, test.LastId);
+            last = test;
+            return true;
+        });
+    if (stored && problem.Kind == TProblemKind::pkNone) {
+        pupil_ = pupilId;
+        mastery_ = mastery;
+        lastId_ = lastId;
+        if (last) {
+            lastStarted_ = last->TestStarted;
+            lastTest_ = last->TestId;
+            lastNumber_ = last->LastNumber;
+        }
+        return {};
+    }
+    if (stored) {
+        return problem;
+    }
+    problem = Follow(records, pupilId);
     if (problem.Kind != TProblemKind::pkNone) {
         mastery_ = TMastery();
         pupil_.reset();

@@ -1,6 +1,7 @@
 #pragma once
-// The pupils' mastery of each skill read from their recorded answers: each answer's working
-// reviewed again, an answer kept without its working counted through its findings.
+// The pupils' mastery of each skill read from their recorded answers: from the evidence stored
+// beside each answer, or, where none of this rule is stored, from its working reviewed again (an
+// answer kept without its working counted through its findings).
 
 #include <QString>
 #include <optional>

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "finding_list.h"
+#include "recorded_evidence.h"
 #include "records_messages.h"
 
 namespace quillsum {
@@ -282,8 +283,8 @@ bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral(
         "INSERT INTO answers (test_id, number, question, expected, given, correct, seconds, "
-        "findings, working) SELECT id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE id = ? AND "
-        "started = COALESCE(?, started)"));
+        "findings, working, evidence) SELECT id, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE id "
+        "= ? AND started = COALESCE(?, started)"));
     insert.addBindValue(answer.Number);
     insert.addBindValue(Text(answer.Question));
     insert.addBindValue(Text(answer.Expected));
@@ -292,6 +293,7 @@ bool TRecordsDb::RecordAnswerOnce(qint64 testId, const TAnswerRecord& answer) {
     insert.addBindValue(answer.Seconds);
     insert.addBindValue(Text(answer.Findings));
     insert.addBindValue(OptionalText(answer.Working));
+    insert.addBindValue(StoredEvidence(answer.Question, answer.Findings, answer.Working));
     insert.addBindValue(testId);
     insert.addBindValue(StartedOf(testId));
     if (!insert.exec()) {
@@ -528,85 +530,21 @@ TRecordsProblem TRecordsDb::FilterConditions(const TExportFilter& filter, QStrin
     return {};
 }
 
-TRecordsRead<std::vector<TPupil>> TRecordsDb::FilteredPupils(const TExportFilter& filter) {
-    QString where;
-    QStringList bound;
-    if (TRecordsProblem problem = FilterConditions(filter, where, bound);
-        problem.Kind != TProblemKind::pkNone) {
-        return {std::nullopt, problem};
-    }
+TRecordsProblem TRecordsDb::EachRow(const QString& statement, const QVariantList& bound,
+                                    const std::function<bool(const QSqlQuery&)>& row,
+                                    const QString& stopped) {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT p.id, p.name, p.class FROM pupils p") +
-                  (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                  QStringLiteral(" ORDER BY p.name, p.class, p.id"));
-    for (const QString& value : bound) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        return {std::nullopt, ReadFailed(query.lastError().text())};
-    }
-    std::vector<TPupil> pupils;
-    while (query.next()) {
-        pupils.push_back(
-            {query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
-    }
-    return {std::move(pupils), {}};
-}
-
-TRecordsProblem TRecordsDb::ForEachMasteryAnswer(
-    const TExportFilter& filter, const std::function<bool(const TMasteryAnswer&)>& answer) {
-    QString where;
-    QStringList bound;
-    if (TRecordsProblem problem = FilterConditions(filter, where, bound);
-        problem.Kind != TProblemKind::pkNone) {
-        return problem;
-    }
-    QVariantList values;
-    for (const QString& value : bound) {
-        values << value;
-    }
-    return MasteryAnswers(where, values, answer);
-}
-
-TRecordsProblem TRecordsDb::ForEachPupilMasteryAnswer(
-    qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer, qint64 afterId) {
-    if (afterId > 0) {
-        return MasteryAnswers(QStringLiteral("p.id = ? AND a.id > ?"), {pupilId, afterId}, answer);
-    }
-    return MasteryAnswers(QStringLiteral("p.id = ?"), {pupilId}, answer);
-}
-
-TRecordsProblem TRecordsDb::MasteryAnswers(
-    const QString& where, const QVariantList& bound,
-    const std::function<bool(const TMasteryAnswer&)>& answer) {
-    QSqlQuery query(Database());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT p.id, a.question, a.findings, a.working, a.id, "
-                                 "t.started, t.id, a.number FROM answers a "
-                                 "JOIN tests t ON t.id = a.test_id "
-                                 "JOIN pupils p ON p.id = t.pupil_id") +
-                  (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                  QStringLiteral(" ORDER BY p.id, t.started, t.id, a.number, a.id"));
+    query.prepare(statement);
     for (const QVariant& value : bound) {
         query.addBindValue(value);
     }
     if (!query.exec()) {
         return ReadFailed(query.lastError().text());
     }
-    TMasteryAnswer row;
     while (query.next()) {
-        row.PupilId = query.value(0).toLongLong();
-        row.Question = query.value(1).toString();
-        row.Findings = query.value(2).toString();
-        const QVariant working = query.value(3);
-        row.Working = working.isNull() ? std::nullopt : std::optional(working.toString());
-        row.Id = query.value(4).toLongLong();
-        row.TestStarted = StoredTime(query.value(5));
-        row.TestId = query.value(6).toLongLong();
-        row.Number = query.value(7).toInt();
-        if (!answer(row)) {
-            return ReadFailed(messages::ReadingStopped());
+        if (!row(query)) {
+            return ReadFailed(stopped);
         }
     }
     if (query.lastError().isValid()) {
@@ -615,54 +553,176 @@ TRecordsProblem TRecordsDb::MasteryAnswers(
     return {};
 }
 
-TRecordsProblem TRecordsDb::ForEachExportRow(const TExportFilter& filter,
-                                             const std::function<bool(const TExportRow&)>& row) {
-    QSqlDatabase db = Database();
+TRecordsProblem TRecordsDb::FilteredRows(const TExportFilter& filter, const QString& select,
+                                         const QString& and_, const QString& order,
+                                         const QVariantList& bound,
+                                         const std::function<bool(const QSqlQuery&)>& row,
+                                         const QString& stopped) {
     QString where;
-    QStringList bound;
-    if (TRecordsProblem problem = FilterConditions(filter, where, bound);
+    QStringList filtered;
+    if (TRecordsProblem problem = FilterConditions(filter, where, filtered);
         problem.Kind != TProblemKind::pkNone) {
         return problem;
     }
-    const QStringList conditions = where.isEmpty() ? QStringList() : QStringList{where};
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(
+    QStringList conditions;
+    for (const QString& condition : {where, and_}) {
+        if (!condition.isEmpty()) {
+            conditions << condition;
+        }
+    }
+    QVariantList values;
+    for (const QString& value : filtered) {
+        values << value;
+    }
+    values << bound;
+    return EachRow(select +
+                       (conditions.isEmpty() ? QString()
+                                             : QStringLiteral(" WHERE ") +
+                                                   conditions.join(QStringLiteral(" AND "))) +
+                       QStringLiteral(" ") + order,
+                   values, row, stopped);
+}
+
+TRecordsRead<std::vector<TPupil>> TRecordsDb::FilteredPupils(const TExportFilter& filter) {
+    std::vector<TPupil> pupils;
+    const TRecordsProblem problem = FilteredRows(
+        filter, QStringLiteral("SELECT p.id, p.name, p.class FROM pupils p"), QString(),
+        QStringLiteral("ORDER BY p.name, p.class, p.id"), {},
+        [&pupils](const QSqlQuery& query) {
+            pupils.push_back({query.value(0).toLongLong(), query.value(1).toString(),
+                              query.value(2).toString()});
+            return true;
+        },
+        QString());
+    if (problem.Kind != TProblemKind::pkNone) {
+        return {std::nullopt, problem};
+    }
+    return {std::move(pupils), {}};
+}
+
+TRecordsProblem TRecordsDb::ForEachMasteryAnswer(
+    const TExportFilter& filter, const std::function<bool(const TMasteryAnswer&)>& answer) {
+    return MasteryAnswers(filter, QString(), {}, answer);
+}
+
+TRecordsProblem TRecordsDb::ForEachPupilMasteryAnswer(
+    qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer, qint64 afterId) {
+    if (afterId > 0) {
+        return MasteryAnswers({}, QStringLiteral("p.id = ? AND a.id > ?"), {pupilId, afterId},
+                              answer);
+    }
+    return MasteryAnswers({}, QStringLiteral("p.id = ?"), {pupilId}, answer);
+}
+
+TRecordsProblem TRecordsDb::MasteryAnswers(
+    const TExportFilter& filter, const QString& where, const QVariantList& bound,
+    const std::function<bool(const TMasteryAnswer&)>& answer) {
+    TMasteryAnswer row;
+    return FilteredRows(
+        filter,
+        QStringLiteral("SELECT p.id, a.question, a.findings, a.working, a.id, t.started, t.id, "
+                       "a.number, a.evidence FROM answers a JOIN tests t ON t.id = a.test_id "
+                       "JOIN pupils p ON p.id = t.pupil_id"),
+        where, QStringLiteral("ORDER BY p.id, t.started, t.id, a.number, a.id"), bound,
+        [&](const QSqlQuery& query) {
+            row.PupilId = query.value(0).toLongLong();
+            row.Question = query.value(1).toString();
+            row.Findings = query.value(2).toString();
+            const QVariant working = query.value(3);
+            row.Working = working.isNull() ? std::nullopt : std::optional(working.toString());
+            row.Id = query.value(4).toLongLong();
+            row.TestStarted = StoredTime(query.value(5));
+            row.TestId = query.value(6).toLongLong();
+            row.Number = query.value(7).toInt();
+            const QVariant evidence = query.value(8);
+            row.Evidence = evidence.isNull() ? std::nullopt : std::optional(evidence.toString());
+            return answer(row);
+        },
+        messages::ReadingStopped());
+}
+
+TRecordsProblem TRecordsDb::ForEachMasteryTest(
+    const TExportFilter& filter, const std::function<bool(const TMasteryTest&)>& test) {
+    return MasteryTests(filter, QString(), {}, test);
+}
+
+TRecordsProblem TRecordsDb::ForEachPupilMasteryTest(
+    qint64 pupilId, const std::function<bool(const TMasteryTest&)>& test) {
+    return MasteryTests({}, QStringLiteral("p.id = ?"), {pupilId}, test);
+}
+
+TRecordsProblem TRecordsDb::MasteryTests(const TExportFilter& filter, const QString& where,
+                                         const QVariantList& bound,
+                                         const std::function<bool(const TMasteryTest&)>& test) {
+    // Each test's answers joined inside the database, so that a long history comes in a row a
+    // test; "highest number, highest id, evidence;evidence;..." from the covering index
+    // answers_evidence. SQLite keeps the order of a subquery it aggregates; PostgreSQL is told.
+    static const QString kFileTests = QStringLiteral(
+        "SELECT p.id, t.id, t.started, (SELECT CAST(MAX(n) AS TEXT) || ' ' || CAST(MAX(i) AS "
+        "TEXT) || ' ' || group_concat(e, ';') FROM (SELECT COALESCE(a.evidence, '?') AS e, "
+        "a.number AS n, a.id AS i FROM answers a WHERE a.test_id = t.id ORDER BY a.number, "
+        "a.id)) FROM tests t JOIN pupils p ON p.id = t.pupil_id");
+    static const QString kServerTests = QStringLiteral(
+        "SELECT p.id, t.id, t.started, (SELECT CAST(MAX(a.number) AS text) || ' ' || "
+        "CAST(MAX(a.id) AS text) || ' ' || string_agg(COALESCE(a.evidence, '?'), ';' ORDER BY "
+        "a.number, a.id) FROM answers a WHERE a.test_id = t.id) FROM tests t JOIN pupils p ON "
+        "p.id = t.pupil_id");
+    const bool server = Database().driverName() == QLatin1String("QPSQL");
+    TMasteryTest row;
+    return FilteredRows(
+        filter, server ? kServerTests : kFileTests, where,
+        QStringLiteral("ORDER BY p.id, t.started, t.id"), bound,
+        [&](const QSqlQuery& query) {
+            const QVariant joined = query.value(3);
+            if (joined.isNull()) {
+                return true;  // a test without answers
+            }
+            const QString text = joined.toString();
+            const qsizetype afterNumber = text.indexOf(u' ');
+            const qsizetype afterId = text.indexOf(u' ', afterNumber + 1);
+            if (afterNumber < 0 || afterId < 0) {
+                return true;
+            }
+            row.PupilId = query.value(0).toLongLong();
+            row.TestId = query.value(1).toLongLong();
+            row.TestStarted = StoredTime(query.value(2));
+            row.LastNumber = QStringView(text).left(afterNumber).toInt();
+            row.LastId =
+                QStringView(text).mid(afterNumber + 1, afterId - afterNumber - 1).toLongLong();
+            row.Evidence = text.mid(afterId + 1);
+            return test(row);
+        },
+        messages::ReadingStopped());
+}
+
+TRecordsProblem TRecordsDb::ForEachExportRow(const TExportFilter& filter,
+                                             const std::function<bool(const TExportRow&)>& row) {
+    TExportRow line;
+    return FilteredRows(
+        filter,
         QStringLiteral(
             "SELECT p.name, p.class, t.started, a.number, a.question, a.expected, a.given, "
             "a.correct, a.seconds, a.findings, t.practice, t.questions FROM answers a "
             "JOIN tests t ON t.id = a.test_id "
-            "JOIN pupils p ON p.id = t.pupil_id") +
-        (conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(" AND ")) +
-        QStringLiteral(" ORDER BY p.name, p.class, p.id, t.started, t.id, a.number, a.id"));
-    for (const QString& value : bound) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        return ReadFailed(query.lastError().text());
-    }
-    TExportRow line;
-    while (query.next()) {
-        line.Pupil = query.value(0).toString();
-        line.Class = query.value(1).toString();
-        line.TestStarted = StoredTime(query.value(2));
-        line.Number = query.value(3).toInt();
-        line.Question = query.value(4).toString();
-        line.Expected = query.value(5).toString();
-        line.Given = query.value(6).toString();
-        line.Correct = query.value(7).toInt() != 0;
-        line.Seconds = query.value(8).toDouble();
-        line.Findings = query.value(9).toString();
-        line.Practice = TextOrNothing(query.value(10));
-        line.QuestionsSet = query.value(11).toInt();
-        if (!row(line)) {
-            return ReadFailed(messages::ExportStopped());
-        }
-    }
-    if (query.lastError().isValid()) {
-        return ReadFailed(query.lastError().text());
-    }
-    return {};
+            "JOIN pupils p ON p.id = t.pupil_id"),
+        QString(),
+        QStringLiteral("ORDER BY p.name, p.class, p.id, t.started, t.id, a.number, a.id"), {},
+        [&](const QSqlQuery& query) {
+            line.Pupil = query.value(0).toString();
+            line.Class = query.value(1).toString();
+            line.TestStarted = StoredTime(query.value(2));
+            line.Number = query.value(3).toInt();
+            line.Question = query.value(4).toString();
+            line.Expected = query.value(5).toString();
+            line.Given = query.value(6).toString();
+            line.Correct = query.value(7).toInt() != 0;
+            line.Seconds = query.value(8).toDouble();
+            line.Findings = query.value(9).toString();
+            line.Practice = TextOrNothing(query.value(10));
+            line.QuestionsSet = query.value(11).toInt();
+            return row(line);
+        },
+        messages::ExportStopped());
 }
 
 }  // namespace quillsum

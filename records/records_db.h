@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -76,6 +77,13 @@ public:
     TRecordsProblem ForEachPupilMasteryAnswer(
         qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer,
         qint64 afterId = 0);
+    // Every test with answers of the pupils the filter lets through, pupil by pupil (by id),
+    // each pupil's in time order; stops early, with pkFailed, when test returns false.
+    TRecordsProblem ForEachMasteryTest(const TExportFilter& filter,
+                                       const std::function<bool(const TMasteryTest&)>& test);
+    // The same for one pupil.
+    TRecordsProblem ForEachPupilMasteryTest(qint64 pupilId,
+                                            const std::function<bool(const TMasteryTest&)>& test);
 
     // The database's message for the last failed write.
     QString LastError() const { return lastError_; }
@@ -107,8 +115,24 @@ private:
     // values to bind in turn.
     TRecordsProblem FilterConditions(const TExportFilter& filter, QString& where,
                                      QStringList& bound);
-    TRecordsProblem MasteryAnswers(const QString& where, const QVariantList& bound,
+    // Runs the statement with the values bound in turn and hands over each row; pkFailed with
+    // `stopped` when row returns false, or with the database's reason.
+    TRecordsProblem EachRow(const QString& statement, const QVariantList& bound,
+                            const std::function<bool(const QSqlQuery&)>& row,
+                            const QString& stopped);
+    // The same for `select` with the filter's conditions joined to `and` (either may be empty),
+    // then `order`.
+    TRecordsProblem FilteredRows(const TExportFilter& filter, const QString& select,
+                                 const QString& and_, const QString& order,
+                                 const QVariantList& bound,
+                                 const std::function<bool(const QSqlQuery&)>& row,
+                                 const QString& stopped);
+    TRecordsProblem MasteryAnswers(const TExportFilter& filter, const QString& where,
+                                   const QVariantList& bound,
                                    const std::function<bool(const TMasteryAnswer&)>& answer);
+    TRecordsProblem MasteryTests(const TExportFilter& filter, const QString& where,
+                                 const QVariantList& bound,
+                                 const std::function<bool(const TMasteryTest&)>& test);
     // Runs the write; when it failed on damage, repairs and runs it once more.
     template <typename TWrite>
     auto Repaired(const TWrite& write) -> decltype(write());

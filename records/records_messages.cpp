@@ -6,7 +6,7 @@ namespace quillsum::messages {
 namespace {
 
 // A sentence ("The file is locked.") as a clause inside another ("the file is locked"), and a
-// text with its closing full stop; only sentences made here are reshaped.
+// text with its closing full stop: kept to this file, where a sentence is built around another.
 QString AsClause(const QString& sentence) {
     return sentence.endsWith(u'.') ? sentence.chopped(1) : sentence;
 }

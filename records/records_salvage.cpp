@@ -404,6 +404,9 @@ TSalvaged SalvageRecords(const QString& damagedFile, QSqlDatabase& into) {
                 QStringLiteral("DELETE FROM tests WHERE pupil_id NOT IN (SELECT id FROM pupils)"));
             orphans.exec(
                 QStringLiteral("DELETE FROM answers WHERE test_id NOT IN (SELECT id FROM tests)"));
+            // Evidence read from damaged pages is never trusted: it is made again from the
+            // working kept (FillMissingEvidence).
+            orphans.exec(QStringLiteral("UPDATE answers SET evidence = NULL"));
             orphans.finish();
             if (!into.commit()) {
                 into.rollback();

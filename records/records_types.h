@@ -87,6 +87,18 @@ struct TMasteryAnswer {
     QString Question;  // "a x b" as shown
     QString Findings;  // finding kind names joined by ","
     std::optional<QString> Working;
+    std::optional<QString> Evidence;  // as stored beside it (evidence_code.h), if it is
+};
+
+// One test's answers as the pupils' mastery reads them, all at once from their stored evidence.
+struct TMasteryTest {
+    qint64 PupilId = 0;
+    qint64 TestId = 0;
+    QString TestStarted;  // ISO 8601 UTC as stored
+    int LastNumber = 0;   // the highest number of its answers
+    qint64 LastId = 0;    // the highest id of its answers
+    // Each answer's evidence by number (and id), joined by ';'; "?" for an answer without.
+    QString Evidence;
 };
 
 // A kind of mistake and how often it was found.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "connection_name.h"
+#include "evidence_fill.h"
 #include "records_journal.h"
 #include "records_salvage.h"
 #include "sqlite_uri.h"
@@ -71,6 +72,15 @@ const std::vector<std::vector<const char*>>& MigrationSteps() {
             "CREATE TABLE IF NOT EXISTS server_queue (seq INTEGER PRIMARY KEY AUTOINCREMENT, uid "
             "TEXT NOT NULL UNIQUE, kind TEXT NOT NULL, test_uid TEXT NOT NULL, fields TEXT NOT "
             "NULL)",
+        },
+        // Each answer's evidence of every skill (evidence_code.h), so that a pupil's mastery is
+        // read without reviewing each working again: read a test at a time from the index
+        // alone, in the answers' order. The answers already there are filled after the step
+        // (evidence_fill.h), found through the partial index.
+        {
+            "ALTER TABLE answers ADD COLUMN evidence TEXT",
+            "CREATE INDEX answers_evidence ON answers (test_id, number, id, evidence)",
+            "CREATE INDEX answers_without_evidence ON answers (id) WHERE evidence IS NULL",
         },
     };
     return steps;
@@ -328,6 +338,11 @@ TAttempt OpenForWriting(const QString& path, const QString& connection, bool nar
         db = QSqlDatabase();
         return Refuse(connection, messages::CannotBeKeptIn(path, error.text()), IsDamage(error));
     }
+    // Answers of an older format, or written in by hand: a batch at a time, so other programs
+    // keep writing. What is left unfilled (another program held the lock too long) readers
+    // make themselves, and the next opening fills.
+    QSqlError unfilled;
+    FillMissingEvidence(db, unfilled);
     if (!HasTables(db, error)) {
         const bool damaged = !error.isValid() || IsDamage(error);
         const QString why = error.isValid() ? error.text() : messages::TablesMissing();
@@ -418,7 +433,8 @@ TRecordsOpen OpenReadOnly(const QString& path) {
     }
     // A reader never migrates. Views of this connection alone (temp objects are found before
     // the file's own) give an older format what it lacks: the first format's pupils the empty
-    // class, older answers no working, no settings. The same statements then read every format
+    // class, older answers no working and no evidence (the mastery is then made from the
+    // working), no settings. The same statements then read every format
     // and the file is left exactly as it is.
     if (*version == 1 &&
         !Exec(db,
@@ -427,15 +443,19 @@ TRecordsOpen OpenReadOnly(const QString& path) {
               error)) {
         return refuse(error.text());
     }
+    if (*version < 5 &&
+        !Exec(db,
+              *version < 3 ? QStringLiteral("CREATE TEMP VIEW answers AS SELECT *, NULL AS "
+                                            "working, NULL AS evidence FROM main.answers")
+                           : QStringLiteral("CREATE TEMP VIEW answers AS SELECT *, NULL AS "
+                                            "evidence FROM main.answers"),
+              error)) {
+        return refuse(error.text());
+    }
     if (*version < 3 &&
-        (!Exec(db,
-               QStringLiteral("CREATE TEMP VIEW answers AS SELECT *, NULL AS working FROM "
-                              "main.answers"),
-               error) ||
-         !Exec(db,
-               QStringLiteral("CREATE TEMP VIEW settings AS SELECT '' AS key, '' AS value "
-                              "WHERE 0"),
-               error))) {
+        !Exec(db,
+              QStringLiteral("CREATE TEMP VIEW settings AS SELECT '' AS key, '' AS value WHERE 0"),
+              error)) {
         return refuse(error.text());
     }
     db = QSqlDatabase();
@@ -458,6 +478,9 @@ TAttempt Recover(const QString& path, const QString& connection, bool narrow) {
     }
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     const TSalvaged kept = SalvageRecords(*keptAs, db);
+    // The evidence is made again from the rows kept, never taken from the damaged file.
+    QSqlError unfilled;
+    FillMissingEvidence(db, unfilled);
     started.Problem.Kind = TProblemKind::pkRecovered;
     started.Problem.Text =
         messages::DamagedFileKeptAside(*keptAs, kept.Pupils, kept.Tests, kept.Answers);

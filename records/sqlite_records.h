@@ -10,7 +10,7 @@
 namespace quillsum {
 
 // The format version the file's PRAGMA user_version carries.
-inline constexpr int kRecordsVersion = 4;
+inline constexpr int kRecordsVersion = 5;
 
 // raWriteNamed: a file the user named (the tool's --database), written as raWrite but never
 // narrowed: its permissions are the user's business.
@@ -21,8 +21,8 @@ enum class TRecordsAccess { raWrite, raReadOnly, raWriteNamed };
 // starting a new one (Db set, Problem telling so). A file there that this user may not write, or
 // that is read-only, is refused for writing and left exactly as it is. raReadOnly never creates,
 // migrates or moves anything; it reads the current format and the older ones (the first one's
-// pupils read as having no class, answers before the third as having no working) and refuses every
-// other file.
+// pupils read as having no class, answers before the third as having no working, before the fifth
+// as having no evidence) and refuses every other file.
 TRecordsOpen OpenSqliteRecords(const QString& path, TRecordsAccess access);
 
 // How long the file's writes wait for another program's lock: as long as ever, or not at all

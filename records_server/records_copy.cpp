@@ -16,6 +16,8 @@
 #endif
 
 #include "connection_name.h"
+#include "evidence_code.h"
+#include "recorded_evidence.h"
 #include "records_messages.h"
 #include "server_connection.h"
 #include "server_event.h"
@@ -123,7 +125,7 @@ constexpr const char* kStaging[] = {
     "decimals integer, practice text) ON COMMIT DELETE ROWS",
     "CREATE TEMP TABLE copy_answers (uid text, test_uid text, number integer, question text, "
     "expected text, given text, correct integer, seconds double precision, findings text, "
-    "working text) "
+    "working text, evidence text) "
     "ON COMMIT DELETE ROWS",
     "CREATE TEMP TABLE copy_done (id bigint, uid text, fresh boolean) ON COMMIT DELETE ROWS",
 };
@@ -141,16 +143,18 @@ constexpr const char* kAddTests =
 // The answers of the tests new on the server: nothing of theirs can be there yet.
 constexpr const char* kAddFreshAnswers =
     "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
-    "correct, seconds, findings, working) SELECT c.uid, d.id, c.number, c.question, c.expected, "
-    "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN copy_done d "
+    "correct, seconds, findings, working, evidence) SELECT c.uid, d.id, c.number, c.question, "
+    "c.expected, c.given, c.correct, c.seconds, c.findings, c.working, c.evidence FROM "
+    "copy_answers c JOIN copy_done d "
     "ON d.uid = c.test_uid WHERE d.fresh RETURNING 1) "
     "SELECT (SELECT COUNT(*) FROM added), (SELECT COUNT(*) FROM copy_done WHERE fresh)";
 // The answers of tests copied before that are not there yet, and how many such tests gained
 // answers or their end.
 constexpr const char* kAddLaterAnswers =
     "WITH added AS (INSERT INTO answers (uid, test_id, number, question, expected, given, "
-    "correct, seconds, findings, working) SELECT c.uid, t.id, c.number, c.question, c.expected, "
-    "c.given, c.correct, c.seconds, c.findings, c.working FROM copy_answers c JOIN tests t ON "
+    "correct, seconds, findings, working, evidence) SELECT c.uid, t.id, c.number, c.question, "
+    "c.expected, c.given, c.correct, c.seconds, c.findings, c.working, c.evidence FROM "
+    "copy_answers c JOIN tests t ON "
     "t.uid = c.test_uid "
     "WHERE NOT EXISTS (SELECT 1 FROM copy_done d WHERE d.fresh AND d.uid = c.test_uid) "
     "ON CONFLICT (uid) DO NOTHING RETURNING test_id) "
@@ -227,14 +231,17 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             }
         }
         // A file before the third format keeps no working: its answers are copied without.
-        bool hasWorking = false;
-        if (connection != nullptr) {
+        // One before the fifth keeps no evidence: it is made here, as for any answer whose
+        // evidence is not of this rule.
+        const auto hasColumn = [&file](const char* column) {
             QSqlQuery columns(file);
-            hasWorking = columns.exec(QStringLiteral(
-                             "SELECT COUNT(*) FROM pragma_table_info('answers') WHERE name = "
-                             "'working'")) &&
-                         columns.next() && columns.value(0).toInt() == 1;
-        }
+            columns.prepare(
+                QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('answers') WHERE name = ?"));
+            columns.addBindValue(QString::fromLatin1(column));
+            return columns.exec() && columns.next() && columns.value(0).toInt() == 1;
+        };
+        const bool hasWorking = connection != nullptr && hasColumn("working");
+        const bool hasEvidence = connection != nullptr && hasColumn("evidence");
         QSqlQuery answers(file);
         answers.setForwardOnly(true);
         const std::vector<TFileTest>& tests = shared.Tests;
@@ -264,9 +271,10 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
             answers.prepare(
                 QStringLiteral(
                     "SELECT test_id, number, question, expected, given, correct, seconds, "
-                    "findings, %1 FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY test_id, "
-                    "number, id")
-                    .arg(hasWorking ? QStringLiteral("working") : QStringLiteral("NULL")));
+                    "findings, %1, %2 FROM answers WHERE test_id BETWEEN ? AND ? ORDER BY "
+                    "test_id, number, id")
+                    .arg(hasWorking ? QStringLiteral("working") : QStringLiteral("NULL"),
+                         hasEvidence ? QStringLiteral("evidence") : QStringLiteral("NULL")));
             answers.addBindValue(tests[first].Id);
             answers.addBindValue(tests[end - 1].Id);
             if (!answers.exec()) {
@@ -287,10 +295,21 @@ void CopyBatches(TCopyShared& shared, std::size_t worker) {
                 ++read;
                 AddField(answerRows, AnswerUid(tests[at].Uid, answers.value(1).toInt()));
                 AddField(answerRows, tests[at].Uid);
-                for (int column = 1; column <= 7; ++column) {
+                for (int column = 1; column <= 8; ++column) {
                     AddField(answerRows, answers.value(column));
                 }
-                AddField(answerRows, answers.value(8), true);
+                const QString evidence = answers.value(9).toString();
+                if (IsCurrentEvidence(evidence.toLatin1().toStdString())) {
+                    AddField(answerRows, evidence, true);
+                } else {
+                    const QVariant working = answers.value(8);
+                    AddField(
+                        answerRows,
+                        StoredEvidence(
+                            answers.value(2).toString(), answers.value(7).toString(),
+                            working.isNull() ? std::nullopt : std::optional(working.toString())),
+                        true);
+                }
             }
             if (answers.lastError().isValid()) {
                 stop(answers.lastError().text());

@@ -51,6 +51,15 @@ constexpr std::array<const char*, 2> kVersion3{
     "ALTER TABLE answers ADD COLUMN working text",
 };
 
+// Version 4: each answer's evidence of every skill, read a test at a time through the covering
+// index; the answers already there are filled by the programs that write (evidence_fill.h),
+// found through the partial index.
+constexpr std::array<const char*, 3> kVersion4{
+    "ALTER TABLE answers ADD COLUMN evidence text",
+    "CREATE INDEX answers_evidence ON answers (test_id, number, id) INCLUDE (evidence)",
+    "CREATE INDEX answers_without_evidence ON answers (id) WHERE evidence IS NULL",
+};
+
 template <std::size_t N>
 bool RunAll(QSqlQuery& query, const std::array<const char*, N>& statements) {
     for (const char* statement : statements) {
@@ -116,7 +125,7 @@ TServerSchemaCheck EnsureServerSchema(QSqlDatabase& database, TSchemaUse use) {
                       {TProblemKind::pkOlderFormat, messages::ServerOlderFormat(version)});
     }
     if ((version < 1 && !RunAll(query, kVersion1)) || (version < 2 && !RunAll(query, kVersion2)) ||
-        (version < 3 && !RunAll(query, kVersion3))) {
+        (version < 3 && !RunAll(query, kVersion3)) || (version < 4 && !RunAll(query, kVersion4))) {
         return failed(query);
     }
     if (version < kServerSchemaVersion) {

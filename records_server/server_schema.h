@@ -10,7 +10,7 @@
 namespace quillsum {
 
 // The schema version this program writes; the file's PRAGMA user_version counts the same steps.
-inline constexpr int kServerSchemaVersion = 3;
+inline constexpr int kServerSchemaVersion = 4;
 
 struct TServerSchemaCheck {
     bool Usable = false;

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "connection_name.h"
+#include "evidence_fill.h"
 #include "password_redaction.h"
+#include "recorded_evidence.h"
 #include "records_messages.h"
 #include "server_connection.h"
 #include "server_schema.h"
@@ -168,6 +170,9 @@ bool TServerSender::Deliver() {
         const std::vector<TQueuedEvent> batch =
             CallAndWait(&queue_, TRecordsThread::rtQueue, [this] { return queue_.Oldest(kBatch); });
         if (batch.empty()) {
+            if (FillEvidence()) {
+                continue;  // another batch, unless answers came meanwhile
+            }
             return !HeldUp();
         }
         if (aborted_ || !Connect() || !SendBatch(batch)) {
@@ -184,6 +189,20 @@ bool TServerSender::Deliver() {
         LearnPupil(last.Event.TestUid);
         problems_->Notify();
     }
+}
+
+bool TServerSender::FillEvidence() {
+    if (!connected_ || evidenceFilled_ || aborted_) {
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    TStatementWatchdog::TGuard guard(watchdog_, db, std::chrono::milliseconds(limitMs_));
+    QSqlError error;
+    const std::optional<int> filled = FillEvidenceBatch(db, error);
+    // A batch that failed is left to the readers, who make what is missing themselves; a lost
+    // connection shows at the next send.
+    evidenceFilled_ = !filled || *filled < kEvidenceBatch;
+    return filled && *filled > 0 && !evidenceFilled_;
 }
 
 void TServerSender::ScheduleRetry() {
@@ -264,6 +283,7 @@ bool TServerSender::Connect() {
         return false;
     }
     connected_ = true;
+    evidenceFilled_ = false;
     reportedOutage_ = false;
     reportedMemory_ = false;
     sinceFailure_.invalidate();
@@ -381,6 +401,7 @@ bool TServerSender::Send(const TServerEvent& event) {
             query.addBindValue(a.Seconds);
             query.addBindValue(a.Findings.isNull() ? QStringLiteral("") : a.Findings);
             query.addBindValue(OptionalText(a.Working));
+            query.addBindValue(StoredEvidence(a.Question, a.Findings, a.Working));
             query.addBindValue(event.TestUid);
             return run() && (query.numRowsAffected() > 0 || CheckThere(event.TestUid));
         }

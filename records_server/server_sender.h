@@ -89,6 +89,9 @@ private:
     // True, said once, when the oldest event in the file cannot be read, so nothing is sent.
     bool HeldUp();
     void ScheduleRetry();
+    // Once everything queued is sent: one batch of the evidence of answers recorded before the
+    // server kept it (evidence_fill.h); false when none was left or the batch failed.
+    bool FillEvidence();
 
     TServerUri uri_;
     TServerQueue& queue_;
@@ -97,8 +100,9 @@ private:
     TStatementWatchdog watchdog_;
     std::atomic<bool> aborted_{false};
     bool connected_ = false;
-    bool refused_ = false;  // the server's schema is newer: never write there
-    QString why_;           // what the last failure was
+    bool evidenceFilled_ = false;  // on this connection, nothing is left to fill
+    bool refused_ = false;         // the server's schema is newer: never write there
+    QString why_;                  // what the last failure was
     bool reportedOutage_ = false;
     bool reportedMemory_ = false;
     bool reportedHeldUp_ = false;

@@ -27,11 +27,12 @@ inline constexpr const char* kServerPupilOfTest =
     "SELECT p.name, p.class FROM tests t JOIN pupils p ON p.id = t.pupil_id WHERE t.uid = ?";
 // the test's uid
 inline constexpr const char* kServerCountTest = "SELECT COUNT(*) FROM tests WHERE uid = ?";
-// uid, number, question, expected, given, correct, seconds, findings, working, then the test's uid
+// uid, number, question, expected, given, correct, seconds, findings, working, evidence, then the
+// test's uid
 inline constexpr const char* kServerAddAnswer =
     "INSERT INTO answers (uid, test_id, number, question, expected, given, correct, seconds, "
-    "findings, working) SELECT ?, id, ?, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE uid = ? "
-    "ON CONFLICT (uid) DO NOTHING";
+    "findings, working, evidence) SELECT ?, id, ?, ?, ?, ?, ?, ?, ?, ?, ? FROM tests WHERE uid = "
+    "? ON CONFLICT (uid) DO NOTHING";
 // finished (ISO 8601 UTC), the test's uid
 inline constexpr const char* kServerFinishTest =
     "UPDATE tests SET finished = CAST(? AS timestamptz) WHERE uid = ?";

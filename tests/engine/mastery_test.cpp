@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "column_working.h"
+#include "evidence_code.h"
 #include "mastery_evidence.h"
 #include "mastery_level.h"
 #include "mastery_practice.h"
@@ -552,6 +554,109 @@ TEST(MasteryWords, CountTheSlipsInWords) {
               "7 x 8: practising, 2 slips in 20 (the last 20; 4 slips in 34 in all)");
     EXPECT_EQ(SkillInWords(StepSkill(TSkillKind::skCarryInRow), TSkillRecord()),
               "carrying in a row: not seen");
+}
+
+// Every skill's counts and level the same.
+void ExpectSameMastery(const TMastery& got, const TMastery& wanted, const std::string& where) {
+    for (int i = 0; i < kSkillCount; ++i) {
+        const TSkillRecord& g = got.Of(TSkill{i});
+        const TSkillRecord& w = wanted.Of(TSkill{i});
+        ASSERT_EQ(std::tuple(g.Opportunities(), g.Slips(), g.Recent(), g.RecentSlips()),
+                  std::tuple(w.Opportunities(), w.Slips(), w.Recent(), w.RecentSlips()))
+            << SkillName(TSkill{i}) << " after " << where;
+    }
+}
+
+struct TCodeCase {
+    const char* Name;
+    TEvidence Evidence;
+    const char* Text;
+};
+
+class EvidenceCodeTable : public testing::TestWithParam<TCodeCase> {};
+
+TEST_P(EvidenceCodeTable, WritesEachSkillsRunsInTheSkillsOrder) {
+    const TCodeCase& c = GetParam();
+    EXPECT_EQ(EncodeEvidence(c.Evidence), c.Text);
+    TMastery read;
+    ASSERT_TRUE(AddEncodedEvidence(read, c.Text));
+    TMastery added;
+    added.Add(c.Evidence);
+    ExpectSameMastery(read, added, c.Name);
+}
+
+const TSkill kCarry = StepSkill(TSkillKind::skCarryInRow);
+const TSkill kShift = StepSkill(TSkillKind::skShifting);
+const TSkill k7x8 = *FactSkill(7, 8);
+const TSkill k9x9 = *FactSkill(9, 9);
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EvidenceCodeTable,
+    testing::Values(
+        TCodeCase{"nothing", {}, "1:"},
+        TCodeCase{
+            "skills_in_their_order",
+            {{k7x8, false}, {kShift, false}, {kCarry, false}, {kCarry, true}, {kCarry, false}},
+            "1:A1x1B1m1"},
+        TCodeCase{"slips_in_a_row_and_long_runs",
+                  {{k9x9, true},  {k9x9, true},  {k9x9, false}, {k9x9, false}, {k9x9, false},
+                   {k9x9, false}, {k9x9, false}, {k9x9, false}, {k9x9, false}, {k9x9, false},
+                   {k9x9, false}, {k9x9, false}, {k9x9, false}, {k9x9, false}, {k9x9, false},
+                   {k9x9, false}, {k9x9, false}, {k9x9, false}, {k9x9, false}, {k9x9, false},
+                   {k9x9, false}, {k9x9, false}, {k9x9, false}, {k9x9, false}, {k9x9, true}},
+                  "1:qxx22x"}),
+    [](const testing::TestParamInfo<TCodeCase>& info) { return std::string(info.param.Name); });
+
+class EvidenceCodeRefused : public testing::TestWithParam<const char*> {};
+
+TEST_P(EvidenceCodeRefused, AddsNothing) {
+    TMastery mastery;
+    mastery.AddKept(kCarry, 3);
+    const TMastery before = mastery;
+    EXPECT_FALSE(AddEncodedEvidence(mastery, GetParam()));
+    ExpectSameMastery(mastery, before, GetParam());
+}
+
+// Another rule's text, and texts that are not the code at all or were cut or damaged.
+INSTANTIATE_TEST_SUITE_P(Texts, EvidenceCodeRefused,
+                         testing::Values("", "1", "0:A1", "2:A1", "12:A1", ":A1", "1:A", "1:A1B",
+                                         "1:x", "1:7", "1:A0", "1:A01", "1:B1A1", "1:A1A1", "1:A1;",
+                                         "1:A1 ", "1:Ay", "1:A1r1", "1:A99999999999", "1:A-1"));
+
+// Answers drawn as a test draws them, written right or with a digit changed here and there, read
+// back from their stored evidence: the same counts and levels after every answer as the
+// evidence itself gives.
+TEST(EvidenceCode, ReadsBackWhatTheWorkingGaveAnswerByAnswer) {
+    TScopedSeed seed(20270102u);
+    TTestState state;
+    state.SetDefaults();
+    std::mt19937 random(11u);
+    TMastery fromCode;
+    TMastery fromEvidence;
+    TWorksheet sheet;
+    for (int q = 0; q < 2000; ++q) {
+        state.SetDecimalNumbers(q % 3 == 0);
+        MakeQuestion(state);
+        const TColumnWorking w = MakeColumnWorking(state.Multiplicand, state.Multiplier, '.');
+        Rows rows{w.Table[2], w.Table[3], w.Table[4], w.Table[5]};
+        std::string result = w.ResultRow;
+        for (std::string* line : {&rows[0], &rows[1], &result}) {
+            for (char& ch : *line) {
+                if (ch >= '0' && ch <= '9' && random() % 9 == 0) {
+                    ch = static_cast<char>('0' + (ch - '0' + 1) % 10);
+                }
+            }
+        }
+        if (random() % 7 == 0) {
+            std::swap(rows[0], rows[1]);  // a row out of place
+        }
+        Write(sheet, state.Multiplicand, state.Multiplier, '.', rows, result);
+        const TEvidence evidence =
+            WorkingEvidence(sheet, state.Multiplicand, state.Multiplier, '.');
+        fromEvidence.Add(evidence);
+        ASSERT_TRUE(AddEncodedEvidence(fromCode, EncodeEvidence(evidence)));
+        ExpectSameMastery(fromCode, fromEvidence, "question " + std::to_string(q));
+    }
 }
 
 }  // namespace

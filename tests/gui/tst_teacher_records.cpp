@@ -117,12 +117,21 @@ TModalScript::TStep Cancel() {
     };
 }
 
-TModalScript::TStep PressMessageButton(QMessageBox::StandardButton button, QString* text) {
-    return [button, text](QWidget* modal) {
+// text, when given, gets the box's text; form its title, object name and default button's text,
+// joined by '|'.
+TModalScript::TStep PressMessageButton(QMessageBox::StandardButton button, QString* text,
+                                       QString* form = nullptr) {
+    return [button, text, form](QWidget* modal) {
         auto* box = As<QMessageBox>(modal);
         if (box != nullptr) {
             if (text != nullptr) {
                 *text = box->text();
+            }
+            if (form != nullptr) {
+                const QPushButton* standing = box->defaultButton();
+                *form = QStringList{box->windowTitle(), box->objectName(),
+                                    standing != nullptr ? standing->text() : QString()}
+                            .join(u'|');
             }
             box->button(button)->click();
         }
@@ -255,6 +264,7 @@ void TestTeacherRecords::pupilsRenamedMovedMergedAndDeleted() {
         QStringList offered;
         QString proposed;
         QString asked;
+        QString form;
         TModalScript script({[&offered, &proposed](QWidget* modal) {
                                  auto* dialog = As<quillsum::TfMergePupil>(modal);
                                  if (dialog != nullptr) {
@@ -264,9 +274,10 @@ void TestTeacherRecords::pupilsRenamedMovedMergedAndDeleted() {
                                  }
                                  return true;
                              },
-                             PressMessageButton(answer, &asked)});
+                             PressMessageButton(answer, &asked, &form)});
         teacher.btMerge->click();
         QVERIFY(WaitDone(script));
+        QCOMPARE(form, QStringLiteral("Merge pupils|mbMergePupils|&No"));
         QCOMPARE(offered, (QStringList{"Ada", "Benedikt (4c)"}));
         QCOMPARE(proposed, QStringLiteral("Ada"));
         QCOMPARE(asked, QStringLiteral("Move 1 test of Ada (4a) to Ada and remove Ada (4a)? This "
@@ -282,11 +293,13 @@ void TestTeacherRecords::pupilsRenamedMovedMergedAndDeleted() {
     // Deleted after a question that names how many tests go; No keeps everything.
     QVERIFY(results->ChoosePupil("Ada"));
     QString asked;
+    QString form;
     {
-        TModalScript script({PressMessageButton(QMessageBox::No, &asked)});
+        TModalScript script({PressMessageButton(QMessageBox::No, &asked, &form)});
         teacher.btDelete->click();
         QVERIFY(WaitDone(script));
     }
+    QCOMPARE(form, QStringLiteral("Delete pupil|mbDeletePupil|&No"));
     QCOMPARE(asked, QStringLiteral("Delete Ada and every record of theirs: 3 tests? This cannot "
                                    "be undone."));
     QCOMPARE(Listed(*results).size(), 2);

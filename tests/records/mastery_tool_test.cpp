@@ -4,10 +4,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTimeZone>
 #include <map>
 
 #include "answer_working.h"
+#include "evidence_check.h"
 #include "mastery_level.h"
 #include "number_text.h"
 #include "pupil_mastery.h"
@@ -269,6 +271,211 @@ TEST_F(MasteryToolTest, AFollowingReaderEqualsAFreshReading) {
     ASSERT_EQ(reader.Follow(*db, ben->Id).Kind, TProblemKind::pkNone);
     EXPECT_EQ(reader.FullReadings(), 3);
     EXPECT_EQ(Counts(reader.Mastery()), Counts(*ReadPupilMastery(*db, ben->Id).Value));
+}
+
+// The stored evidence read as the working gives it, however the file came to be as it is: each
+// case changes the fixture's file as a user, a tool or an older program would, then the tool's
+// mastery CSV of the file is compared byte for byte with that of a copy whose evidence is all
+// taken away (every working reviewed again), and so is each pupil's mastery as the results
+// window reads it.
+struct TStoredCase {
+    const char* Name;
+    // Runs on the fixture's file before it is read.
+    std::function<void(MasteryToolTest&)> Change;
+    bool ReadOnly;       // the file is of an older format, read as it lies: never written
+    bool EvidenceRight;  // every answer's stored evidence is what its working gives
+};
+
+void PrintTo(const TStoredCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class StoredEvidenceTest : public MasteryToolTest,
+                           public ::testing::WithParamInterface<TStoredCase> {
+public:
+    // Statements on the file, on a connection of their own.
+    void Change(const QString& path, const QStringList& statements) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "change");
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            for (const QString& statement : statements) {
+                ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+            }
+        }
+        QSqlDatabase::removeDatabase("change");
+    }
+    // The file as the fourth format had it: no evidence, none of its indexes.
+    void ChangeFile(const QStringList& statements) { Change(RecordsPath(), statements); }
+    void BringForward() {
+        auto db = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db);
+    }
+    void MakeFourthFormat() {
+        Change(RecordsPath(),
+               {"DROP INDEX answers_evidence", "DROP INDEX answers_without_evidence",
+                "ALTER TABLE answers DROP COLUMN evidence", "PRAGMA user_version = 4"});
+    }
+    void Tool(const QStringList& arguments) {
+        QByteArray err;
+        ASSERT_EQ(RunProgram(kTool, QStringList(arguments) << "--database" << RecordsPath(),
+                             nullptr, &err),
+                  0)
+            << err.toStdString();
+    }
+    QByteArray MasteryCsv(const QString& path) {
+        QByteArray out;
+        QByteArray err;
+        EXPECT_EQ(RunProgram(kTool, {"mastery", "--database", path}, &out, &err), 0)
+            << err.toStdString();
+        return out;
+    }
+    // Each pupil's counts as the results window reads them.
+    std::map<QString, std::string> WindowsMastery(const QString& path) {
+        std::map<QString, std::string> out;
+        TRecordsOpen opened = OpenSqliteRecords(path, TRecordsAccess::raReadOnly);
+        EXPECT_TRUE(opened.Db) << opened.Problem.Text.toStdString();
+        if (!opened.Db) {
+            return out;
+        }
+        const auto pupils = opened.Db->Pupils();
+        EXPECT_TRUE(pupils.Value);
+        for (const TPupil& pupil : pupils.Value.value_or(std::vector<TPupil>())) {
+            const auto mastery = ReadPupilMastery(*opened.Db, pupil.Id);
+            EXPECT_TRUE(mastery.Value);
+            TPupilMasteryReader reader;
+            EXPECT_EQ(reader.Read(*opened.Db, pupil.Id).Kind, TProblemKind::pkNone);
+            EXPECT_EQ(Counts(reader.Mastery()), Counts(mastery.Value.value_or(TMastery())));
+            out[pupil.Name + "|" + pupil.Class] = Counts(mastery.Value.value_or(TMastery()));
+        }
+        return out;
+    }
+};
+
+TEST_P(StoredEvidenceTest, ReadsTheMasteryTheWorkingGives) {
+    const TStoredCase& c = GetParam();
+    c.Change(*this);
+    // The copy, with nothing stored.
+    const QString copy = DataHome() + "/reviewed.sqlite";
+    ASSERT_TRUE(QFile::copy(RecordsPath(), copy));
+    QFile::copy(RecordsPath() + "-wal", copy + "-wal");
+    if (!c.ReadOnly) {
+        Change(copy, {"UPDATE answers SET evidence = NULL"});
+    }
+    const QByteArray reviewed = MasteryCsv(copy);
+    const std::map<QString, std::string> reviewedPupils = WindowsMastery(copy);
+    ASSERT_FALSE(reviewed.isEmpty());
+
+    const QByteArray before = Fingerprint();
+    EXPECT_EQ(MasteryCsv(RecordsPath()), reviewed);
+    EXPECT_EQ(WindowsMastery(RecordsPath()), reviewedPupils);
+    if (c.ReadOnly) {
+        EXPECT_EQ(Fingerprint(), before);
+        EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"), QStringList{"4"});
+        return;
+    }
+    EXPECT_EQ(Rows(RecordsPath(), "PRAGMA user_version"),
+              QStringList{QString::number(kRecordsVersion)});
+    if (c.EvidenceRight) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+        db.setDatabaseName(RecordsPath());
+        ASSERT_TRUE(db.open());
+        EXPECT_EQ(WrongEvidence(db), QStringList{});
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("check");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredEvidenceTest,
+    ::testing::Values(
+        TStoredCase{"as_recorded", [](MasteryToolTest&) {}, false, true},
+        TStoredCase{
+            "fourth_format_read_as_it_lies",
+            [](MasteryToolTest& t) { static_cast<StoredEvidenceTest&>(t).MakeFourthFormat(); },
+            true, false},
+        TStoredCase{"fourth_format_brought_forward",
+                    [](MasteryToolTest& t) {
+                        auto& test = static_cast<StoredEvidenceTest&>(t);
+                        test.MakeFourthFormat();
+                        test.BringForward();
+                    },
+                    false, true},
+        TStoredCase{"another_rules_evidence",
+                    [](MasteryToolTest& t) {
+                        static_cast<StoredEvidenceTest&>(t).ChangeFile(
+                            {"UPDATE answers SET evidence = '2:A9x'"});
+                    },
+                    false, false},
+        TStoredCase{"damaged_evidence",
+                    [](MasteryToolTest& t) {
+                        static_cast<StoredEvidenceTest&>(t).ChangeFile(
+                            {"UPDATE answers SET evidence = evidence || 'y' WHERE id % 2 "
+                             "= 0"});
+                    },
+                    false, false},
+        TStoredCase{"one_answer_written_without",
+                    [](MasteryToolTest& t) {
+                        static_cast<StoredEvidenceTest&>(t).ChangeFile(
+                            {"UPDATE answers SET evidence = NULL WHERE id = 3"});
+                    },
+                    false, false},
+        // The answers' order is their numbers', whatever order they were written in.
+        TStoredCase{"numbers_against_the_ids",
+                    [](MasteryToolTest& t) {
+                        static_cast<StoredEvidenceTest&>(t).ChangeFile(
+                            {"UPDATE answers SET number = 100 - number WHERE test_id = "
+                             "(SELECT MAX(test_id) FROM answers WHERE question = '47 x "
+                             "8')"});
+                    },
+                    false, true},
+        TStoredCase{"merged",
+                    [](MasteryToolTest& t) {
+                        static_cast<StoredEvidenceTest&>(t).Tool({"merge", "--pupil", "Ben",
+                                                                  "--class", "4B", "--into", "Ada",
+                                                                  "--into-class", "4B"});
+                    },
+                    false, true},
+        TStoredCase{"renamed",
+                    [](MasteryToolTest& t) {
+                        static_cast<StoredEvidenceTest&>(t).Tool(
+                            {"rename", "--pupil", "Ada", "--class", "4B", "--to", "Bea"});
+                    },
+                    false, true},
+        TStoredCase{"deleted",
+                    [](MasteryToolTest& t) {
+                        static_cast<StoredEvidenceTest&>(t).Tool(
+                            {"delete", "--pupil", "Ben", "--class", "4B", "--yes"});
+                    },
+                    false, true}),
+    [](const ::testing::TestParamInfo<TStoredCase>& info) { return std::string(info.param.Name); });
+
+// A file of the first format, read as it lies and brought forward, reads the mastery of its
+// answer as the review gives it.
+TEST_F(MasteryToolTest, TheFirstFormatReadsAndGainsTheEvidence) {
+    QFile::remove(RecordsPath());
+    QFile::remove(RecordsPath() + "-wal");
+    QFile::remove(RecordsPath() + "-shm");
+    MakeVersionOneFile(RecordsPath());
+    QByteArray read;
+    QByteArray err;
+    const QByteArray before = Fingerprint();
+    ASSERT_EQ(RunProgram(kTool, {"mastery", "--database", RecordsPath()}, &read, &err), 0)
+        << err.toStdString();
+    EXPECT_EQ(Fingerprint(), before);
+    EXPECT_TRUE(read.contains("Ada,,Carry in a row,0,0,not seen,0,0"));
+    {
+        auto db = OpenWritable(RecordsPath());
+        ASSERT_TRUE(db);
+        EXPECT_EQ(WrongEvidence(db->Database()), QStringList{});
+    }
+    EXPECT_EQ(Rows(RecordsPath(), "SELECT COUNT(*) FROM answers WHERE evidence IS NOT NULL"),
+              QStringList{"1"});
+    QByteArray broughtForward;
+    ASSERT_EQ(RunProgram(kTool, {"mastery", "--database", RecordsPath()}, &broughtForward, &err), 0)
+        << err.toStdString();
+    EXPECT_EQ(broughtForward, read);
 }
 
 struct TFilterCase {

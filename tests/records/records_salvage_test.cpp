@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 
+#include "evidence_check.h"
 #include "records_fixture.h"
 
 namespace quillsum::testing {
@@ -177,6 +178,8 @@ TEST_P(SalvageTest, WhatCanBeReadIsCarriedIntoTheNewFile) {
     }
     EXPECT_LE(kept.size(), GetParam().changedAtMost)
         << "not as they were: " << kept.join(' ').toStdString();
+    // Each answer's evidence made again from what was kept of it, never the damaged file's.
+    EXPECT_EQ(WrongEvidence(opened.Db->Database()), QStringList{});
 
     // The next test goes into the new file as to any other.
     RecordSampleTest(*opened.Db, "Ada", 1, kStart.addDays(5));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -12,6 +13,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "evidence_check.h"
+#include "mastery_export.h"
 #include "pg_test_database.h"
 #include "records_copy.h"
 #include "server_connection.h"
@@ -82,6 +85,17 @@ protected:
         EXPECT_TRUE(tool.waitForFinished(60000));
         EXPECT_EQ(tool.readAllStandardError(), QByteArray());  // no progress into a pipe
         return {tool.exitCode(), tool.readAllStandardOutput()};
+    }
+    // The server's answers whose evidence is not what their working gives.
+    QStringList ServerEvidenceWrong() {
+        QStringList wrong;
+        {
+            QSqlDatabase db = AddServerDatabase(uri_, QStringLiteral("evidence"));
+            EXPECT_TRUE(db.open());
+            wrong = WrongEvidence(db);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("evidence"));
+        return wrong;
     }
     static QProcess* Run(const QString& program, const QStringList& args) {
         auto* process = new QProcess;
@@ -177,6 +191,7 @@ TEST_F(RecordsCopy, AFileOfTheFirstFormatIsCopiedAsItIsAndOnceOnly) {
     };
     const QByteArray first = copy();
     EXPECT_TRUE(first.contains("copied 1 tests with 1 answers")) << first.toStdString();
+    EXPECT_EQ(ServerEvidenceWrong(), QStringList{});
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     EXPECT_EQ(before.readAll(), bytes);
     before.close();
@@ -189,6 +204,36 @@ TEST_F(RecordsCopy, AFileOfTheFirstFormatIsCopiedAsItIsAndOnceOnly) {
     const QByteArray second = copy();
     EXPECT_TRUE(second.contains("copied 0 tests with 0 answers")) << second.toStdString();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM answers"), 1);
+}
+
+// The copy carries each answer's evidence of this rule, and makes it where the file holds none
+// or another rule's: the server reads the mastery the file's workings give.
+TEST_F(RecordsCopy, EachAnswerArrivesWithTheEvidenceItsWorkingGives) {
+    const QString file = MakeFile(3);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "stale");
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("UPDATE answers SET evidence = '2:A9x' WHERE test_id = 1"));
+        ASSERT_TRUE(q.exec("UPDATE answers SET evidence = NULL WHERE test_id = 2"));
+    }
+    QSqlDatabase::removeDatabase("stale");
+    const auto [status, out] = CopyFile(file);
+    ASSERT_EQ(status, 0) << out.toStdString();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM answers"), 12);
+    EXPECT_EQ(ServerEvidenceWrong(), QStringList{});
+    TRecordsOpen server = TServerRecords::OpenReader(uri_);
+    TRecordsOpen local = OpenSqliteRecords(file, TRecordsAccess::raReadOnly);
+    ASSERT_TRUE(server.Db && local.Db);
+    QByteArray fromServer;
+    QByteArray fromFile;
+    QBuffer serverOut(&fromServer);
+    QBuffer fileOut(&fromFile);
+    ASSERT_TRUE(serverOut.open(QIODevice::WriteOnly) && fileOut.open(QIODevice::WriteOnly));
+    ASSERT_EQ(WriteMasteryCsv(*server.Db, serverOut, TExportFilter{}).Kind, TProblemKind::pkNone);
+    ASSERT_EQ(WriteMasteryCsv(*local.Db, fileOut, TExportFilter{}).Kind, TProblemKind::pkNone);
+    EXPECT_EQ(fromServer, fromFile);
 }
 
 // A copy that cannot be made says why by its kind, and copies nothing; then it is made.

@@ -20,6 +20,7 @@
 #include "answer_working.h"
 #include "class_overview.h"
 #include "configured_records.h"
+#include "evidence_check.h"
 #include "mastery_export.h"
 #include "pg_test_database.h"
 #include "pupil_changes.h"
@@ -272,6 +273,53 @@ TEST_F(ServerRecords, MasteryAsTheFileGivesIt) {
     EXPECT_TRUE(fromServer.contains("Anna,,Carry in a row,36,6,practising,20,4\r\n"))
         << fromServer.toStdString();
     EXPECT_TRUE(fromServer.contains("Anna,,Shifting the rows,6,0,too few,6,0\r\n"));
+    // Each answer's evidence made as it was recorded, on the server as in the file.
+    EXPECT_EQ(WrongEvidence(server->Database()), QStringList{});
+    EXPECT_EQ(WrongEvidence(file.Db->Database()), QStringList{});
+}
+
+// The answers a server of the schema before the evidence holds gain theirs from the next
+// program that writes there, while its own answers go first; the mastery read from the server
+// is the one their workings give.
+TEST_F(ServerRecords, TheAnswersOfAnOlderSchemaGainTheirEvidence) {
+    RecordOnServer("Anna");
+    {
+        QSqlDatabase db = AddServerDatabase(uri_, "third");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* statement :
+             {"DROP INDEX answers_evidence", "DROP INDEX answers_without_evidence",
+              "ALTER TABLE answers DROP COLUMN evidence",
+              "UPDATE quillsum_schema SET version = 3"}) {
+            ASSERT_TRUE(q.exec(statement)) << statement;
+        }
+    }
+    QSqlDatabase::removeDatabase("third");
+    EXPECT_EQ(TServerRecords::OpenReader(uri_).Problem.Kind, TProblemKind::pkOlderFormat);
+    RecordOnServer("Ben");
+    auto server = Reader();
+    ASSERT_TRUE(server);
+    QSqlQuery count(server->Database());
+    ASSERT_TRUE(count.exec("SELECT COUNT(*) FROM answers") && count.next());
+    EXPECT_EQ(count.value(0).toInt(), 6);
+    EXPECT_EQ(WrongEvidence(server->Database()), QStringList{});
+    // As a file of the same answers gives it.
+    TRecordsOpen file = OpenSqliteRecords(local_.filePath("same.sqlite"), TRecordsAccess::raWrite);
+    ASSERT_TRUE(file.Db) << file.Problem.Text.toStdString();
+    for (const char* pupil : {"Anna", "Ben"}) {
+        RecordOneTest(
+            pupil, [&](const TTestStart& t) { return *file.Db->StartTest(t); },
+            [&](qint64 id, const TAnswerRecord& a) { return file.Db->RecordAnswer(id, a); },
+            [&](qint64 id, const QDateTime& at) { return file.Db->FinishTest(id, at); });
+    }
+    QByteArray fromServer;
+    QByteArray fromFile;
+    QBuffer serverOut(&fromServer);
+    QBuffer fileOut(&fromFile);
+    ASSERT_TRUE(serverOut.open(QIODevice::WriteOnly) && fileOut.open(QIODevice::WriteOnly));
+    ASSERT_EQ(WriteMasteryCsv(*server, serverOut, TExportFilter{}).Kind, TProblemKind::pkNone);
+    ASSERT_EQ(WriteMasteryCsv(*file.Db, fileOut, TExportFilter{}).Kind, TProblemKind::pkNone);
+    EXPECT_EQ(fromServer, fromFile);
 }
 
 TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
@@ -761,7 +809,10 @@ TEST_P(ServerClassColumn, IsNotNullWithAnEmptyDefault) {
                 "CREATE TABLE pupils (id bigserial PRIMARY KEY, name text NOT NULL UNIQUE)"));
             ASSERT_TRUE(q.exec("INSERT INTO pupils (name) VALUES ('Anna')"));
             ASSERT_TRUE(q.exec("CREATE TABLE tests (id bigserial PRIMARY KEY)"));
-            ASSERT_TRUE(q.exec("CREATE TABLE answers (id bigserial PRIMARY KEY)"));
+            // The columns of the first version that later steps index.
+            ASSERT_TRUE(
+                q.exec("CREATE TABLE answers (id bigserial PRIMARY KEY, test_id bigint, "
+                       "number integer)"));
         }
         ASSERT_TRUE(EnsureServerSchema(db).Usable);
         ASSERT_TRUE(q.exec("SELECT is_nullable, column_default FROM information_schema.columns "

@@ -75,7 +75,7 @@ char* ScientificText17(char* first, char* last, double value) {
     std::string digits;
     int decimalShift = 0;  // value = digits * 10^decimalShift
     if (mantissa == 0) {
-        digits = "0";
+        digits.assign(1, '0');  // g++ 12 warns of overlap wrongly for = "0" under the sanitizers
     } else {
         TBigDecimal whole(mantissa);
         if (exponent >= 0) {

@@ -20,6 +20,9 @@ constexpr const char* kMissingInFile =
 constexpr const char* kMissingOnServer =
     "SELECT id, question, findings, working FROM answers WHERE evidence IS NULL ORDER BY id "
     "LIMIT ? FOR UPDATE SKIP LOCKED";
+// Whether any is left, read without a transaction: a file whose answers all have theirs is never
+// locked for it.
+constexpr const char* kAnyMissing = "SELECT 1 FROM answers WHERE evidence IS NULL LIMIT 1";
 constexpr const char* kFillOne = "UPDATE answers SET evidence = ? WHERE id = ?";
 // A server's batch in one statement: one round trip, not one an answer. The ids and the
 // evidence (letters, digits and ':' only) go as two bound arrays.
@@ -48,6 +51,16 @@ bool FillMissingEvidence(QSqlDatabase& db, QSqlError& error) {
 
 std::optional<int> FillEvidenceBatch(QSqlDatabase& db, QSqlError& error) {
     const bool file = db.driverName() == QLatin1String("QSQLITE");
+    {
+        QSqlQuery any(db);
+        if (!any.exec(QString::fromLatin1(kAnyMissing))) {
+            error = any.lastError();
+            return std::nullopt;
+        }
+        if (!any.next()) {
+            return 0;
+        }
+    }
     // SQLite takes the write lock before reading, so the batch never has to wait for it later.
     QSqlQuery begin(db);
     if (file ? !begin.exec(QStringLiteral("BEGIN IMMEDIATE")) : !db.transaction()) {

@@ -600,26 +600,20 @@ TRecordsRead<std::vector<TPupil>> TRecordsDb::FilteredPupils(const TExportFilter
     return {std::move(pupils), {}};
 }
 
-TRecordsProblem TRecordsDb::ForEachMasteryAnswer(
-    const TExportFilter& filter, const std::function<bool(const TMasteryAnswer&)>& answer) {
-    return MasteryAnswers(filter, QString(), {}, answer);
-}
-
 TRecordsProblem TRecordsDb::ForEachPupilMasteryAnswer(
     qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer, qint64 afterId) {
     if (afterId > 0) {
-        return MasteryAnswers({}, QStringLiteral("p.id = ? AND a.id > ?"), {pupilId, afterId},
-                              answer);
+        return MasteryAnswers(QStringLiteral("p.id = ? AND a.id > ?"), {pupilId, afterId}, answer);
     }
-    return MasteryAnswers({}, QStringLiteral("p.id = ?"), {pupilId}, answer);
+    return MasteryAnswers(QStringLiteral("p.id = ?"), {pupilId}, answer);
 }
 
 TRecordsProblem TRecordsDb::MasteryAnswers(
-    const TExportFilter& filter, const QString& where, const QVariantList& bound,
+    const QString& where, const QVariantList& bound,
     const std::function<bool(const TMasteryAnswer&)>& answer) {
     TMasteryAnswer row;
     return FilteredRows(
-        filter,
+        {},
         QStringLiteral("SELECT p.id, a.question, a.findings, a.working, a.id, t.started, t.id, "
                        "a.number, a.evidence FROM answers a JOIN tests t ON t.id = a.test_id "
                        "JOIN pupils p ON p.id = t.pupil_id"),

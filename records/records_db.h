@@ -68,12 +68,8 @@ public:
 
     // The pupils the filter lets through, by name, class and id.
     TRecordsRead<std::vector<TPupil>> FilteredPupils(const TExportFilter& filter);
-    // Every answer of the pupils the filter lets through, pupil by pupil (by id), each pupil's
-    // in the order they were given; stops early, with pkFailed, when answer returns false or
-    // the database fails.
-    TRecordsProblem ForEachMasteryAnswer(const TExportFilter& filter,
-                                         const std::function<bool(const TMasteryAnswer&)>& answer);
-    // The same for one pupil; only the answers whose id is above afterId.
+    // Every answer of the pupil, in time order; only those whose id is above afterId. Stops
+    // early, with pkFailed, when answer returns false or the database fails.
     TRecordsProblem ForEachPupilMasteryAnswer(
         qint64 pupilId, const std::function<bool(const TMasteryAnswer&)>& answer,
         qint64 afterId = 0);
@@ -127,8 +123,7 @@ private:
                                  const QVariantList& bound,
                                  const std::function<bool(const QSqlQuery&)>& row,
                                  const QString& stopped);
-    TRecordsProblem MasteryAnswers(const TExportFilter& filter, const QString& where,
-                                   const QVariantList& bound,
+    TRecordsProblem MasteryAnswers(const QString& where, const QVariantList& bound,
                                    const std::function<bool(const TMasteryAnswer&)>& answer);
     TRecordsProblem MasteryTests(const TExportFilter& filter, const QString& where,
                                  const QVariantList& bound,

@@ -338,17 +338,17 @@ TAttempt OpenForWriting(const QString& path, const QString& connection, bool nar
         db = QSqlDatabase();
         return Refuse(connection, messages::CannotBeKeptIn(path, error.text()), IsDamage(error));
     }
-    // Answers of an older format, or written in by hand: a batch at a time, so other programs
-    // keep writing. What is left unfilled (another program held the lock too long) readers
-    // make themselves, and the next opening fills.
-    QSqlError unfilled;
-    FillMissingEvidence(db, unfilled);
     if (!HasTables(db, error)) {
         const bool damaged = !error.isValid() || IsDamage(error);
         const QString why = error.isValid() ? error.text() : messages::TablesMissing();
         db = QSqlDatabase();
         return Refuse(connection, messages::CannotBeKeptIn(path, why), damaged);
     }
+    // Answers of an older format, or written in by hand: a batch at a time, so other programs
+    // keep writing. What is left unfilled (another program held the lock too long) readers
+    // make themselves, and the next opening fills.
+    QSqlError unfilled;
+    FillMissingEvidence(db, unfilled);
     db = QSqlDatabase();
     TAttempt attempt;
     attempt.Opened = true;

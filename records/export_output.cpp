@@ -28,6 +28,21 @@ bool SameFile(const QString& a, const QString& b) {
            !error;
 }
 
+// The same name in the same folder: a journal the records file has not made yet (a rollback
+// journal beside a file in WAL mode) would otherwise be written, and SQLite would then take the
+// export for a journal to roll back and refuse to read the records.
+bool SameName(const QString& a, const QString& b) {
+#ifdef _WIN32
+    constexpr Qt::CaseSensitivity kNames = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity kNames = Qt::CaseSensitive;
+#endif
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.fileName().compare(second.fileName(), kNames) == 0 &&
+           SameFile(first.absolutePath(), second.absolutePath());
+}
+
 // Something other than a regular file or a folder, to be written into rather than replaced.
 bool IsStream(const QString& target) {
     std::error_code error;
@@ -90,7 +105,7 @@ TRecordsProblem ExportTargetProblem(const QString& target, const QString& record
     }
     for (const QString& suffix :
          {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
-        if (SameFile(target, recordsFile + suffix)) {
+        if (SameFile(target, recordsFile + suffix) || SameName(target, recordsFile + suffix)) {
             return {TProblemKind::pkInvalid, messages::ExportOverRecordsFile()};
         }
     }

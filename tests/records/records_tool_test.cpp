@@ -142,6 +142,7 @@ TEST_P(ToolArgumentsTest, ExitsWithOneClearLine) {
     EXPECT_EQ(FileBytes(garbage.fileName()), QByteArray(3000, 'g'));
     EXPECT_EQ(QDir(DataHome() + "/quillsum").entryList({"*damaged*"}).size(), 0);
     EXPECT_FALSE(QFile::exists(DataHome() + "/none.sqlite"));
+    EXPECT_FALSE(QFile::exists(RecordsPath() + "-journal"));
     // A device is written into, never replaced by a file.
     if (!device.isEmpty()) {
         EXPECT_TRUE(IsCharacterDevice(device));
@@ -236,6 +237,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"export", "--output", "@DB"},
                   2,
                   "--output: cannot write @DB: it is the records file"},
+        TToolCase{"a_journal_not_made_yet",
+                  {"export", "--output", "@DB-journal"},
+                  2,
+                  "--output: cannot write @DB-journal: it is the records file"},
+        TToolCase{"a_journal_not_made_yet_by_another_path",
+                  {"export", "--output", "@HOME/quillsum/../quillsum/records.sqlite-shm"},
+                  2,
+                  "--output: cannot write "},
         TToolCase{"the_records_file_by_another_path",
                   {"export", "--output", "@HOME/quillsum/../quillsum/records.sqlite"},
                   2,

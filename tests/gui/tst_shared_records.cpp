@@ -127,12 +127,17 @@ int RunProgramChild() {
     return QApplication::exec();
 }
 
-// A program started as a child in the given data folder, played command by command.
+// A program started as a child in the given data folder, played command by command. A killed
+// child cannot remove its own temporary folders: they go inside the data folder, which the test
+// removes.
 class TProgram {
 public:
     explicit TProgram(const QString& dataHome) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        const QString childTemp = dataHome + QStringLiteral("/child-tmp");
+        QDir().mkpath(childTemp);
+        environment.insert(QStringLiteral("TMPDIR"), childTemp);
         process_.setProcessEnvironment(environment);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program")});

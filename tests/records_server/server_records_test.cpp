@@ -555,8 +555,9 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     EXPECT_TRUE(problem.contains("cannot be set up")) << problem.toStdString();
     EXPECT_TRUE(problem.contains("permission denied")) << problem.toStdString();
     // The cause told inside the outage's sentence, not a second sentence patched into it.
-    EXPECT_TRUE(problem.startsWith("The school's records server cannot be used (the records on "
-                                   "the server cannot be set up: "))
+    EXPECT_TRUE(
+        problem.startsWith("The school's records server cannot be used (the records on "
+                           "the server cannot be set up: "))
         << problem.toStdString();
     EXPECT_EQ(server.Queued(), 2);
 

@@ -401,9 +401,9 @@ TEST_F(RecordsTest, TheThirdFormatGainsTheServersQueueKeepingWhatWaits) {
                                             "fields) VALUES ('u1', 'answer', 't1', '{}')"
                                           : "DROP TABLE server_queue"));
             // Nothing of the later steps either.
-            for (const char* later : {"DROP INDEX answers_evidence",
-                                      "DROP INDEX answers_without_evidence",
-                                      "ALTER TABLE answers DROP COLUMN evidence"}) {
+            for (const char* later :
+                 {"DROP INDEX answers_evidence", "DROP INDEX answers_without_evidence",
+                  "ALTER TABLE answers DROP COLUMN evidence"}) {
                 ASSERT_TRUE(query.exec(later)) << later;
             }
             ASSERT_TRUE(query.exec("PRAGMA user_version = 3"));

@@ -53,6 +53,16 @@ std::vector<TAnswerRecord> MakeAnswers() {
             {3, "307 x 24", "7368", "6368", false, 30, "fkShift,fkAdditionCarry", "[\"'\"]"}};
 }
 
+// The tool's mastery CSV of all the records, or a failure and nothing.
+QByteArray MasteryCsv(TRecordsDb& records) {
+    QByteArray csv;
+    QBuffer out(&csv);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    const TRecordsProblem problem = WriteMasteryCsv(records, out, TExportFilter{});
+    EXPECT_EQ(problem.Kind, TProblemKind::pkNone) << problem.Text.toStdString();
+    return problem.Kind == TProblemKind::pkNone ? csv : QByteArray();
+}
+
 // Records one test through the given start/answer/finish steps.
 template <typename Start, typename Answer, typename Finish>
 void RecordOneTest(const QString& pupil, Start start, Answer answer, Finish finish,
@@ -262,14 +272,8 @@ TEST_F(ServerRecords, MasteryAsTheFileGivesIt) {
     }
     auto server = Reader();
     ASSERT_TRUE(server);
-    QByteArray fromServer;
-    QByteArray fromFile;
-    QBuffer serverOut(&fromServer);
-    QBuffer fileOut(&fromFile);
-    ASSERT_TRUE(serverOut.open(QIODevice::WriteOnly) && fileOut.open(QIODevice::WriteOnly));
-    ASSERT_EQ(WriteMasteryCsv(*server, serverOut, TExportFilter{}).Kind, TProblemKind::pkNone);
-    ASSERT_EQ(WriteMasteryCsv(*file.Db, fileOut, TExportFilter{}).Kind, TProblemKind::pkNone);
-    EXPECT_EQ(fromServer, fromFile);
+    const QByteArray fromServer = MasteryCsv(*server);
+    EXPECT_EQ(fromServer, MasteryCsv(*file.Db));
     EXPECT_TRUE(fromServer.contains("Anna,,Carry in a row,36,6,practising,20,4\r\n"))
         << fromServer.toStdString();
     EXPECT_TRUE(fromServer.contains("Anna,,Shifting the rows,6,0,too few,6,0\r\n"));
@@ -312,14 +316,8 @@ TEST_F(ServerRecords, TheAnswersOfAnOlderSchemaGainTheirEvidence) {
             [&](qint64 id, const TAnswerRecord& a) { return file.Db->RecordAnswer(id, a); },
             [&](qint64 id, const QDateTime& at) { return file.Db->FinishTest(id, at); });
     }
-    QByteArray fromServer;
-    QByteArray fromFile;
-    QBuffer serverOut(&fromServer);
-    QBuffer fileOut(&fromFile);
-    ASSERT_TRUE(serverOut.open(QIODevice::WriteOnly) && fileOut.open(QIODevice::WriteOnly));
-    ASSERT_EQ(WriteMasteryCsv(*server, serverOut, TExportFilter{}).Kind, TProblemKind::pkNone);
-    ASSERT_EQ(WriteMasteryCsv(*file.Db, fileOut, TExportFilter{}).Kind, TProblemKind::pkNone);
-    EXPECT_EQ(fromServer, fromFile);
+    const QByteArray fromServer = MasteryCsv(*server);
+    EXPECT_EQ(fromServer, MasteryCsv(*file.Db));
 }
 
 TEST_F(ServerRecords, HostileNamesAreStoredAsTyped) {
@@ -557,8 +555,9 @@ TEST_F(ServerRecords, UserWhoMayNotCreateTheSchemaWaitsForTheAdministrator) {
     EXPECT_TRUE(problem.contains("cannot be set up")) << problem.toStdString();
     EXPECT_TRUE(problem.contains("permission denied")) << problem.toStdString();
     // The cause told inside the outage's sentence, not a second sentence patched into it.
-    EXPECT_TRUE(problem.startsWith("The school's records server cannot be used (the records on "
-                                   "the server cannot be set up: "))
+    EXPECT_TRUE(
+        problem.startsWith("The school's records server cannot be used (the records on "
+                           "the server cannot be set up: "))
         << problem.toStdString();
     EXPECT_EQ(server.Queued(), 2);
 

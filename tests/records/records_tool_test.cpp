@@ -567,6 +567,12 @@ TEST_F(ToolTest, ReadsAFileItMayNotWrite) {
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"records.sqlite"});
     }
     // Another user's file in a folder only its owner may write.
+    for (QDir up(QDir::tempPath()); !up.isRoot(); up.cdUp()) {
+        if (!QFileInfo(up.absolutePath()).permission(QFile::ExeOther)) {
+            GTEST_SKIP() << "the temporary folder is not open to another user: "
+                         << up.absolutePath().toStdString();
+        }
+    }
     QTemporaryDir shared(QDir::tempPath() + "/quillsum-shared-XXXXXX");
     ASSERT_TRUE(shared.isValid());
     ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);

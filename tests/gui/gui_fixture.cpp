@@ -179,6 +179,17 @@ std::shared_ptr<TModalSeen> AnswerModal(std::function<void(QWidget*)> act) {
     return seen;
 }
 
+std::shared_ptr<TModalSeen> AnswerFileDialog(std::function<void(QFileDialog*)> act) {
+    return AnswerModal([act = std::move(act)](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr) {
+            modal->close();
+            return;
+        }
+        act(dialog);
+    });
+}
+
 std::shared_ptr<TModalSeen> AnswerMessageBox(int button) {
     return AnswerModal([button](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {

@@ -61,6 +61,9 @@ struct TModalSeen {
 // record is filled when the dialog was found; dropping it stops the waiting.
 [[nodiscard]] std::shared_ptr<TModalSeen> AnswerModal(std::function<void(QWidget*)> act);
 
+// Hands the next modal dialog to act when it is a file dialog; any other is closed unanswered.
+[[nodiscard]] std::shared_ptr<TModalSeen> AnswerFileDialog(std::function<void(QFileDialog*)> act);
+
 // Answers the next message box with the given standard button (QMessageBox::StandardButton).
 [[nodiscard]] std::shared_ptr<TModalSeen> AnswerMessageBox(int button);
 

@@ -45,6 +45,7 @@
 #include "results_chart.h"
 #include "sqlite_records.h"
 
+using quillsum::testing::AnswerFileDialog;
 using quillsum::testing::AnswerMessageBox;
 using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
@@ -421,12 +422,7 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
     const QString csv = home_->path() + "/anna.csv";
     QString suggested;
     QString openedIn;
-    const auto save = AnswerModal([&csv, &suggested, &openedIn](QWidget* modal) {
-        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
-        if (fileDialog == nullptr) {
-            modal->close();
-            return;
-        }
+    const auto save = AnswerFileDialog([&csv, &suggested, &openedIn](QFileDialog* fileDialog) {
         openedIn = fileDialog->directory().absolutePath();
         suggested = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
         SaveInFileDialog(fileDialog, csv);
@@ -453,12 +449,7 @@ void TestRecords::pupilsOfOneNameToldApartByClass() {
 
     // Saved under the name proposed (in the test's own folder: Windows' Documents folder is the
     // Wine prefix's), it is a workbook of the same rows.
-    const auto proposed = AnswerModal([this](QWidget* modal) {
-        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
-        if (fileDialog == nullptr) {
-            modal->close();
-            return;
-        }
+    const auto proposed = AnswerFileDialog([this](QFileDialog* fileDialog) {
         SaveInFileDialog(fileDialog, home_->path(),
                          QFileInfo(fileDialog->selectedFiles().value(0)).fileName());
     });
@@ -756,14 +747,8 @@ void TestRecords::resultsWindow() {
     // Export of the chosen pupil through the real save dialog: the tool's rows exactly.
     results->ChoosePupil("Ada");
     const QString csv = home_->path() + "/ada.csv";
-    const auto save = AnswerModal([&csv](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (dialog == nullptr) {
-            modal->close();
-            return;
-        }
-        SaveInFileDialog(dialog, csv);
-    });
+    const auto save =
+        AnswerFileDialog([&csv](QFileDialog* dialog) { SaveInFileDialog(dialog, csv); });
     QTest::mouseClick(results->btExport, Qt::LeftButton);
     QVERIFY(save->seen);
     // The open window follows a test being recorded.
@@ -885,12 +870,7 @@ void TestRecords::exportThatCannotBeWrittenIsReported() {
         failure = QStringLiteral("The table could not be written to %1: No space left on device");
     }
     std::shared_ptr<TModalSeen> warning;
-    const auto save = AnswerModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (dialog == nullptr) {
-            modal->close();
-            return;
-        }
+    const auto save = AnswerFileDialog([&](QFileDialog* dialog) {
         warning = AnswerMessageBox(QMessageBox::Ok);
         SaveInFileDialog(dialog, disk + "/new.csv");
     });

@@ -46,6 +46,7 @@
 #include "window_fit.h"
 
 using quillsum::TfResults;
+using quillsum::testing::AnswerFileDialog;
 using quillsum::testing::AnswerModal;
 using quillsum::testing::AnswerPupilDialog;
 using quillsum::testing::ComboItems;
@@ -504,12 +505,7 @@ void TestResultsWindow::classViewExportBeforeThePageWasShown() {
     QVERIFY(results != nullptr);
     QVERIFY(results->twPages->currentWidget() != results->wgClassView);
     const QString csv = home_->path() + "/class.csv";
-    const auto save = AnswerModal([this](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (dialog == nullptr) {
-            modal->close();
-            return;
-        }
+    const auto save = AnswerFileDialog([this](QFileDialog* dialog) {
         SaveInFileDialog(dialog, home_->path(), QStringLiteral("class.csv"));
     });
     results->wgClassView->btExportClass->click();
@@ -539,12 +535,7 @@ void TestResultsWindow::classViewExportReadBack() {
     // The dialog proposes a workbook: saved as proposed, it is one.
     const QString workbook = home_->path() + "/class.xlsx";
     QString suggested;
-    const auto proposed = AnswerModal([this, &suggested](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (dialog == nullptr) {
-            modal->close();
-            return;
-        }
+    const auto proposed = AnswerFileDialog([this, &suggested](QFileDialog* dialog) {
         suggested = dialog->selectedFiles().value(0);
         SaveInFileDialog(dialog, home_->path(), QFileInfo(suggested).fileName());
     });
@@ -554,12 +545,7 @@ void TestResultsWindow::classViewExportReadBack() {
     QVERIFY(FirstBytes(workbook).startsWith("PK\x03\x04"));
     // The CSV chosen in the dialog's list of types, the name typed without a suffix.
     const QString csv = home_->path() + "/class.csv";
-    const auto save = AnswerModal([this](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (dialog == nullptr) {
-            modal->close();
-            return;
-        }
+    const auto save = AnswerFileDialog([this](QFileDialog* dialog) {
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         QVERIFY(types != nullptr);
         QCOMPARE(types->currentText(), QStringLiteral("Excel workbooks (*.xlsx)"));
